@@ -1,0 +1,2 @@
+// kytcfg: the configurator of the Kytheran script.
+int main() { return 0; }

@@ -1,0 +1,60 @@
+#include "platform/keyboard.h"
+
+#include "platform/scripted_keyboard.h"
+
+namespace {
+
+// Ample for a paste into the terminal; codes past it are dropped, as a full
+// PC keyboard buffer drops keys.
+constexpr int QueueCapacity = 4096;
+uint8_t queue[QueueCapacity];
+int queueHead = 0;
+int queueCount = 0;
+
+InputBackend backend = ScriptedKeyboardBackend();
+
+}  // namespace
+
+void (*AfterKeyRead)() = nullptr;
+
+void QueueKeyCode(uint8_t code) {
+  if (queueCount == QueueCapacity) return;
+  queue[(queueHead + queueCount) % QueueCapacity] = code;
+  ++queueCount;
+}
+
+void QueueExtendedKey(uint8_t scanCode) {
+  QueueKeyCode(0);
+  QueueKeyCode(scanCode);
+}
+
+void ClearKeyQueue() {
+  queueHead = 0;
+  queueCount = 0;
+}
+
+int QueuedKeyCount() { return queueCount; }
+
+bool KeyPressed() {
+  if (queueCount == 0) backend.poll(0);
+  return queueCount > 0;
+}
+
+uint8_t ReadKey() {
+  while (queueCount == 0) backend.poll(60'000);
+  uint8_t code = queue[queueHead];
+  queueHead = (queueHead + 1) % QueueCapacity;
+  --queueCount;
+  if (AfterKeyRead != nullptr) AfterKeyRead();
+  return code;
+}
+
+void NapForInput(int32_t ms) {
+  if (queueCount == 0) backend.poll(ms < 0 ? 0 : ms);
+}
+
+void SleepMilliseconds(int32_t ms) {
+  if (ms > 0) backend.sleep(ms);
+}
+
+void UseInputBackend(const InputBackend& newBackend) { backend = newBackend; }

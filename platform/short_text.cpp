@@ -1,0 +1,33 @@
+#include "platform/short_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+ShortText::ShortText(std::string_view text) {
+  length = static_cast<uint8_t>(std::min<size_t>(text.size(), Capacity));
+  std::memcpy(bytes, text.data(), length);
+}
+
+ShortText ShortText::FromBytes(const uint8_t* data, size_t count) {
+  return ShortText(std::string_view(reinterpret_cast<const char*>(data), count));
+}
+
+ShortText ShortText::OfByte(uint8_t byte) {
+  ShortText text;
+  text.Append(byte);
+  return text;
+}
+
+void ShortText::Append(uint8_t byte) {
+  if (length < Capacity) bytes[length++] = byte;
+}
+
+void ShortText::Append(const ShortText& other) {
+  for (int i = 0; i < other.length; ++i) Append(other.bytes[i]);
+}
+
+ShortText RepeatByte(uint8_t byte, int count) {
+  ShortText text;
+  for (int i = 0; i < count && i < ShortText::Capacity; ++i) text.Append(byte);
+  return text;
+}

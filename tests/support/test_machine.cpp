@@ -1,0 +1,88 @@
+#include "tests/support/test_machine.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/watchdog.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/program_end.h"
+#include "platform/scripted_keyboard.h"
+#include "platform/text_screen.h"
+
+void StartTestMachine(int32_t clockMs) {
+  ExitProc = nullptr;
+  AfterKeyRead = nullptr;
+  ResetTextScreen();
+  UseSettableClock(clockMs);
+  StartScriptedKeyboard();
+  InitConsole();
+}
+
+std::string RowText(int row) {
+  std::string text;
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    text += static_cast<char>(ScreenCells[row - 1][column - 1].character);
+  }
+  return text;
+}
+
+std::string TextAt(int column, int row, int len) {
+  return RowText(row).substr(column - 1, len);
+}
+
+std::string TrimmedRow(int row) {
+  std::string text = RowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+uint8_t AttributeAt(int column, int row) {
+  return ScreenCells[row - 1][column - 1].attribute;
+}
+
+std::string ScreenDump() {
+  std::string dump;
+  for (int row = 1; row <= ScreenRows; ++row) dump += TrimmedRow(row) + "\n";
+  return dump;
+}
+
+int RunWithKeys(void (*mainProgram)(), std::string_view keys) {
+  ScriptKeys(keys);
+  return RunProgram(mainProgram);
+}
+
+TempFolder::TempFolder() : previous_(std::filesystem::current_path()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kytcfg-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  std::filesystem::current_path(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempFolder::Write(const std::string& name, std::string_view bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TempFolder::Read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool TempFolder::Has(const std::string& name) const {
+  return std::filesystem::exists(std::filesystem::symlink_status(path_ / name));
+}

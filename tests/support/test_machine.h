@@ -1,0 +1,43 @@
+#pragma once
+// A PC for tests: the screen model, the scripted keyboard and the settable
+// clock, reset for each test; helpers that read the screen like a person.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+constexpr int32_t Noon = 12 * 3'600'000;
+
+// Fresh screen, empty scripted keyboard, settable clock at clockMs, no exit
+// handlers, InitConsole run.
+void StartTestMachine(int32_t clockMs = Noon);
+
+// The characters of a screen row (1-based), all 80 of them.
+std::string RowText(int row);
+// len characters from column, row.
+std::string TextAt(int column, int row, int len);
+// The row with trailing spaces removed.
+std::string TrimmedRow(int row);
+uint8_t AttributeAt(int column, int row);
+// The whole screen as 25 trimmed rows joined by newlines, for readable diffs.
+std::string ScreenDump();
+
+// Runs a main program with the scripted keys and returns its exit code.
+int RunWithKeys(void (*mainProgram)(), std::string_view keys);
+
+// A fresh folder that becomes the current directory for the test's life.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  void Write(const std::string& name, std::string_view bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Has(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
