@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -49,6 +50,41 @@ std::string ScreenDump() {
   std::string dump;
   for (int row = 1; row <= ScreenRows; ++row) dump += TrimmedRow(row) + "\n";
   return dump;
+}
+
+std::string ScreenShot::Row(int row) const {
+  std::string text;
+  for (const ScreenCell& cell : cells[row - 1]) text += static_cast<char>(cell.character);
+  return text;
+}
+
+std::string ScreenShot::Text(int column, int row, int len) const {
+  return Row(row).substr(column - 1, len);
+}
+
+std::string ScreenShot::Trimmed(int row) const {
+  std::string text = Row(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+ScreenShot TakeScreenShot() {
+  ScreenShot shot{};
+  std::copy(&ScreenCells[0][0], &ScreenCells[ScreenRows][0], &shot.cells[0][0]);
+  shot.cursorColumn = CursorColumn();
+  shot.cursorRow = CursorRow();
+  shot.cursorVisible = CursorVisible();
+  return shot;
+}
+
+namespace {
+std::vector<ScreenShot>* recordedShots = nullptr;
+void RecordShot() { recordedShots->push_back(TakeScreenShot()); }
+}  // namespace
+
+void RecordScreenAtEveryKey(std::vector<ScreenShot>* shots) {
+  recordedShots = shots;
+  AfterKeyRead = RecordShot;
 }
 
 int RunWithKeys(void (*mainProgram)(), std::string_view keys) {

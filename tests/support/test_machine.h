@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/text_screen.h"
 
 constexpr int32_t Noon = 12 * 3'600'000;
 
@@ -21,6 +24,22 @@ std::string TrimmedRow(int row);
 uint8_t AttributeAt(int column, int row);
 // The whole screen as 25 trimmed rows joined by newlines, for readable diffs.
 std::string ScreenDump();
+
+// The screen as it stood when the program read a key.
+struct ScreenShot {
+  ScreenCell cells[ScreenRows][ScreenColumns];
+  int cursorColumn;
+  int cursorRow;
+  bool cursorVisible;
+  std::string Row(int row) const;
+  std::string Text(int column, int row, int len) const;
+  std::string Trimmed(int row) const;
+  uint8_t Attribute(int column, int row) const { return cells[row - 1][column - 1].attribute; }
+};
+ScreenShot TakeScreenShot();
+// From now on, every key read takes a shot of the screen before the program
+// acts on the key: shots[k] is the screen that waited for key k (0-based).
+void RecordScreenAtEveryKey(std::vector<ScreenShot>* shots);
 
 // Runs a main program with the scripted keys and returns its exit code.
 int RunWithKeys(void (*mainProgram)(), std::string_view keys);
