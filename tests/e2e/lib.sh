@@ -1,0 +1,93 @@
+# Helpers for end-to-end tests: the real binary in an 80 x 25 tmux pane on a
+# private server, fixture files in a fresh folder, every wait bounded.
+# Source it; it cleans up after itself on exit.
+set -u
+
+E2E_SOCKET="kyt-e2e-$$-$RANDOM"
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kytcfg-e2e-XXXXXX")
+E2E_FAILURES=0
+E2E_FIXTURES="${SOURCE_DIR:?}/tests/e2e/fixtures"
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+  e2e_tmux kill-server >/dev/null 2>&1
+  rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
+
+# e2e_fresh_folder [fixture-dir]: an empty work folder, filled with a copy of
+# the fixture folder (default: the shipped samples). Prints nothing.
+e2e_fresh_folder() {
+  WORK="$E2E_DIR/work-$RANDOM$RANDOM"
+  mkdir -p "$WORK"
+  local from="${1:-$SOURCE_DIR/examples}"
+  [ -d "$from" ] && cp -a "$from/." "$WORK/"
+  return 0
+}
+
+# e2e_start [args...]: runs kytcfg in $WORK in a new 80 x 25 pane; its exit
+# code goes to $WORK/.rc when it ends, and the pane stays for reading.
+e2e_start() {
+  e2e_tmux kill-server >/dev/null 2>&1
+  rm -f "$WORK/.rc"
+  local args=""
+  for a in "$@"; do args="$args '$a'"; done
+  e2e_tmux new-session -d -x 80 -y 25 -c "$WORK" \
+    "stty -g > '$WORK/.stty-before'; '$KYTCFG' $args; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
+  e2e_tmux set-option -g status off >/dev/null
+  e2e_tmux set-option -g escape-time 0 >/dev/null
+  e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1
+}
+
+e2e_screen() { e2e_tmux capture-pane -p; }
+
+# e2e_wait_for TEXT [seconds]: waits until TEXT is on the screen.
+e2e_wait_for() {
+  local text="$1" limit="${2:-10}" i
+  for ((i = 0; i < limit * 20; i++)); do
+    e2e_screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  echo "timed out waiting for: $text"; e2e_screen
+  return 1
+}
+
+# e2e_wait_exit [seconds]: waits for the program to end; prints its exit code.
+e2e_wait_exit() {
+  local limit="${1:-10}" i
+  for ((i = 0; i < limit * 20; i++)); do
+    if [ -s "$WORK/.rc" ]; then cat "$WORK/.rc"; return 0; fi
+    sleep 0.05
+  done
+  echo "timeout"
+  return 1
+}
+
+# e2e_keys KEYS...: tmux key names or literal text (-l for literal).
+e2e_keys() { e2e_tmux send-keys "$@"; sleep 0.05; }
+e2e_type() { e2e_tmux send-keys -l -- "$1"; sleep 0.05; }
+
+# e2e_row N: row N (1-based) of the pane, trailing blanks removed.
+e2e_row() { e2e_screen | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }
+# e2e_text_at COLUMN ROW LENGTH
+e2e_text_at() { e2e_screen | sed -n "${2}p" | cut -c "$1-$(($1 + $3 - 1))"; }
+
+check() {  # check DESCRIPTION COMMAND...: counts a failure, goes on
+  local what="$1"; shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; E2E_FAILURES=$((E2E_FAILURES + 1)); fi
+}
+check_eq() {  # check_eq DESCRIPTION EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then echo "ok   $1"; else
+    echo "FAIL $1"; echo "     expected: [$2]"; echo "     actual:   [$3]"
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+  fi
+}
+
+e2e_finish() {
+  if [ "$E2E_FAILURES" -ne 0 ]; then echo "$E2E_FAILURES check(s) failed"; exit 1; fi
+  echo "all checks passed"
+  exit 0
+}
