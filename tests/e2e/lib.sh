@@ -28,6 +28,10 @@ e2e_fresh_folder() {
   return 0
 }
 
+# Set E2E_AS_USER=nobody before e2e_start to run the program as that user
+# (root only; the work folder must be theirs).
+E2E_AS_USER=""
+
 # e2e_start [args...]: runs kytcfg in $WORK in a new 80 x 25 pane; its exit
 # code goes to $WORK/.rc when it ends, and the pane stays for reading.
 e2e_start() {
@@ -35,8 +39,10 @@ e2e_start() {
   rm -f "$WORK/.rc"
   local args=""
   for a in "$@"; do args="$args '$a'"; done
+  local runner=""
+  [ -n "$E2E_AS_USER" ] && runner="setpriv --reuid=$E2E_AS_USER --regid=$(id -g "$E2E_AS_USER") --clear-groups"
   e2e_tmux new-session -d -x 80 -y 25 -c "$WORK" \
-    "stty -g > '$WORK/.stty-before'; '$KYTCFG' $args; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
+    "stty -g > '$WORK/.stty-before'; $runner '$KYTCFG' $args; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
   e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1
