@@ -1,0 +1,93 @@
+#include "app/field_screen.h"
+
+#include "app/field_editor.h"
+#include "app/status_line.h"
+#include "console/line_input.h"
+
+namespace {
+
+constexpr int FirstFieldRow = 3;  // below the title and its empty row
+
+ShortText ShownText(const ScreenField& field) {
+  const ScriptLine& value = field.lines[field.line];
+  switch (field.shown) {
+    case ShownValue::Masked: return RepeatByte('*', value.length);
+    case ShownValue::WithMovExtension: return value + ".MOV";
+    case ShownValue::Plain: break;
+  }
+  return value;
+}
+
+PipeText FieldText(const ScreenField& field) {
+  PipeText text = field.column > 1 ? "  " : "";
+  return text + OptionLabel(field.key, field.labelText) + FitField(ShownText(field), field.width);
+}
+
+bool EndsItsRow(std::span<const ScreenField> fields, size_t index) {
+  return index + 1 == fields.size() || fields[index + 1].row != fields[index].row;
+}
+
+const ScreenField* FieldForKey(const FieldScreen& screen, uint8_t key) {
+  for (const ScreenField& field : screen.fields) {
+    if (field.key == key) return &field;
+  }
+  return nullptr;
+}
+
+void EditField(const ScreenField& field) {
+  ScriptLine& entry = field.lines[field.line];
+  entry = EditLine(entry, field.help, field.shown == ShownValue::Masked);
+  if (field.afterEdit != nullptr) field.afterEdit();
+}
+
+bool IsLeaveKey(const FieldScreen& screen, uint8_t key) {
+  // An extended key's first code, 0, is no leave key (nor the digit 0).
+  return key != 0 && screen.leaveKeys.find(static_cast<char>(key)) != std::string_view::npos;
+}
+
+}  // namespace
+
+PipeText OptionLabel(uint8_t key, ShortText text) {
+  return "|\x05[|\x0f" + ShortText::OfByte(key) + "|\x05] |\x0f" + text;
+}
+
+void WriteQuitAndPrompt() {
+  WritePipe(OptionLabel('Q', "Quit|e|e"));
+  WritePipe("|\x0fYour Option|\x0c: |\x0b");
+}
+
+uint8_t ReadOptionKey() {
+  ShowCursor();
+  uint8_t key = PromptKey("");
+  HideCursor();
+  return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key;
+}
+
+void DrawFieldScreen(const FieldScreen& screen) {
+  ClearScreenWithStatus();
+  WritePipe(TitleLine);
+  // Rows are counted here, not read from the cursor: a value holding pipe
+  // codes may move the cursor, and the screen is still written row by row.
+  int row = FirstFieldRow;
+  for (size_t i = 0; i < screen.fields.size(); ++i) {
+    const ScreenField& field = screen.fields[i];
+    for (; row < field.row; ++row) WritePipe("|e");
+    if (!EndsItsRow(screen.fields, i)) {
+      WritePipe(FieldText(field));
+      continue;
+    }
+    WritePipe(FieldText(field) + "|e");
+    ++row;
+  }
+  for (; row < screen.quitRow; ++row) WritePipe("|e");
+  WriteQuitAndPrompt();
+}
+
+void RunFieldScreen(const FieldScreen& screen) {
+  for (;;) {
+    DrawFieldScreen(screen);
+    uint8_t key = ReadOptionKey();
+    if (IsLeaveKey(screen, key)) return;
+    if (const ScreenField* field = FieldForKey(screen, key)) EditField(*field);
+  }
+}
