@@ -1,0 +1,90 @@
+// Names matched as DOS matched them, without regard to case, on a file
+// system that tells "KYT.CFG" from "kyt.cfg".
+#include <dirent.h>
+
+#include <cerrno>
+
+#include "platform/file_services.h"
+
+namespace {
+
+uint8_t LowerAscii(uint8_t byte) { return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte; }
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(static_cast<uint8_t>(a[i])) != LowerAscii(static_cast<uint8_t>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Looks in folder for the entry named like part. Sets match to the entry
+// (empty when there is none) and returns 0, or returns the errno of a
+// folder that could not be read.
+int MatchInFolder(const std::string& folder, const std::string& part, std::string& match) {
+  match.clear();
+  DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
+  if (directory == nullptr) return errno;
+  int failure = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(directory);
+    if (entry == nullptr) {
+      failure = errno;
+      break;
+    }
+    std::string_view name = entry->d_name;
+    if (name == part) {
+      match = part;
+      break;
+    }
+    // std::string compares bytes as unsigned char: byte order.
+    if (SameIgnoringAsciiCase(name, part) && (match.empty() || name < match)) match = name;
+  }
+  closedir(directory);
+  return failure;
+}
+
+void AppendPart(std::string& path, const std::string& part) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += part;
+}
+
+}  // namespace
+
+ResolvedName ResolveFileName(const ShortText& name, bool writing) {
+  // DOS took names as zero-terminated strings: a NUL byte ends the name.
+  std::string_view text = name.View();
+  text = text.substr(0, text.find('\0'));
+  ResolvedName resolved;
+  if (!text.empty() && text.front() == '/') resolved.path = "/";
+
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('/', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string part(text.substr(start, end - start));
+    start = end + 1;
+    if (part.empty()) continue;
+    bool lastPart = text.find_first_not_of('/', end) == std::string_view::npos;
+
+    std::string match;
+    if (part != "." && part != ".." && !resolved.folderMissing) {
+      int failure = MatchInFolder(resolved.path, part, match);
+      if (failure == ENOENT || failure == ENOTDIR) {
+        resolved.folderMissing = true;
+      } else if (failure != 0 && failure != EACCES) {
+        // A folder that may be searched but not listed (EACCES) still
+        // opens names spelled exactly; any other failure is reported.
+        resolved.errorNumber = DosErrorOf(failure, writing);
+        return resolved;
+      }
+      if (match.empty() && !lastPart && failure == 0) resolved.folderMissing = true;
+    }
+    AppendPart(resolved.path, match.empty() ? part : match);
+  }
+  if (!text.empty() && text.back() == '/' && resolved.path.back() != '/') resolved.path += '/';
+  return resolved;
+}

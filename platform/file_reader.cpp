@@ -1,0 +1,112 @@
+// Opening and reading files.
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "platform/file_services.h"
+
+namespace {
+
+// Opens a resolved name for reading without blocking (a FIFO would wait
+// for a writer). Returns a descriptor, or -1 with the DOS error set.
+int OpenForReading(const ShortText& name, int& errorNumber) {
+  ResolvedName resolved = ResolveFileName(name, false);
+  if (resolved.errorNumber != 0) {
+    errorNumber = resolved.errorNumber;
+    return -1;
+  }
+  int descriptor =
+      FileCalls.open(resolved.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (descriptor < 0) {
+    int failure = errno;
+    errorNumber = failure == ENOENT && resolved.folderMissing ? DosPathNotFound
+                                                              : DosErrorOf(failure, false);
+  }
+  return descriptor;
+}
+
+void Refill(FileReader& reader) {
+  reader.position = 0;
+  reader.filled = 0;
+  ssize_t got;
+  do {
+    got = FileCalls.read(reader.descriptor, reader.buffer, sizeof reader.buffer);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    reader.errorNumber = DosErrorOf(errno, false);
+    reader.atEnd = true;
+  } else if (got == 0) {
+    reader.atEnd = true;
+  } else {
+    reader.filled = static_cast<size_t>(got);
+  }
+}
+
+}  // namespace
+
+int TryOpenFile(const ShortText& name) {
+  int errorNumber = 0;
+  int descriptor = OpenForReading(name, errorNumber);
+  if (descriptor >= 0) FileCalls.close(descriptor);
+  return errorNumber;
+}
+
+int OpenFileReader(FileReader& reader, const ShortText& name) {
+  reader.errorNumber = 0;
+  reader.atEnd = false;
+  reader.position = 0;
+  reader.filled = 0;
+  int errorNumber = 0;
+  reader.descriptor = OpenForReading(name, errorNumber);
+  if (reader.descriptor < 0) return errorNumber;
+
+  struct stat status {};
+  if (FileCalls.fstat(reader.descriptor, &status) != 0) {
+    errorNumber = DosErrorOf(errno, false);
+  } else if (!S_ISREG(status.st_mode)) {
+    errorNumber = DosAccessDenied;  // a directory, a FIFO, a device
+  }
+  if (errorNumber != 0) {
+    FileCalls.close(reader.descriptor);
+    reader.descriptor = -1;
+  }
+  return errorNumber;
+}
+
+int PeekFileByte(FileReader& reader) {
+  if (reader.position == reader.filled) {
+    if (reader.atEnd) return -1;
+    Refill(reader);
+    if (reader.filled == 0) return -1;
+  }
+  return reader.buffer[reader.position];
+}
+
+void SkipFileByte(FileReader& reader) {
+  if (reader.position < reader.filled) ++reader.position;
+}
+
+int CloseFileReader(FileReader& reader) {
+  if (reader.descriptor >= 0 && FileCalls.close(reader.descriptor) != 0 &&
+      reader.errorNumber == 0) {
+    reader.errorNumber = DosErrorOf(errno, false);
+  }
+  reader.descriptor = -1;
+  return reader.errorNumber;
+}
+
+int ReadFileRecord(const ShortText& name, uint8_t* record, size_t size) {
+  FileReader reader;
+  int errorNumber = OpenFileReader(reader, name);
+  if (errorNumber != 0) return errorNumber;
+  size_t got = 0;
+  while (got < size) {
+    int byte = PeekFileByte(reader);
+    if (byte < 0) break;
+    record[got++] = static_cast<uint8_t>(byte);
+    SkipFileByte(reader);
+  }
+  errorNumber = CloseFileReader(reader);
+  if (errorNumber != 0) return errorNumber;
+  return got < size ? DosDiskReadError : 0;
+}

@@ -1,0 +1,222 @@
+// The all-or-nothing save of a set of files, on a real disk: what stays of
+// the old files (bits, owner, links, the spelling of the name), what a
+// failure leaves behind, and the hook that removes temporaries on a crash.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/file_services.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/test_machine.h"
+#include "tests/support/unprivileged_user.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+class FileSave : public ::testing::Test {
+ protected:
+  void TearDown() override { RemoveFileFaults(); }
+
+  // Every name in a folder, dot files too, sorted: a temporary file left
+  // behind shows here.
+  Names Listing(const std::string& sub = ".") const {
+    Names names;
+    for (const auto& entry : fs::directory_iterator(folder.Path() / sub)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static struct stat StatusOf(const std::string& name) {
+    struct stat status {};
+    lstat(name.c_str(), &status);
+    return status;
+  }
+  static mode_t ModeOf(const std::string& name) { return StatusOf(name).st_mode & 07777; }
+
+  TempFolder folder;
+};
+
+FileFailure SaveOne(const char* name, std::string_view bytes) {
+  FileContent file{name, bytes};
+  return SaveFileSet(&file, 1);
+}
+
+TEST_F(FileSave, NewFileGetsTheUsualBitsAndExactBytes) {
+  mode_t previous = umask(027);
+  FileFailure failure = SaveOne("KYT.PVP", "one\r\ntwo\r\n");
+  umask(previous);
+  EXPECT_EQ(failure.errorNumber, 0);
+  EXPECT_EQ(folder.Read("KYT.PVP"), "one\r\ntwo\r\n");
+  EXPECT_EQ(ModeOf("KYT.PVP"), 0640u);
+  EXPECT_EQ(Listing(), (Names{"KYT.PVP"}));
+}
+
+TEST_F(FileSave, ReplacedFileKeepsItsPermissionBits) {
+  for (mode_t mode : {0600u, 0644u, 0604u, 0755u}) {
+    SCOPED_TRACE(mode);
+    folder.Write("KYT.CFG", "old\r\n");
+    chmod("KYT.CFG", mode);
+    ASSERT_EQ(SaveOne("KYT.CFG", "new\r\n").errorNumber, 0);
+    EXPECT_EQ(folder.Read("KYT.CFG"), "new\r\n");
+    EXPECT_EQ(ModeOf("KYT.CFG"), mode);
+  }
+}
+
+TEST_F(FileSave, ReplacedFileKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  folder.Write("KYT.CFG", "old\r\n");
+  ASSERT_EQ(chown("KYT.CFG", 65534, 65534), 0);
+  ASSERT_EQ(SaveOne("KYT.CFG", "new\r\n").errorNumber, 0);
+  EXPECT_EQ(StatusOf("KYT.CFG").st_uid, 65534u);
+  EXPECT_EQ(StatusOf("KYT.CFG").st_gid, 65534u);
+}
+
+TEST_F(FileSave, SymbolicLinksStayAndTheirTargetsChange) {
+  fs::create_directory("store");
+  folder.Write("store/config.txt", "old\r\n");
+  symlink("store/config.txt", "KYT.CFG");
+  symlink("store/relog.txt", "RELOG.KYT");  // dangling: the save creates its target
+  const FileContent files[] = {{"kyt.cfg", "new cfg\r\n"}, {"RELOG.KYT", "new relog\r\n"}};
+  ASSERT_EQ(SaveFileSet(files, 2).errorNumber, 0);
+  EXPECT_TRUE(S_ISLNK(StatusOf("KYT.CFG").st_mode));
+  EXPECT_TRUE(S_ISLNK(StatusOf("RELOG.KYT").st_mode));
+  EXPECT_EQ(fs::read_symlink("KYT.CFG"), "store/config.txt");
+  EXPECT_EQ(folder.Read("store/config.txt"), "new cfg\r\n");
+  EXPECT_EQ(folder.Read("store/relog.txt"), "new relog\r\n");
+  EXPECT_EQ(Listing("store"), (Names{"config.txt", "relog.txt"}));
+  EXPECT_EQ(Listing(), (Names{"KYT.CFG", "RELOG.KYT", "store"}));
+}
+
+TEST_F(FileSave, NameInAnotherCaseReplacesTheFileNeverDoublesIt) {
+  folder.Write("Name.MOV", "old\r\n");
+  ASSERT_EQ(SaveOne("Name.mov", "new\r\n").errorNumber, 0);
+  EXPECT_EQ(Listing(), (Names{"Name.MOV"}));
+  EXPECT_EQ(folder.Read("Name.MOV"), "new\r\n");
+}
+
+Names ListingOf(const fs::path& path) {
+  Names names;
+  for (const auto& entry : fs::directory_iterator(path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The second file of a set cannot be saved: the first keeps its old bytes,
+// no temporary file stays, and the failure names the second file.
+TEST_F(FileSave, FailureBeforeTheRenamesChangesNoFile) {
+  struct Case {
+    const char* what;
+    void (*setUp)();
+    const char* name;
+    int errorNumber;
+    Names left;
+  };
+  const Names both = {"KYT.CFG", "RELOG.KYT"};
+  const Case cases[] = {
+      {"a directory", [] { fs::create_directory("RELOG.KYT"); }, "RELOG.KYT", 5, both},
+      {"a FIFO", [] { mkfifo("RELOG.KYT", 0666); }, "relog.kyt", 5, both},
+      {"a missing folder", [] {}, "MAPS/X.mov", 3, {"KYT.CFG"}},
+      {"a file where a folder should be", [] { std::ofstream("RELOG.KYT") << "x"; },
+       "RELOG.KYT/X.mov", 3, both},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder scratch;
+    scratch.Write("KYT.CFG", "old\r\n");
+    c.setUp();
+    const FileContent files[] = {{"KYT.CFG", "new\r\n"}, {c.name, "x\r\n"}};
+    FileFailure failure = SaveFileSet(files, 2);
+    EXPECT_EQ(failure.errorNumber, c.errorNumber);
+    EXPECT_EQ(failure.fileName, ShortText(c.name));
+    EXPECT_EQ(scratch.Read("KYT.CFG"), "old\r\n");
+    EXPECT_EQ(ListingOf(scratch.Path()), c.left);
+  }
+}
+
+// A rename would replace a read-only file in a writable folder; the save
+// refuses it as writing the file in place would.
+TEST_F(FileSave, FileTheUserMayNotWriteStopsTheSaveWithError5) {
+  folder.Write("KYT.CFG", "old cfg\r\n");
+  folder.Write("KYT.SPL", "old spl\r\n");
+  chmod("KYT.CFG", 0666);
+  chmod("KYT.SPL", 0444);
+  int result = RunAsUnprivilegedUser([] {
+    const FileContent files[] = {{"KYT.CFG", "new\r\n"}, {"KYT.SPL", "new\r\n"}};
+    FileFailure failure = SaveFileSet(files, 2);
+    return failure.fileName == ShortText("KYT.SPL") ? failure.errorNumber : 99;
+  });
+  if (result == CannotDropPrivileges) GTEST_SKIP() << "could not run as the user nobody";
+  EXPECT_EQ(result, 5);
+  EXPECT_EQ(folder.Read("KYT.CFG"), "old cfg\r\n");
+  EXPECT_EQ(folder.Read("KYT.SPL"), "old spl\r\n");
+  EXPECT_EQ(Listing(), (Names{"KYT.CFG", "KYT.SPL"}));
+}
+
+TEST_F(FileSave, ShortWritesGoOnAndAWriteWithoutProgressIsError101) {
+  struct Case {
+    const char* what;
+    ssize_t (*write)(int, const void*, size_t);
+    int errorNumber;
+    const char* bytesAfter;
+  };
+  const Case cases[] = {
+      {"seven bytes a call",
+       [](int descriptor, const void* buffer, size_t count) {
+         return RealFileCalls.write(descriptor, buffer, std::min<size_t>(count, 7));
+       },
+       0, "a line of some length\r\n"},
+      {"no progress", [](int, const void*, size_t) -> ssize_t { return 0; }, 101, "old\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Write("KYT.CFG", "old\r\n");
+    FileCalls.write = c.write;
+    FileFailure failure = SaveOne("KYT.CFG", "a line of some length\r\n");
+    FileCalls = RealFileCalls;
+    EXPECT_EQ(failure.errorNumber, c.errorNumber);
+    EXPECT_EQ(folder.Read("KYT.CFG"), c.bytesAfter);
+    EXPECT_EQ(Listing(), (Names{"KYT.CFG"}));
+  }
+}
+
+// A crash while the temporaries are being written: the crash handler's
+// call finds each of them registered and removes it.
+TEST_F(FileSave, CrashHookRemovesTheTemporariesThatExist) {
+  folder.Write("KYT.CFG", "old\r\n");
+  Names seenOnDisk;
+  Names leftAfterHook;
+  InjectFileFaults(0, 0);
+  FileFaults.beforeCall = [&](const std::string& kind) {
+    if (kind != "fsync" || !seenOnDisk.empty()) return;
+    for (const char* path : PendingTempPaths) {
+      if (path[0] != '\0' && access(path, F_OK) == 0) seenOnDisk.push_back(path);
+    }
+    RemovePendingTempFiles();
+    leftAfterHook = Listing();
+  };
+  const FileContent files[] = {{"KYT.CFG", "new\r\n"}, {"KYT.SPL", "new\r\n"}};
+  FileFailure failure = SaveFileSet(files, 2);
+  RemoveFileFaults();
+  ASSERT_EQ(seenOnDisk.size(), 1u);  // the first file's, about to be flushed
+  EXPECT_NE(seenOnDisk[0].find("KYT.CFG"), std::string::npos);
+  EXPECT_EQ(leftAfterHook, (Names{"KYT.CFG"}));
+  for (const char* path : PendingTempPaths) EXPECT_EQ(path[0], '\0');
+  // The save, not knowing, fails at the rename of the vanished temporary.
+  EXPECT_NE(failure.errorNumber, 0);
+  EXPECT_EQ(folder.Read("KYT.CFG"), "old\r\n");
+  EXPECT_EQ(Listing(), (Names{"KYT.CFG"}));
+}
+
+}  // namespace

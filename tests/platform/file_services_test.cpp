@@ -1,0 +1,145 @@
+// The file services on a real disk, in a fresh folder per test: names in
+// any case, DOS error numbers and the reader.
+#include "platform/file_services.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/file_faults.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes a file in the current directory (the test's folder).
+void WriteHere(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+class FileServices : public ::testing::Test {
+ protected:
+  void TearDown() override { RemoveFileFaults(); }
+
+  TempFolder folder;
+};
+
+using Names = std::vector<std::string>;
+
+// ---- names ------------------------------------------------------------
+
+TEST_F(FileServices, NamesMatchWithoutRegardToCase) {
+  struct Case {
+    const char* what;
+    Names onDisk;
+    std::string_view asked;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"other case", {"kyt.cfg"}, "KYT.CFG", "kyt.cfg"},
+      {"exact match first", {"KYT.CFG", "kyt.cfg"}, "kyt.cfg", "kyt.cfg"},
+      {"else first in byte order", {"kYT.CFG", "Kyt.cfg"}, "KYT.CFG", "Kyt.cfg"},
+      {"no match: as written", {"KYT.SPL"}, "KYT.CFG", "KYT.CFG"},
+      {"folders too", {"Maps/Dungeon.mov"}, "MAPS/dungeon.MOV", "Maps/Dungeon.mov"},
+      {"dot folder", {"KYT.CFG"}, "./kyt.cfg", "./KYT.CFG"},
+      {"a NUL byte ends the name", {"KYT.CFG"}, std::string_view("kyt.cfg\0x", 9), "KYT.CFG"},
+      {"only ASCII letters fold", {"\x8e.MOV"}, "\x84.MOV", "\x84.MOV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder scratch;
+    for (const std::string& name : c.onDisk) {
+      fs::create_directories((scratch.Path() / name).parent_path());
+      scratch.Write(name, "x");
+    }
+    ResolvedName resolved = ResolveFileName(ShortText(c.asked), false);
+    EXPECT_EQ(resolved.path, c.path);
+    EXPECT_FALSE(resolved.folderMissing);
+    EXPECT_EQ(resolved.errorNumber, 0);
+  }
+}
+
+// ---- opening and reading ------------------------------------------------
+
+TEST_F(FileServices, OpenFailuresGiveDosErrorNumbers) {
+  struct Case {
+    const char* what;
+    void (*setUp)();
+    const char* name;
+    int tryOpen;  // what FileExists sees
+    int reader;   // what a read sees
+  };
+  const Case cases[] = {
+      {"a file", [] { WriteHere("KYT.CFG", "x"); }, "KYT.CFG", 0, 0},
+      {"missing file", [] {}, "KYT.CFG", 2, 2},
+      {"missing folder", [] {}, "NOFOLDER/KYT.CFG", 3, 3},
+      {"a file where a folder should be", [] { WriteHere("MAPS", "x"); }, "maps/X.MOV", 3,
+       3},
+      {"a directory", [] { fs::create_directory("KYT.CFG"); }, "kyt.cfg", 0, 5},
+      {"a FIFO never hangs", [] { mkfifo("KYT.CFG", 0666); }, "KYT.CFG", 0, 5},
+      {"a dangling link", [] { symlink("gone.cfg", "KYT.CFG"); }, "KYT.CFG", 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder scratch;
+    c.setUp();
+    EXPECT_EQ(TryOpenFile(c.name), c.tryOpen);
+    FileReader reader;
+    EXPECT_EQ(OpenFileReader(reader, c.name), c.reader);
+    CloseFileReader(reader);
+  }
+}
+
+TEST_F(FileServices, FailedCallsGiveDosErrorNumbers) {
+  struct Case {
+    const char* call;
+    int errnoValue;
+    int expected;
+  };
+  const Case cases[] = {
+      {"open", EMFILE, 4}, {"open", ENFILE, 4},  {"open", EACCES, 5}, {"open", EROFS, 5},
+      {"read", EIO, 100},  {"fstat", EIO, 100}, {"close", EIO, 100},
+  };
+  folder.Write("KYT.HLP", std::string(6000, 'h'));
+  uint8_t record[5600];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " " + strerror(c.errnoValue));
+    InjectFileFaults(1, c.errnoValue, c.call);
+    EXPECT_EQ(ReadFileRecord("KYT.HLP", record, sizeof record), c.expected);
+    EXPECT_TRUE(FileFaults.fired);
+  }
+}
+
+TEST_F(FileServices, ReaderHandsOutEveryByteAcrossItsBlocks) {
+  std::string bytes;
+  for (int i = 0; i < 40000; ++i) bytes += static_cast<char>(i * 7 % 256);
+  folder.Write("BIG", bytes);
+  FileReader reader;
+  ASSERT_EQ(OpenFileReader(reader, "big"), 0);
+  std::string got;
+  for (int byte; (byte = PeekFileByte(reader)) >= 0; SkipFileByte(reader)) {
+    got += static_cast<char>(byte);
+  }
+  EXPECT_EQ(PeekFileByte(reader), -1);
+  EXPECT_EQ(CloseFileReader(reader), 0);
+  EXPECT_TRUE(got == bytes);
+}
+
+TEST_F(FileServices, RecordIsReadWithReadAccessOnly) {
+  folder.Write("KYT.HLP", std::string(5600, 'h'));
+  InjectFileFaults(0, 0);
+  uint8_t record[5600];
+  ASSERT_EQ(ReadFileRecord("KYT.HLP", record, sizeof record), 0);
+  ASSERT_EQ(FileFaults.opens.size(), 1u);
+  EXPECT_EQ(FileFaults.opens[0].second & O_ACCMODE, O_RDONLY);
+}
+
+}  // namespace

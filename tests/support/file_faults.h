@@ -1,0 +1,31 @@
+#pragma once
+// Fault injection for the file services: every call of FileCalls is
+// counted, and the Nth one (of one kind, or of any) fails with an errno.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct FileFaultLog {
+  int failAt = 0;          // 1-based number of the call that fails; 0: none
+  std::string failKind;    // "read", "open", ...; "" counts every call
+  int failErrno = 0;
+  int calls = 0;           // calls counted so far (of failKind, or all)
+  bool fired = false;
+  // The path the failed call was about: its argument, or the path opened
+  // for its descriptor.
+  std::string failedPath;
+  std::string failedKind;
+  std::vector<std::string> renamedTargets;     // renames that succeeded
+  std::vector<std::pair<std::string, int>> opens;  // path and flags of each open
+  std::map<int, std::string> descriptorPaths;
+  // Called before every call with its kind; a test may look around there.
+  std::function<void(const std::string& kind)> beforeCall;
+};
+extern FileFaultLog FileFaults;
+
+// Installs the counting calls with a fresh log: call number failAt (1-based,
+// of kind failKind or of any kind when it is "") fails with errnoValue.
+void InjectFileFaults(int failAt, int errnoValue, const std::string& failKind = "");
+// Back to the real calls.
+void RemoveFileFaults();
