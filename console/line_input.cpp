@@ -1,0 +1,98 @@
+#include "console/line_input.h"
+
+#include "console/watchdog.h"
+#include "platform/keyboard.h"
+
+PipeText PausePrompt;
+PipeText PauseTrailer;
+
+namespace {
+
+constexpr uint8_t Bell = 7;
+constexpr uint8_t Backspace = 8;
+constexpr uint8_t Enter = 13;
+constexpr uint8_t Bar = '|';
+constexpr uint8_t SmallDot = 250;  // what a bell is stored and shown as
+
+bool Contains(const ShortText& text, std::string_view word) {
+  return text.View().find(word) != std::string_view::npos;
+}
+
+void EchoStored(uint8_t key, bool masked) {
+  if (masked) {
+    WritePipe("*");
+  } else if (key == Bar) {
+    WritePipe("|c");  // a lone bar would be read as the start of a code
+  } else {
+    WritePipe(ShortText::OfByte(key));
+  }
+}
+
+// Acts on one key code; returns true when it ends the input (Enter).
+bool HandleKey(ShortText& line, uint8_t key, uint8_t maximumLength, bool masked) {
+  if (line.length >= maximumLength && key != Backspace && key != Enter) return false;
+  if (key == Bell) key = SmallDot;
+  if (key == Enter) return true;
+  if (key == Backspace) {
+    if (!line.Empty()) {
+      line.DropLast();
+      WritePipe("\x08 \x08");
+    }
+    return false;
+  }
+  line.Append(key);
+  EchoStored(key, masked);
+  return false;
+}
+
+// Takes one key if one is waiting, else naps until input comes or the
+// watchdog's verdict may change, so waiting costs no processor while every
+// check still sees what a loop turning without pause would see.
+bool TakeWaitingKey(uint8_t& key) {
+  if (!KeyPressed()) {
+    NapForInput(WatchdogNapMs());
+    return false;
+  }
+  // Every key read counts as activity, even one the line then ignores.
+  IdleMinutes = 0;
+  key = ReadKey();
+  return true;
+}
+
+}  // namespace
+
+ShortText ReadLine(ShortText keyword, uint8_t maximumLength) {
+  // The keyword only chooses the mode; nothing of it is shown.
+  bool singleKey = Contains(keyword, "@RKEY");
+  bool masked = Contains(keyword, "@ATRSK");
+  ShortText line;
+  bool entered = false;
+  do {
+    uint8_t key = 0;
+    CheckTimeLimits();  // ends the program when a limit is reached
+    IdleHook();
+    if (TakeWaitingKey(key)) entered = HandleKey(line, key, maximumLength, masked);
+  } while (!entered && !(singleKey && line.length == maximumLength));
+  return line;
+}
+
+uint8_t PromptKey(ShortText prompt) {
+  ShortText answer = ReadLine(prompt + "@RKEY", 1);
+  // The key is shown again in the cell of its echo, with the cursor after it.
+  if (!answer.Empty()) WritePipe("\x08 \x08");
+  WritePipe(answer);
+  return answer.Empty() ? Enter : answer[0];
+}
+
+void PauseForEnter() {
+  WritePipe(PausePrompt);
+  ReadLine("", 0);  // nothing can be stored, so only Enter ends it
+  WritePipe(PauseTrailer);
+}
+
+ShortText UpperText(ShortText text) {
+  for (int i = 0; i < text.length; ++i) {
+    if (text.bytes[i] >= 'a' && text.bytes[i] <= 'z') text.bytes[i] = static_cast<uint8_t>(text.bytes[i] - 32);
+  }
+  return text;
+}
