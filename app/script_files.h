@@ -23,7 +23,11 @@ ShortText SolutionText(int index); // 1..20, at most 39 bytes
 
 extern bool ChangesMade;
 
+// False only when the file or its folder does not exist.
 bool FileExists(const ShortText& name);
+// Reads count lines of a script file into lines[1..count]; a failure stops
+// the program with its run-time error.
+void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count);
 void LoadScriptFiles();
 void LoadMovementFile();
 void ReloadMovementFile();

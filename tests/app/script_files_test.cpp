@@ -1,0 +1,268 @@
+// The script files as the user meets them: what a file's bytes load as,
+// the bytes a save writes, the start-up messages of missing files, and the
+// help record.
+#include "app/script_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/program_end.h"
+#include "platform/text_screen.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/script_fixtures.h"
+#include "tests/support/test_machine.h"
+#include "tests/support/unprivileged_user.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+class ScriptFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartTestMachine();
+    ClearScriptTables();
+  }
+  void TearDown() override { RemoveFileFaults(); }
+
+  TempFolder folder;
+};
+
+Lines AsStrings(const ScriptLine* lines, int count) {
+  Lines strings;
+  for (int i = 1; i <= count; ++i) strings.push_back(lines[i].String());
+  return strings;
+}
+
+// ---- reading ----------------------------------------------------------
+
+// ReadScriptLines may end the program, so it runs inside RunProgram.
+ScriptLine readLines[5 + 1];
+int readCount = 0;
+void ReadKytSpl() { ReadScriptLines("KYT.SPL", readLines, readCount); }
+
+TEST_F(ScriptFiles, LinesAreReadByteForByte) {
+  const std::string x300(300, 'x');
+  const std::string x255(255, 'x');
+  const std::string y10m(10'000'000, 'y');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int count;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", 2, {"one", "two"}},
+      {"fewer lines than read: the rest empty", "one\r\ntwo\r\n", 4, {"one", "two", "", ""}},
+      {"more lines than read: the rest ignored", "a\r\nb\r\nc\r\nd\r\n", 2, {"a", "b"}},
+      {"no line end at the end", "a\r\nb", 3, {"a", "b", ""}},
+      {"a 300-byte line: its first 255, then the next line", x300 + "\r\nnext\r\n", 2,
+       {x255, "next"}},
+      {"a 255-byte line", x255 + "\r\nnext\r\n", 2, {x255, "next"}},
+      {"a 10 MB line", y10m + "\r\nnext\r\n", 2, {std::string(255, 'y'), "next"}},
+      {"Ctrl-Z ends the readable text", "a\r\nb\x1a" "c\r\nd\r\n", 3, {"a", "b", ""}},
+      {"Ctrl-Z at a line's start", "a\r\n\x1a" "b\r\n", 2, {"a", ""}},
+      {"Ctrl-Z within a long line's rest", x300 + "\x1a\r\nnext\r\n", 2, {x255, ""}},
+      {"CR alone ends a line", "a\rb\rc", 3, {"a", "b", "c"}},
+      {"CR CR LF: an empty line between", "a\r\r\nb\r\n", 3, {"a", "", "b"}},
+      {"LF alone ends a line", "a\nb\nc\n", 3, {"a", "b", "c"}},
+      {"LF alone after a long line", x300 + "\nnext\n", 2, {x255, "next"}},
+      {"LF after 255 bytes", x255 + "\nnext\n", 2, {x255, "next"}},
+      {"LF CR", "a\n\rb\r\n", 3, {"a", "", "b"}},
+      {"an empty file", "", 2, {"", ""}},
+      {"bytes as they are", std::string("\x00\xb3\xff|\x0c\t", 6) + "\r\n", 1,
+       {std::string("\x00\xb3\xff|\x0c\t", 6)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Write("KYT.SPL", c.bytes);
+    readCount = c.count;
+    ASSERT_EQ(RunProgram(ReadKytSpl), 0);
+    EXPECT_EQ(AsStrings(readLines, c.count), c.lines);
+  }
+}
+
+TEST_F(ScriptFiles, FilesLoadWhateverTheCaseOfTheirNames) {
+  WriteScriptFixtures(folder);
+  for (const char* name : {"KYT.CFG", "KYT.SPL", "KYT.PVP", "DUNGEON.MOV", "RELOG.KYT"}) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(c));
+    fs::rename(name, lower == "kyt.spl" ? "Kyt.Spl" : lower);
+  }
+  ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0) << ScreenDump();
+  EXPECT_EQ(ConfigLines[28].String(), "CFG 28");
+  EXPECT_EQ(SpellLines[15].String(), "SPL 15");
+  EXPECT_EQ(PvpLines[2].String(), "PVP 2");
+  EXPECT_EQ(MovementLines[9].String(), "MOV 9");
+  EXPECT_EQ(RelogLines[50].String(), "RELOG 50");
+}
+
+// ---- start-up -----------------------------------------------------------
+
+TEST_F(ScriptFiles, MissingRequiredFileStopsTheStartWithItsMessage) {
+  struct Case {
+    const char* what;
+    Lines removed;
+    std::string movementName;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"KYT.CFG", {"KYT.CFG"}, "DUNGEON", "KYT.CFG not found!"},
+      {"PVP is looked for before SPL", {"KYT.SPL", "KYT.PVP"}, "DUNGEON", "KYT.PVP not found!"},
+      {"KYT.SPL", {"KYT.SPL"}, "DUNGEON", "KYT.SPL not found!"},
+      {"the movement file", {"DUNGEON.MOV"}, "DUNGEON", "DUNGEON.MOV not found!"},
+      {"an empty movement name", {}, "", ".MOV not found!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder scratch;
+    StartTestMachine();
+    ClearScriptTables();
+    WriteScriptFixtures(scratch, c.movementName.empty() ? "DUNGEON" : c.movementName);
+    if (c.movementName.empty()) {
+      scratch.Write("KYT.CFG", CrLfLines({"CFG 1", ""}, 28));
+    }
+    for (const std::string& name : c.removed) fs::remove(name);
+    EXPECT_EQ(RunWithKeys(LoadScriptFiles, ""), 1);
+    EXPECT_EQ(ScreenDump(), c.message + "\n" + std::string(24, '\n'));
+    EXPECT_EQ(AttributeAt(1, 1), 0x0C);
+    EXPECT_EQ(CursorColumn(), static_cast<int>(c.message.size()) + 1);
+    if (c.movementName.empty() || c.removed[0] == "DUNGEON.MOV") continue;
+    // The files are all looked for before any is read.
+    EXPECT_TRUE(ConfigLines[1].Empty());
+  }
+}
+
+TEST_F(ScriptFiles, FilesAreReadInTheOrderCfgSplPvp) {
+  WriteScriptFixtures(folder);
+  fs::remove("KYT.SPL");
+  fs::remove("KYT.PVP");
+  fs::create_directory("KYT.SPL");  // present, but cannot be read
+  fs::create_directory("KYT.PVP");
+  EXPECT_EQ(RunWithKeys(LoadScriptFiles, ""), 5);
+  EXPECT_EQ(RunErrorFile, ShortText("KYT.SPL"));
+  EXPECT_EQ(ConfigLines[1].String(), "CFG 1");
+}
+
+TEST_F(ScriptFiles, WithoutRelogFileTheRelogLinesAreEmpty) {
+  WriteScriptFixtures(folder);
+  fs::remove("RELOG.KYT");
+  RelogLines[7] = "left over";
+  ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
+  EXPECT_EQ(AsStrings(RelogLines, 50), Lines(50));
+}
+
+TEST_F(ScriptFiles, FileExistsIsFalseOnlyForAMissingFileOrFolder) {
+  WriteScriptFixtures(folder);
+  fs::create_directory("FOLDER.MOV");
+  mkfifo("PIPE.MOV", 0666);
+  struct Case {
+    const char* name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"KYT.CFG", true},       {"kyt.cfg", true},          {"NONE.MOV", false},
+      {"NONE/X.MOV", false},   {"KYT.CFG/X.MOV", false},   {"FOLDER.MOV", true},
+      {"PIPE.MOV", true},      {"dungeon.mov", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
+}
+
+TEST_F(ScriptFiles, FileTheUserMayNotOpenStillExists) {
+  fs::create_directory("locked");
+  folder.Write("locked/X.MOV", "x");
+  folder.Write("SECRET.MOV", "x");
+  chmod("SECRET.MOV", 0);
+  chmod("locked", 0);
+  int result = RunAsUnprivilegedUser([] {
+    return FileExists("SECRET.MOV") * 10 + FileExists("locked/X.MOV");
+  });
+  if (result == CannotDropPrivileges) GTEST_SKIP() << "could not run as the user nobody";
+  EXPECT_EQ(result, 11);
+}
+
+// ---- the movement file ----------------------------------------------------
+
+TEST_F(ScriptFiles, ReloadingTheMovementFileFollowsLineTwo) {
+  folder.Write("Castle.MOV", CrLfLines({"castle 1"}, 9));
+  struct Case {
+    const char* name;
+    const char* firstLine;
+  };
+  const Case cases[] = {{"castle", "castle 1"}, {"NOWHERE", ""}, {"CASTLE", "castle 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 1; i <= 9; ++i) MovementLines[i] = "unsaved";
+    ConfigLines[2] = c.name;
+    ChangesMade = true;
+    ASSERT_EQ(RunProgram(ReloadMovementFile), 0);
+    EXPECT_EQ(MovementLines[1].String(), c.firstLine);
+    EXPECT_EQ(MovementLines[9].String(), "");
+    EXPECT_TRUE(ChangesMade);
+  }
+}
+
+// ---- the help record ------------------------------------------------------
+
+TEST_F(ScriptFiles, HelpFileMustHoldOneWholeRecord) {
+  const std::string record = HelpRecordFixture();
+  struct Case {
+    size_t size;
+    int exitCode;
+  };
+  for (const Case& c : {Case{0, 100}, Case{5599, 100}, Case{5600, 0}, Case{6000, 0}}) {
+    SCOPED_TRACE(c.size);
+    ClearScriptTables();
+    std::string bytes = record + std::string(400, '\x7f');
+    folder.Write("KYT.HLP", bytes.substr(0, c.size));
+    EXPECT_EQ(RunProgram(LoadHelpFile), c.exitCode);
+    if (c.exitCode != 0) {
+      EXPECT_EQ(RunErrorFile, ShortText("KYT.HLP"));
+      continue;
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(HelpRecord), HelpRecordSize), record);
+    EXPECT_EQ(HelpLine(50).String(), "Help 50");
+    EXPECT_EQ(ProblemText(20).String(), "Problem 20");
+    EXPECT_EQ(SolutionText(1).String(), "Solution 1");
+  }
+}
+
+TEST_F(ScriptFiles, MissingHelpFileStopsWithError2) {
+  EXPECT_EQ(RunProgram(LoadHelpFile), 2);
+  EXPECT_EQ(RunErrorFile, ShortText("KYT.HLP"));
+}
+
+TEST_F(ScriptFiles, LengthAboveASlotsCapacityIsCutToIt) {
+  std::string record(HelpRecordSize, 'z');
+  record[0] = 79;
+  record[80] = static_cast<char>(80);
+  record[160] = static_cast<char>(255);
+  record[4000] = 40;
+  record[4800 + 19 * 40] = static_cast<char>(200);  // the record's last slot
+  folder.Write("KYT.HLP", record);
+  ASSERT_EQ(RunProgram(LoadHelpFile), 0);
+  EXPECT_EQ(HelpLine(1).String(), std::string(79, 'z'));
+  EXPECT_EQ(HelpLine(2).String(), std::string(79, 'z'));
+  EXPECT_EQ(HelpLine(3).String(), std::string(79, 'z'));
+  EXPECT_EQ(ProblemText(1).String(), std::string(39, 'z'));
+  EXPECT_EQ(SolutionText(20).String(), std::string(39, 'z'));
+}
+
+TEST_F(ScriptFiles, ReadOnlyHelpFileLoads) {
+  folder.Write("KYT.HLP", HelpRecordFixture());
+  chmod("KYT.HLP", 0444);
+  int result = RunAsUnprivilegedUser([] {
+    int exitCode = RunProgram(LoadHelpFile);
+    return exitCode != 0 ? exitCode : HelpLine(7) == ShortText("Help 7") ? 0 : 99;
+  });
+  if (result == CannotDropPrivileges) GTEST_SKIP() << "could not run as the user nobody";
+  EXPECT_EQ(result, 0);
+}
+
+}  // namespace
