@@ -48,7 +48,10 @@ int FollowLinks(std::string path, std::string& target, bool& exists, struct stat
     if (static_cast<size_t>(length) == sizeof link) return ENAMETOOLONG;
     std::string next(link, static_cast<size_t>(length));
     size_t slash = LastSlash(path);
-    if (next.front() != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    // A relative link is relative to the link's own folder.
+    if (!next.empty() && next.front() != '/' && slash != std::string::npos) {
+      next = path.substr(0, slash + 1) + next;
+    }
     path = next;
   }
   return ELOOP;
@@ -71,8 +74,8 @@ int CreateTemp(int slot, const std::string& target, bool replacing, std::string&
     RegisterPendingTemp(slot, temp);
     // The content may be secret (a password): a file that is replaced
     // stays private until it has the old file's bits.
-    int descriptor = FileCalls.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                    replacing ? 0600 : 0666);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int descriptor = FileCalls.open(temp.c_str(), flags, replacing ? 0600 : 0666);
     if (descriptor >= 0) return descriptor;
     int failure = errno;
     ForgetPendingTemp(slot);
@@ -125,7 +128,8 @@ int PrepareFile(const FileContent& content, int slot, PlannedFile& file) {
 
   bool exists = false;
   struct stat old {};
-  if (int failure = FollowLinks(resolved.path, file.target, exists, old)) return WriteError(failure);
+  int failure = FollowLinks(resolved.path, file.target, exists, old);
+  if (failure != 0) return WriteError(failure);
   if (exists && !S_ISREG(old.st_mode)) return DosAccessDenied;
   // A rename replaces even a file its user may not write; writing it in
   // place, as DOS did, would be refused.
@@ -133,7 +137,7 @@ int PrepareFile(const FileContent& content, int slot, PlannedFile& file) {
 
   int descriptor = CreateTemp(slot, file.target, exists, file.temp);
   if (descriptor < 0) return errno == ENOENT ? DosPathNotFound : WriteError(errno);
-  int failure = FillTemp(descriptor, content.bytes, exists, old);
+  failure = FillTemp(descriptor, content.bytes, exists, old);
   if (FileCalls.close(descriptor) != 0 && failure == 0) failure = errno;
   if (failure == 0) return 0;
   RemoveTemp(file, slot);
