@@ -21,6 +21,7 @@ class MainProgram : public ::testing::Test {
     ClearScriptTables();
     StatusText = "";
     WriteScriptFixtures(folder);
+    shots.clear();
     RecordScreenAtEveryKey(&shots);
   }
   int Run(std::string_view keys) { return RunWithKeys(RunConfigurator, keys); }
@@ -87,7 +88,7 @@ TEST_F(MainProgram, MenuShowsEveryOption) {
   EXPECT_EQ(menu.Trimmed(25), Status);
   EXPECT_TRUE(menu.cursorVisible);
   EXPECT_EQ(menu.cursorRow, 20);
-  EXPECT_EQ(menu.cursorColumn, 15);
+  EXPECT_EQ(menu.cursorColumn, 14);  // after "Your Option: "
 }
 
 TEST_F(MainProgram, MovementNameIsPaddedToEightCharacters) {
