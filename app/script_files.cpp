@@ -149,10 +149,8 @@ void SaveScriptFiles() {
       LinesAsFileBytes(RelogLines, 50),
   };
   const FileContent files[5] = {
-      {"KYT.CFG", bytes[0]},
-      {"KYT.SPL", bytes[1]},
-      {"KYT.PVP", bytes[2]},
-      {MovementFileName(".mov"), bytes[3]},
+      {"KYT.CFG", bytes[0]},   {"KYT.SPL", bytes[1]},
+      {"KYT.PVP", bytes[2]},   {MovementFileName(".mov"), bytes[3]},
       {"RELOG.KYT", bytes[4]},
   };
   FileFailure failure = SaveFileSet(files, 5);

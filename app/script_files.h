@@ -17,9 +17,9 @@ constexpr int HelpRecordSize = 5600;
 extern uint8_t HelpRecord[HelpRecordSize];
 // Slots of the help record as texts (a length byte above the slot's capacity
 // is cut to the capacity).
-ShortText HelpLine(int index);     // 1..50, at most 79 bytes
-ShortText ProblemText(int index);  // 1..20, at most 39 bytes
-ShortText SolutionText(int index); // 1..20, at most 39 bytes
+ShortText HelpLine(int index);      // 1..50, at most 79 bytes
+ShortText ProblemText(int index);   // 1..20, at most 39 bytes
+ShortText SolutionText(int index);  // 1..20, at most 39 bytes
 
 extern bool ChangesMade;
 

@@ -19,8 +19,8 @@ int OpenForReading(const ShortText& name, int& errorNumber) {
       FileCalls.open(resolved.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (descriptor < 0) {
     int failure = errno;
-    errorNumber = failure == ENOENT && resolved.folderMissing ? DosPathNotFound
-                                                              : DosErrorOf(failure, false);
+    errorNumber =
+        failure == ENOENT && resolved.folderMissing ? DosPathNotFound : DosErrorOf(failure, false);
   }
   return descriptor;
 }

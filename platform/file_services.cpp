@@ -27,15 +27,12 @@ FileCallTable FileCalls = RealFileCalls;
 
 int DosErrorOf(int errnoValue, bool writing) {
   switch (errnoValue) {
-    case ENOENT:
-      return DosFileNotFound;
+    case ENOENT: return DosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return DosPathNotFound;
+    case ELOOP: return DosPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return DosTooManyOpenFiles;
+    case ENFILE: return DosTooManyOpenFiles;
     // DOS answered "access denied" for anything it could not open as a
     // file: a directory, a device, a write-protected disk.
     case EACCES:
@@ -46,13 +43,10 @@ int DosErrorOf(int errnoValue, bool writing) {
     case ENXIO:
     case ENODEV:
     case EEXIST:
-    case EBUSY:
-      return DosAccessDenied;
+    case EBUSY: return DosAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return DosDiskWriteError;
-    default:
-      return writing ? DosDiskWriteError : DosDiskReadError;
+    case EFBIG: return DosDiskWriteError;
+    default: return writing ? DosDiskWriteError : DosDiskReadError;
   }
 }

@@ -40,12 +40,11 @@ class ScriptSave : public ::testing::Test {
   TempFolder folder;
 };
 
-const Names FixtureNames = {"DUNGEON.MOV", "KYT.CFG", "KYT.HLP", "KYT.PVP", "KYT.SPL",
-                            "RELOG.KYT"};
+const Names FixtureNames = {"DUNGEON.MOV", "KYT.CFG", "KYT.HLP", "KYT.PVP", "KYT.SPL", "RELOG.KYT"};
 
 TEST_F(ScriptSave, EachFileGetsExactlyItsLinesWithCrLf) {
   folder.Write("KYT.CFG", CrLfLines({"a", "DUNGEON", "c"}, 20));  // 20 lines
-  folder.Write("KYT.SPL", "s1\ns2\x1a" "after the end\r\n");
+  folder.Write("KYT.SPL", std::string("s1\ns2") + "\x1a" + "after the end\r\n");
   folder.Write("KYT.PVP", CrLfLines({"p1", "p2", "p3", "p4", "p5"}, 5));
   folder.Write("DUNGEON.MOV", "m1\r\n");
   ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);  // no RELOG.KYT
@@ -79,8 +78,8 @@ TEST_F(ScriptSave, MovementFileInAnotherCaseIsReplacedNotDoubled) {
   MovementLines[1] = "new first";
   ChangesMade = true;
   ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
-  EXPECT_EQ(Listing(), (Names{"KYT.CFG", "KYT.HLP", "KYT.PVP", "KYT.SPL", "Name.MOV",
-                              "RELOG.KYT"}));
+  EXPECT_EQ(Listing(),
+            (Names{"KYT.CFG", "KYT.HLP", "KYT.PVP", "KYT.SPL", "Name.MOV", "RELOG.KYT"}));
   EXPECT_EQ(folder.Read("Name.MOV").substr(0, 11), "new first\r\n");
 }
 
@@ -133,10 +132,10 @@ void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
   WriteScriptFixtures(folder);
   std::string oldBytes[5];
   for (int f = 0; f < 5; ++f) oldBytes[f] = folder.Read(DiskNames[f]);
-  std::string newBytes[5] = {
-      SetNewLines(ConfigLines, 28, "CFG"), SetNewLines(SpellLines, 15, "SPL"),
-      SetNewLines(PvpLines, 2, "PVP"),     SetNewLines(MovementLines, 9, "MOV"),
-      SetNewLines(RelogLines, 50, "RELOG")};
+  std::string newBytes[5] = {SetNewLines(ConfigLines, 28, "CFG"),
+                             SetNewLines(SpellLines, 15, "SPL"), SetNewLines(PvpLines, 2, "PVP"),
+                             SetNewLines(MovementLines, 9, "MOV"),
+                             SetNewLines(RelogLines, 50, "RELOG")};
   ConfigLines[2] = "DUNGEON";
   newBytes[0].replace(newBytes[0].find("new CFG 2\r"), 9, "DUNGEON");
   std::set<std::string> failedKinds;

@@ -51,6 +51,7 @@ TEST_F(ScriptFiles, LinesAreReadByteForByte) {
   const std::string x300(300, 'x');
   const std::string x255(255, 'x');
   const std::string y10m(10'000'000, 'y');
+  const std::string z = "\x1a";  // Ctrl-Z
   struct Case {
     const char* what;
     std::string bytes;
@@ -62,13 +63,15 @@ TEST_F(ScriptFiles, LinesAreReadByteForByte) {
       {"fewer lines than read: the rest empty", "one\r\ntwo\r\n", 4, {"one", "two", "", ""}},
       {"more lines than read: the rest ignored", "a\r\nb\r\nc\r\nd\r\n", 2, {"a", "b"}},
       {"no line end at the end", "a\r\nb", 3, {"a", "b", ""}},
-      {"a 300-byte line: its first 255, then the next line", x300 + "\r\nnext\r\n", 2,
+      {"a 300-byte line: its first 255, then the next line",
+       x300 + "\r\nnext\r\n",
+       2,
        {x255, "next"}},
       {"a 255-byte line", x255 + "\r\nnext\r\n", 2, {x255, "next"}},
       {"a 10 MB line", y10m + "\r\nnext\r\n", 2, {std::string(255, 'y'), "next"}},
-      {"Ctrl-Z ends the readable text", "a\r\nb\x1a" "c\r\nd\r\n", 3, {"a", "b", ""}},
-      {"Ctrl-Z at a line's start", "a\r\n\x1a" "b\r\n", 2, {"a", ""}},
-      {"Ctrl-Z within a long line's rest", x300 + "\x1a\r\nnext\r\n", 2, {x255, ""}},
+      {"Ctrl-Z ends the readable text", "a\r\nb" + z + "c\r\nd\r\n", 3, {"a", "b", ""}},
+      {"Ctrl-Z at a line's start", "a\r\n" + z + "b\r\n", 2, {"a", ""}},
+      {"Ctrl-Z within a long line's rest", x300 + z + "\r\nnext\r\n", 2, {x255, ""}},
       {"CR alone ends a line", "a\rb\rc", 3, {"a", "b", "c"}},
       {"CR CR LF: an empty line between", "a\r\r\nb\r\n", 3, {"a", "", "b"}},
       {"LF alone ends a line", "a\nb\nc\n", 3, {"a", "b", "c"}},
@@ -76,7 +79,9 @@ TEST_F(ScriptFiles, LinesAreReadByteForByte) {
       {"LF after 255 bytes", x255 + "\nnext\n", 2, {x255, "next"}},
       {"LF CR", "a\n\rb\r\n", 3, {"a", "", "b"}},
       {"an empty file", "", 2, {"", ""}},
-      {"bytes as they are", std::string("\x00\xb3\xff|\x0c\t", 6) + "\r\n", 1,
+      {"bytes as they are",
+       std::string("\x00\xb3\xff|\x0c\t", 6) + "\r\n",
+       1,
        {std::string("\x00\xb3\xff|\x0c\t", 6)}},
   };
   for (const Case& c : cases) {
@@ -167,9 +172,8 @@ TEST_F(ScriptFiles, FileExistsIsFalseOnlyForAMissingFileOrFolder) {
     bool exists;
   };
   const Case cases[] = {
-      {"KYT.CFG", true},       {"kyt.cfg", true},          {"NONE.MOV", false},
-      {"NONE/X.MOV", false},   {"KYT.CFG/X.MOV", false},   {"FOLDER.MOV", true},
-      {"PIPE.MOV", true},      {"dungeon.mov", true},
+      {"KYT.CFG", true},        {"kyt.cfg", true},    {"NONE.MOV", false}, {"NONE/X.MOV", false},
+      {"KYT.CFG/X.MOV", false}, {"FOLDER.MOV", true}, {"PIPE.MOV", true},  {"dungeon.mov", true},
   };
   for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
 }
@@ -180,9 +184,8 @@ TEST_F(ScriptFiles, FileTheUserMayNotOpenStillExists) {
   folder.Write("SECRET.MOV", "x");
   chmod("SECRET.MOV", 0);
   chmod("locked", 0);
-  int result = RunAsUnprivilegedUser([] {
-    return FileExists("SECRET.MOV") * 10 + FileExists("locked/X.MOV");
-  });
+  int result = RunAsUnprivilegedUser(
+      [] { return FileExists("SECRET.MOV") * 10 + FileExists("locked/X.MOV"); });
   if (result == CannotDropPrivileges) GTEST_SKIP() << "could not run as the user nobody";
   EXPECT_EQ(result, 11);
 }

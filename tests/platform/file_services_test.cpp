@@ -81,8 +81,7 @@ TEST_F(FileServices, OpenFailuresGiveDosErrorNumbers) {
       {"a file", [] { WriteHere("KYT.CFG", "x"); }, "KYT.CFG", 0, 0},
       {"missing file", [] {}, "KYT.CFG", 2, 2},
       {"missing folder", [] {}, "NOFOLDER/KYT.CFG", 3, 3},
-      {"a file where a folder should be", [] { WriteHere("MAPS", "x"); }, "maps/X.MOV", 3,
-       3},
+      {"a file where a folder should be", [] { WriteHere("MAPS", "x"); }, "maps/X.MOV", 3, 3},
       {"a directory", [] { fs::create_directory("KYT.CFG"); }, "kyt.cfg", 0, 5},
       {"a FIFO never hangs", [] { mkfifo("KYT.CFG", 0666); }, "KYT.CFG", 0, 5},
       {"a dangling link", [] { symlink("gone.cfg", "KYT.CFG"); }, "KYT.CFG", 2, 2},
@@ -105,7 +104,7 @@ TEST_F(FileServices, FailedCallsGiveDosErrorNumbers) {
     int expected;
   };
   const Case cases[] = {
-      {"open", EMFILE, 4}, {"open", ENFILE, 4},  {"open", EACCES, 5}, {"open", EROFS, 5},
+      {"open", EMFILE, 4}, {"open", ENFILE, 4}, {"open", EACCES, 5}, {"open", EROFS, 5},
       {"read", EIO, 100},  {"fstat", EIO, 100}, {"close", EIO, 100},
   };
   folder.Write("KYT.HLP", std::string(6000, 'h'));

@@ -7,16 +7,16 @@
 #include <vector>
 
 struct FileFaultLog {
-  int failAt = 0;          // 1-based number of the call that fails; 0: none
-  std::string failKind;    // "read", "open", ...; "" counts every call
+  int failAt = 0;        // 1-based number of the call that fails; 0: none
+  std::string failKind;  // "read", "open", ...; "" counts every call
   int failErrno = 0;
-  int calls = 0;           // calls counted so far (of failKind, or all)
+  int calls = 0;  // calls counted so far (of failKind, or all)
   bool fired = false;
   // The path the failed call was about: its argument, or the path opened
   // for its descriptor.
   std::string failedPath;
   std::string failedKind;
-  std::vector<std::string> renamedTargets;     // renames that succeeded
+  std::vector<std::string> renamedTargets;         // renames that succeeded
   std::vector<std::pair<std::string, int>> opens;  // path and flags of each open
   std::map<int, std::string> descriptorPaths;
   // Called before every call with its kind; a test may look around there.
