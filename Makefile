@@ -1,11 +1,13 @@
 # The two set-up commands: `make demo` and `make test`. Everything else is
-# reached from them.
+# reached from them; `make install PREFIX=...` and `make package` ship it.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-PACKAGES := g++ clang cmake make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
+PREFIX ?= /usr/local
+PACKAGES := g++ clang cmake make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux \
+  dpkg-dev groff-base mandoc
 
-.PHONY: all deps build test demo clean
+.PHONY: all deps build test demo install package clean bench
 
 all: build
 
@@ -36,6 +38,26 @@ test: build
 demo: build
 	rm -rf scratch-demo && cp -r examples scratch-demo
 	cd scratch-demo && ../$(BUILD)/kytcfg
+
+# Figures of the real binary beside dialog --menu; not a test. A shorter
+# idle phase: make bench BENCH_ARGS="--idle-seconds 10"
+bench: build
+	@command -v dialog >/dev/null || { \
+	  if [ "$$(id -u)" = 0 ]; then DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog \
+	    || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog; }; \
+	  else echo "dialog is missing; its columns stay n/a. Install it with:"; \
+	    echo "  sudo apt-get install -y dialog"; fi; }
+	cmake --build $(BUILD) -j $(JOBS) --target micro_bench pty_bench
+	$(BUILD)/bench/micro_bench
+	$(BUILD)/bench/pty_bench --kytcfg $(BUILD)/kytcfg $(BENCH_ARGS)
+
+# DESTDIR, when given, is put in front of PREFIX, as for staged installs.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, $(BUILD)/kytcfg_<version>_<arch>.deb.
+package: build
+	cmake --build $(BUILD) -j $(JOBS) --target package
 
 clean:
 	rm -rf $(BUILD) scratch-demo

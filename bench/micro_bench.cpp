@@ -1,0 +1,92 @@
+// Micro-benchmarks of the screen model: pipe-code output of the texts an
+// editor screen is made of, whole screens drawn in-process, and the
+// comparison of two screens that decides which cells go to the terminal.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/editors.h"
+#include "app/field_editor.h"
+#include "app/field_screen.h"
+#include "app/main_menu.h"
+#include "app/script_files.h"
+#include "app/status_line.h"
+#include "console/pipe_output.h"
+#include "console/watchdog.h"
+#include "platform/clock.h"
+#include "platform/scripted_keyboard.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+// Values of the lengths a filled-in KYT.CFG has: names, numbers, strings.
+void FillConfiguration() {
+  const char* samples[] = {"Zed Tester", "DUNGEON", "555-0100", "KYT", "Zed",
+                           "secret", "40", "25", "10", "2", "30"};
+  for (int line = 1; line <= 28; ++line) {
+    ConfigLines[line] = samples[(line - 1) % (sizeof samples / sizeof samples[0])];
+  }
+}
+
+void StartMachine() {
+  ResetTextScreen();
+  UseSettableClock(12 * 3'600'000);
+  StartScriptedKeyboard();
+  InitConsole();
+  StatusText = StartupStatusText;
+  FillConfiguration();
+}
+
+// The kinds of text an editor screen writes: its title, a field (label and
+// fitted value), a menu line, and the status line.
+PipeText SampleText(int kind) {
+  switch (kind) {
+    case 0: return TitleLine;
+    case 1: return OptionLabel('A', "Full Name: ") + FitField("Zed Tester", 22);
+    case 2: return "|\x05(|d1|\x05) |\x0f" "Edit Main Configuration |\x0b(KYT     .CFG)|e";
+    default: return "|d" + StartupStatusText;
+  }
+}
+
+void BM_WritePipe(benchmark::State& state) {
+  StartMachine();
+  const PipeText text = SampleText(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    MoveCursor(1, 3);
+    WritePipe(text);
+    benchmark::DoNotOptimize(ScreenCells);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.length);
+  state.SetLabel(state.range(0) == 0   ? "title"
+                 : state.range(0) == 1 ? "field"
+                 : state.range(0) == 2 ? "menu line"
+                                       : "status line");
+}
+BENCHMARK(BM_WritePipe)->DenseRange(0, 3);
+
+// The main configuration editor drawn in full, 28 fields, as after every
+// key: the real drawing code, with one scripted "q" to leave it.
+void BM_DrawMainConfiguration(benchmark::State& state) {
+  StartMachine();
+  for (auto _ : state) {
+    ScriptKeys("q");
+    EditMainConfiguration();
+    benchmark::DoNotOptimize(ScreenCells);
+  }
+}
+BENCHMARK(BM_DrawMainConfiguration);
+
+void BM_DrawMainMenu(benchmark::State& state) {
+  StartMachine();
+  for (auto _ : state) {
+    ScriptKeys("0");
+    MainMenu();
+    benchmark::DoNotOptimize(ScreenCells);
+  }
+}
+BENCHMARK(BM_DrawMainMenu);
+
+}  // namespace
+
+BENCHMARK_MAIN();
