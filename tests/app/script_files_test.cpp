@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -144,15 +145,17 @@ TEST_F(ScriptFiles, MissingRequiredFileStopsTheStartWithItsMessage) {
   }
 }
 
-TEST_F(ScriptFiles, FilesAreReadInTheOrderCfgSplPvp) {
+// A disk read error in the nth read of the start-up names the nth file
+// read: the order is CFG, SPL, PVP, the movement file, RELOG.KYT.
+TEST_F(ScriptFiles, ReadErrorStopsTheStartNamingTheFile) {
   WriteScriptFixtures(folder);
-  fs::remove("KYT.SPL");
-  fs::remove("KYT.PVP");
-  fs::create_directory("KYT.SPL");  // present, but cannot be read
-  fs::create_directory("KYT.PVP");
-  EXPECT_EQ(RunWithKeys(LoadScriptFiles, ""), 5);
-  EXPECT_EQ(RunErrorFile, ShortText("KYT.SPL"));
-  EXPECT_EQ(ConfigLines[1].String(), "CFG 1");
+  const char* const readOrder[] = {"KYT.CFG", "KYT.SPL", "KYT.PVP", "DUNGEON.mov", "RELOG.KYT"};
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    InjectFileFaults(n, EIO, "read");
+    EXPECT_EQ(RunWithKeys(LoadScriptFiles, ""), 100);
+    EXPECT_EQ(RunErrorFile, ShortText(readOrder[n - 1]));
+  }
 }
 
 TEST_F(ScriptFiles, WithoutRelogFileTheRelogLinesAreEmpty) {
