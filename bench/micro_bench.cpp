@@ -87,6 +87,48 @@ void BM_DrawMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMainMenu);
 
+using Grid = ScreenCell[ScreenRows][ScreenColumns];
+
+void CopyScreen(Grid& to) { std::memcpy(to, ScreenCells, sizeof to); }
+
+// What a presenter does before it sends anything: find, row by row, the
+// first and last cell that differ from what the terminal shows.
+int ChangedCells(const Grid& shown, const Grid& wanted) {
+  int changed = 0;
+  for (int row = 0; row < ScreenRows; ++row) {
+    if (std::memcmp(shown[row], wanted[row], sizeof shown[row]) == 0) continue;
+    int first = 0;
+    while (shown[row][first] == wanted[row][first]) ++first;
+    int last = ScreenColumns - 1;
+    while (shown[row][last] == wanted[row][last]) --last;
+    changed += last - first + 1;
+  }
+  return changed;
+}
+
+// The main menu as shown, and the screen after a key: the same menu
+// (a no-op key) or the main configuration editor.
+void BM_CompareScreens(benchmark::State& state) {
+  StartMachine();
+  static Grid menu;
+  static Grid editor;
+  ScriptKeys("0");
+  MainMenu();
+  CopyScreen(menu);
+  ScriptKeys("q");
+  EditMainConfiguration();
+  CopyScreen(editor);
+  const Grid& wanted = state.range(0) == 0 ? menu : editor;
+  int changed = 0;
+  for (auto _ : state) {
+    changed = ChangedCells(menu, wanted);
+    benchmark::DoNotOptimize(changed);
+  }
+  state.SetLabel(state.range(0) == 0 ? "menu to menu" : "menu to editor");
+  state.counters["cells"] = changed;
+}
+BENCHMARK(BM_CompareScreens)->Arg(0)->Arg(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();
