@@ -70,7 +70,7 @@ TEST_F(ConfigEditor, EveryFieldKeyEditsItsLineWithItsHelpLine) {
     SCOPED_TRACE("keys " + s.keys);
     Start();
     ASSERT_TRUE(Run(EditMainConfiguration, s.keys + "new\rQ"));
-    EXPECT_EQ(ScriptedKeysLeft(), 0);
+    EXPECT_EQ(KeysLeft(), 0);
     EXPECT_EQ(ChangedLines(), std::vector<std::string>{std::to_string(s.field.line) + "=new"});
     EXPECT_TRUE(ChangesMade);
     // The screen that waited for the first letter of the answer.
@@ -78,10 +78,14 @@ TEST_F(ConfigEditor, EveryFieldKeyEditsItsLineWithItsHelpLine) {
     std::string old = Numbered(s.field.line);
     if (s.field.line == 6) old = std::string(old.size(), '*');
     EXPECT_EQ(editing.Trimmed(21), "Old Line: " + RightAligned(old, 69));
-    EXPECT_EQ(editing.Trimmed(22), "Help " + std::to_string(s.field.help));
+    // The help line is written over the option prompt, whose end stays.
+    std::string help = "Help " + std::to_string(s.field.help);
+    std::string prompt = "Your Option: " + s.keys.substr(s.keys.size() - 1);
+    EXPECT_EQ(editing.Trimmed(22), help + prompt.substr(help.size()));
     EXPECT_EQ(editing.Trimmed(23), "New Line (or hit ENTER to keep):");
     // The password is echoed as stars while it is typed.
-    EXPECT_EQ(shots.back().Trimmed(24), s.field.line == 6 ? "***" : "new");
+    const ScreenShot& atEnter = Shot(s.keys.size() + 3);
+    EXPECT_EQ(atEnter.Trimmed(24), s.field.line == 6 ? "***" : "new");
   }
 }
 
@@ -89,10 +93,10 @@ TEST_F(ConfigEditor, KeysOutsideTheTableOnlyRedraw) {
   // Digits 0 and 4-9, other characters, Enter, Ctrl-G (250), F1 (59 ";")
   // and F2 (60 "<"): each finds the same screen waiting as the first key.
   ASSERT_TRUE(Run(EditMainConfiguration, "0456789 !+-=\r\x07" "\0;\0<Q"sv));
-  EXPECT_EQ(ScriptedKeysLeft(), 0);
+  EXPECT_EQ(KeysLeft(), 0);
   EXPECT_EQ(ChangedLines(), std::vector<std::string>{});
   EXPECT_FALSE(ChangesMade);
-  ASSERT_EQ(shots.size(), 17u);
+  ASSERT_EQ(shots.size(), 19u);
   for (size_t k = 1; k < shots.size(); ++k) {
     for (int row = 1; row <= 25; ++row) ASSERT_EQ(shots[k].Row(row), shots[0].Row(row)) << k;
   }
@@ -103,7 +107,7 @@ TEST_F(ConfigEditor, QEscAndPageDownLeave) {
     SCOPED_TRACE(std::string(keys));
     Start();
     ASSERT_TRUE(Run(EditMainConfiguration, std::string(keys) + "X"));
-    EXPECT_EQ(ScriptedKeysLeft(), 1);  // the X after the leave key
+    EXPECT_EQ(KeysLeft(), 1);  // the X after the leave key
     EXPECT_EQ(ChangedLines(), std::vector<std::string>{});
   }
 }

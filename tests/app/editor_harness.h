@@ -11,6 +11,7 @@
 
 #include "app/script_files.h"
 #include "app/status_line.h"
+#include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
 #include "tests/support/script_fixtures.h"
@@ -49,6 +50,10 @@ class EditorHarness : public ::testing::Test {
     RunProgram(editor_harness::CallScreenUnderTest);
     return editor_harness::screenReturned;
   }
+
+  // Keys not read yet: still in the script or already in the keyboard's
+  // queue.
+  static int KeysLeft() { return ScriptedKeysLeft() + QueuedKeyCount(); }
 
   // The screen that waited for key k (0-based) of the script.
   const ScreenShot& Shot(size_t k) const { return shots.at(k); }

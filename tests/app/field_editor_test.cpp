@@ -67,7 +67,7 @@ TEST_F(EditLineTest, ReturnsTheAnswerAndSetsChangesMadeOnlyWhenTyped) {
     std::string keys;
     std::string result;
     bool changesAfter;
-    std::string oldShown;  // the 69 cells after "Old Line: "
+    std::string oldShown;    // the 69 cells after "Old Line: "
     std::string typedShown;  // row 24 when Enter is pressed
   };
   const std::string long100(100, 'L');

@@ -72,7 +72,7 @@ TEST_F(RelogEditor, KeysOneAndTwoEditTheItemShown) {
     SCOPED_TRACE("keys " + c.keys);
     Start();
     ASSERT_TRUE(Run(EditRelogInformation, c.keys + "new\rQ"));
-    EXPECT_EQ(ScriptedKeysLeft(), 0);
+    EXPECT_EQ(KeysLeft(), 0);
     EXPECT_EQ(ChangedLines(), std::vector<std::string>{std::to_string(c.line) + "=new"});
     const ScreenShot& editing = Shot(c.keys.size());
     EXPECT_EQ(editing.Trimmed(3), ItemHeading(c.item));
@@ -85,7 +85,7 @@ TEST_F(RelogEditor, KeysOneAndTwoEditTheItemShown) {
 
 TEST_F(RelogEditor, PagingAndOtherKeysChangeNothing) {
   ASSERT_TRUE(Run(EditRelogInformation, "3A \r+-=-\0;Q"sv));
-  EXPECT_EQ(ScriptedKeysLeft(), 0);
+  EXPECT_EQ(KeysLeft(), 0);
   EXPECT_EQ(ChangedLines(), std::vector<std::string>{});
   EXPECT_FALSE(ChangesMade);
   // After 3, A, space, Enter, and the 0 and ";" of F1, item 1 is redrawn
@@ -103,7 +103,7 @@ TEST_F(RelogEditor, ZeroQEscAndPageDownLeave) {
     SCOPED_TRACE(std::string(keys));
     Start();
     ASSERT_TRUE(Run(EditRelogInformation, std::string(keys) + "X"));
-    EXPECT_EQ(ScriptedKeysLeft(), 1);  // the X after the leave key
+    EXPECT_EQ(KeysLeft(), 1);  // the X after the leave key
   }
 }
 

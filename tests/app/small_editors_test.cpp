@@ -24,7 +24,7 @@ struct SmallEditor {
   ScriptLine* lines;
   int lineCount;
   std::vector<FieldKey> fieldKeys;
-  std::string idleKeys;   // each must only redraw the screen
+  std::string idleKeys;  // each must only redraw the screen
   std::vector<std::string> leaveKeys;
 };
 
@@ -54,7 +54,9 @@ const std::vector<SmallEditor> SmallEditors = {
 class SmallEditorTest : public EditorHarness {
  protected:
   static void Number(const SmallEditor& editor) {
-    for (int line = 1; line <= editor.lineCount; ++line) editor.lines[line] = ShortText(Numbered(line));
+    for (int line = 1; line <= editor.lineCount; ++line) {
+      editor.lines[line] = ShortText(Numbered(line));
+    }
   }
   static std::string Numbered(int line) { return "line " + std::to_string(line); }
   // The lines that differ from "line n", as "n=value".
@@ -76,13 +78,14 @@ TEST_F(SmallEditorTest, EveryFieldKeyEditsItsLineWithItsHelpLine) {
       Start();
       Number(editor);
       ASSERT_TRUE(Run(editor.run, field.keys + "new\rQ"));
-      EXPECT_EQ(ScriptedKeysLeft(), 0);
-      EXPECT_EQ(ChangedLines(editor), std::vector<std::string>{std::to_string(field.line) + "=new"});
+      EXPECT_EQ(KeysLeft(), 0);
+      EXPECT_EQ(ChangedLines(editor),
+                std::vector<std::string>{std::to_string(field.line) + "=new"});
       EXPECT_TRUE(ChangesMade);
       const ScreenShot& editing = Shot(field.keys.size());
       EXPECT_EQ(editing.Trimmed(21), "Old Line: " + RightAligned(Numbered(field.line), 69));
       EXPECT_EQ(editing.Trimmed(22), "Help " + std::to_string(field.help));
-      EXPECT_EQ(shots.back().Trimmed(24), "new");  // never masked here
+      EXPECT_EQ(Shot(field.keys.size() + 3).Trimmed(24), "new");  // never masked here
     }
   }
 }
@@ -93,7 +96,7 @@ TEST_F(SmallEditorTest, OtherKeysOnlyRedraw) {
     Start();
     Number(editor);
     ASSERT_TRUE(Run(editor.run, editor.idleKeys + "Q"));
-    EXPECT_EQ(ScriptedKeysLeft(), 0);
+    EXPECT_EQ(KeysLeft(), 0);
     EXPECT_EQ(ChangedLines(editor), std::vector<std::string>{});
     EXPECT_FALSE(ChangesMade);
     ASSERT_EQ(shots.size(), editor.idleKeys.size() + 1);
@@ -109,7 +112,7 @@ TEST_F(SmallEditorTest, LeaveKeysReturnAtOnce) {
       SCOPED_TRACE(std::string(editor.name) + ", keys " + keys);
       Start();
       ASSERT_TRUE(Run(editor.run, keys + "X"));
-      EXPECT_EQ(ScriptedKeysLeft(), 1);  // the X after the leave key
+      EXPECT_EQ(KeysLeft(), 1);  // the X after the leave key
     }
   }
 }

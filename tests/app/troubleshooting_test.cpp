@@ -64,7 +64,7 @@ TEST_F(Troubleshooting, ShowsTwentyPairsAroundOneUnbrokenLine) {
 TEST_F(Troubleshooting, OnlyEnterLeaves) {
   HideCursor();
   ASSERT_TRUE(Run(TroubleshootingScreen, "xQ0\x1b\0H \r"sv));
-  EXPECT_EQ(ScriptedKeysLeft(), 0);
+  EXPECT_EQ(KeysLeft(), 0);
   // No key is echoed and nothing moves while the pause waits.
   ASSERT_EQ(shots.size(), 8u);
   for (size_t k = 1; k < shots.size(); ++k) {
