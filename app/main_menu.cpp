@@ -1,6 +1,7 @@
 #include "app/main_menu.h"
 
 #include "app/editors.h"
+#include "app/field_screen.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "console/line_input.h"
@@ -42,11 +43,9 @@ void DrawMainMenu() {
   WritePipe("|\x0fYour Option|\x0c: |\x0b");
 }
 
-uint8_t UpperKey(uint8_t key) { return key >= 'a' && key <= 'z' ? key - 32 : key; }
-
-// Acts on one menu key; false when the key leaves the menu.
+// Acts on one menu key (upper case); false when the key leaves the menu.
 bool ActOnMenuKey(uint8_t key) {
-  switch (UpperKey(key)) {
+  switch (key) {
     case '1': EditMainConfiguration(); break;
     case '2': EditMovements(); break;
     case '3': EditTimedSpells(); break;
@@ -89,10 +88,7 @@ void MainMenu() {
   SaveOnExit = true;
   for (;;) {
     DrawMainMenu();
-    ShowCursor();
-    uint8_t key = PromptKey("");
-    HideCursor();
-    if (!ActOnMenuKey(key)) return;
+    if (!ActOnMenuKey(ReadOptionKey())) return;
   }
 }
 
