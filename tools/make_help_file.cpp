@@ -14,8 +14,8 @@
 // (spaces at its end count); "help 45:" gives an empty text. A CR before
 // the line end is dropped, so a CR LF source reads the same. TEXT is plain
 // ASCII from space to "~"; any other byte (a pipe code byte below 0x20, a
-// code page 437 character) is written "\xNN" with exactly two hex digits,
-// so "\x0bE" is the byte 0x0B and the letter E. "\\" is one backslash.
+// code page 437 character) is written "\xNN" with exactly two hex digits;
+// what follows them is plain text, even a hex digit. "\\" is one backslash.
 //
 // Every entry must be given exactly once. The output is 5600 bytes: 50 help
 // slots of 80 bytes, then 20 problem and 20 solution slots of 40 bytes; a
