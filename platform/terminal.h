@@ -1,0 +1,24 @@
+#pragma once
+// The real terminal in place of the PC's screen and keyboard. The presenter
+// copies the screen model to the terminal whenever the program waits, and
+// turns the bytes the terminal sends into PC key codes.
+#include <string>
+
+// Sets the terminal up and keeps it until the program ends:
+//   - full-screen mode (raw input, the alternate screen, colours); the 80 x 25
+//     screen stands at the top-left, and a smaller terminal shows a notice
+//     with the size needed until it is made large enough;
+//   - the keyboard's input backend (waits nap in poll(); Ctrl-C or SIGINT
+//     ends the program with 255, SIGTERM with 143, a terminal that goes
+//     away (SIGHUP, end of file, EIO, POLLHUP) with 129 at once);
+//   - a handler on the exit chain (ExitProc) that, on every road out, gives
+//     the terminal back as it was and prints the final screen, row 1 down
+//     to the cursor's row, on the normal screen in its colours;
+//   - crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) give the terminal
+//     back, remove pending temporary files and end the program as the
+//     signal would.
+// Call it once, before InitConsole, so that the Console's exit step runs
+// before the terminal is given back. Returns false, changing nothing, with
+// the reason in whyNot when stdin or stdout is not a terminal or the
+// terminal type is unknown.
+bool StartTerminal(std::string& whyNot);

@@ -1,0 +1,11 @@
+#pragma once
+// The last screen of the program as plain terminal output, for the normal
+// screen after the full-screen mode has ended. Pure, no terminal types.
+#include <string>
+
+// Rows 1 to the cursor's row of the screen model (the cursor's row left out
+// when it is blank, so that the shell prompt takes its place), each row in
+// its colours and glyphs as UTF-8, trailing blanks trimmed, attributes reset
+// at the end of every row that set them, and a CR LF after every row. No
+// byte of the model is ever sent raw.
+std::string FinalScreenText(bool sixteenColours);

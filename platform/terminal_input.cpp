@@ -1,0 +1,109 @@
+// The keyboard from the terminal: raw bytes read with poll() and read(),
+// decoded into PC key codes. Waiting naps in poll(), so it costs no
+// processor; signals interrupt the nap and are acted on here.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/clock.h"
+#include "platform/program_end.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_parts.h"
+
+bool TerminalGone = false;
+
+namespace {
+
+constexpr int ExitOnCtrlBreak = 255;
+constexpr int ExitOnTerminate = 128 + SIGTERM;
+constexpr int ExitOnHangup = 128 + SIGHUP;
+
+bool keyArrived = false;
+bool ctrlBreakTyped = false;
+
+// The terminal is gone: end at once, saving nothing and writing nothing more
+// to it. Never read again, so a dead terminal cannot make the loop spin.
+[[noreturn]] void EndOnHangup() {
+  TerminalGone = true;
+  EndProgram(ExitOnHangup);
+}
+
+void ActOnSignals() {
+  if (HangupSignalled) EndOnHangup();
+  if (InterruptSignalled) EndProgram(ExitOnCtrlBreak);
+  if (TerminateSignalled) EndProgram(ExitOnTerminate);
+  if (ResizeSignalled) BringTerminalUpToDate();
+}
+
+void TakeKey(DecodedKey key) {
+  if (!key.extended && key.code == 3) ctrlBreakTyped = true;  // Ctrl-C is Ctrl-Break
+  if (ctrlBreakTyped || !ScreenFitsTerminal()) return;  // keys behind the size notice are lost
+  if (key.extended) {
+    QueueExtendedKey(key.code);
+  } else {
+    QueueKeyCode(key.code);
+  }
+  keyArrived = true;
+}
+
+void ReadInput() {
+  uint8_t bytes[256];
+  ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (count <= 0) EndOnHangup();  // end of file or EIO: nobody types any more
+  DecodeTerminalBytes(bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
+  if (ctrlBreakTyped) EndProgram(ExitOnCtrlBreak);
+}
+
+// Waits for input until the deadline, or until the held start of a
+// sequence is due to be settled, whichever is first.
+int NapMs(int64_t now, int64_t deadline) {
+  int64_t nap = deadline - now;
+  if (nap < 0) nap = 0;
+  int64_t settle = KeyDecoderWaitMs(now);
+  if (settle >= 0 && settle < nap) nap = settle;
+  return static_cast<int>(nap);
+}
+
+void PollTerminal(int32_t timeoutMs) {
+  BringTerminalUpToDate();
+  keyArrived = false;
+  int64_t deadline = MonotonicMs() + timeoutMs;
+  for (;;) {
+    ActOnSignals();
+    int64_t now = MonotonicMs();
+    SettleKeyDecoder(now, TakeKey);
+    if (keyArrived) return;
+    bool lastTurn = now >= deadline;
+    pollfd terminal{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&terminal, 1, NapMs(now, deadline));
+    if (ready < 0) {
+      if (errno != EINTR) EndOnHangup();
+    } else if (ready > 0) {
+      if ((terminal.revents & POLLIN) == 0) EndOnHangup();  // POLLHUP, POLLERR, POLLNVAL
+      ReadInput();
+    } else if (lastTurn) {
+      return;
+    }
+  }
+}
+
+void SleepTerminal(int32_t ms) {
+  BringTerminalUpToDate();
+  int64_t deadline = MonotonicMs() + ms;
+  for (;;) {
+    ActOnSignals();
+    int64_t left = deadline - MonotonicMs();
+    if (left <= 0) return;
+    // No events asked for: input stays unread, only a hangup or an error
+    // (always reported) or a signal ends the nap early.
+    pollfd terminal{STDIN_FILENO, 0, 0};
+    int ready = poll(&terminal, 1, static_cast<int>(left));
+    if (ready > 0 || (ready < 0 && errno != EINTR)) EndOnHangup();
+  }
+}
+
+}  // namespace
+
+InputBackend TerminalInputBackend() { return InputBackend{PollTerminal, SleepTerminal}; }

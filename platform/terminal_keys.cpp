@@ -1,0 +1,216 @@
+#include "platform/terminal_keys.h"
+
+#include "platform/terminal_glyphs.h"
+#include "platform/terminal_key_table.h"
+
+namespace {
+
+constexpr uint8_t Esc = 0x1B;
+
+// The start of a sequence or of a UTF-8 character, held back until it ends.
+// held[0] is Esc or a UTF-8 lead byte; a sequence longer than the buffer is
+// discarded up to its final byte.
+constexpr int HeldCapacity = 16;
+uint8_t held[HeldCapacity];
+int heldCount = 0;
+int64_t heldSinceMs = 0;
+bool discarding = false;
+
+KeySink sink = nullptr;
+
+void Deliver(uint8_t code) { sink(DecodedKey{false, code}); }
+void DeliverExtended(uint8_t scanCode) { sink(DecodedKey{true, scanCode}); }
+
+void Forget() {
+  heldCount = 0;
+  discarding = false;
+}
+
+void Hold(uint8_t byte, int64_t nowMs) {
+  if (heldCount == 0) heldSinceMs = nowMs;
+  if (heldCount == HeldCapacity) {
+    discarding = true;
+  } else {
+    held[heldCount++] = byte;
+  }
+}
+
+void DecodeByte(uint8_t byte, int64_t nowMs);
+
+// A byte outside any sequence.
+void DecodePlain(uint8_t byte, int64_t nowMs) {
+  if (byte == Esc || (byte >= 0xC2 && byte <= 0xF4)) {
+    Hold(byte, nowMs);
+  } else if (byte >= 0x80) {
+    // A UTF-8 continuation without its lead, or a byte UTF-8 never uses.
+  } else if (byte == '\r' || byte == '\n') {
+    Deliver(13);
+  } else if (byte == 0x7F || byte == 0x08) {
+    Deliver(8);
+  } else if (byte == 0x00) {
+    DeliverExtended(3);  // Ctrl-@, as the PC gives it
+  } else {
+    Deliver(byte);
+  }
+}
+
+// The numbers of a CSI or SS3 sequence between its introducer and final
+// byte ("1;5"). False for a private or unusual form that no key sends.
+bool ReadParameters(int first, int last, int numbers[2]) {
+  numbers[0] = numbers[1] = 0;
+  int index = 0;
+  for (int i = first; i < last; ++i) {
+    uint8_t byte = held[i];
+    if (byte == ';') {
+      if (++index > 1) return false;
+    } else if (byte >= '0' && byte <= '9') {
+      numbers[index] = numbers[index] * 10 + (byte - '0');
+      if (numbers[index] > 999) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void DeliverNamedKey(NamedKey key, int modifier) {
+  uint8_t scanCode = ScanCodeOf(key, modifier == 0 ? 1 : modifier);
+  if (scanCode != 0) DeliverExtended(scanCode);
+}
+
+// "Esc [ params final".
+void FinishCsi(uint8_t finalByte) {
+  if (heldCount == 3 && held[2] == '[') {  // the Linux console's F1-F5
+    if (finalByte >= 'A' && finalByte <= 'E') DeliverNamedKey(NamedKey(KeyF1 + finalByte - 'A'), 1);
+    return;
+  }
+  int numbers[2];
+  if (discarding || !ReadParameters(2, heldCount, numbers)) return;
+  if (finalByte == 'Z') {
+    DeliverExtended(15);  // Shift-Tab
+  } else if (finalByte == '~') {
+    DeliverNamedKey(KeyOfTildeNumber(numbers[0]), numbers[1]);
+  } else {
+    DeliverNamedKey(KeyOfFinalByte(finalByte), numbers[1]);
+  }
+}
+
+// "Esc O final", some terminals with a modifier digit before the final.
+void FinishSs3(uint8_t finalByte) {
+  int numbers[2];
+  if (discarding || !ReadParameters(2, heldCount, numbers)) return;
+  int keypad = KeypadCharacterOf(finalByte);
+  if (keypad >= 0) {
+    Deliver(keypad == '\r' ? 13 : static_cast<uint8_t>(keypad));
+  } else {
+    DeliverNamedKey(KeyOfFinalByte(finalByte), numbers[0]);
+  }
+}
+
+// The sequence cannot go on with this byte: the bytes held were a key of
+// their own (Esc alone, Alt-[, Alt-O) or a broken sequence, dropped.
+void AbandonEscape(uint8_t byte, int64_t nowMs) {
+  bool justIntroduced = heldCount == 2 && !discarding;
+  uint8_t introducer = held[1];
+  Forget();
+  if (justIntroduced && introducer == 'O') {
+    DeliverExtended(AltScanCodeOf('O'));
+  } else if (justIntroduced) {
+    Deliver(27);
+    Deliver(introducer);
+  }
+  DecodeByte(byte, nowMs);
+}
+
+void DecodeEscaped(uint8_t byte, int64_t nowMs) {
+  if (heldCount == 1) {
+    uint8_t altCode = AltScanCodeOf(byte);
+    if (byte == '[' || byte == 'O') {
+      Hold(byte, nowMs);
+    } else if (altCode != 0) {
+      Forget();
+      DeliverExtended(altCode);
+    } else {
+      Forget();
+      Deliver(27);
+      DecodeByte(byte, nowMs);
+    }
+    return;
+  }
+  bool csi = held[1] == '[';
+  bool linuxFunctionKey = csi && heldCount == 3 && held[2] == '[';
+  if (byte >= 0x40 && byte <= 0x7E && !(csi && heldCount == 2 && byte == '[')) {
+    if (csi) FinishCsi(byte); else FinishSs3(byte);
+    Forget();
+  } else if (byte >= 0x20 && byte <= 0x3F && !linuxFunctionKey) {
+    Hold(byte, nowMs);
+  } else if (csi && heldCount == 2 && byte == '[') {
+    Hold(byte, nowMs);
+  } else {
+    AbandonEscape(byte, nowMs);
+  }
+}
+
+int Utf8Length(uint8_t lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
+
+void DecodeUtf8(uint8_t byte, int64_t nowMs) {
+  if (byte < 0x80 || byte > 0xBF) {
+    Forget();  // a character cut short: dropped
+    DecodeByte(byte, nowMs);
+    return;
+  }
+  Hold(byte, nowMs);
+  int length = Utf8Length(held[0]);
+  if (heldCount < length) return;
+  char32_t codePoint = held[0] & (0x7F >> length);
+  for (int i = 1; i < length; ++i) codePoint = (codePoint << 6) | (held[i] & 0x3F);
+  Forget();
+  const char32_t shortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < shortest[length]) return;  // an overlong form
+  int byteOfCharacter = Cp437ByteOf(codePoint);
+  if (byteOfCharacter >= 0) Deliver(static_cast<uint8_t>(byteOfCharacter));
+}
+
+void DecodeByte(uint8_t byte, int64_t nowMs) {
+  if (heldCount == 0) {
+    DecodePlain(byte, nowMs);
+  } else if (held[0] == Esc) {
+    DecodeEscaped(byte, nowMs);
+  } else {
+    DecodeUtf8(byte, nowMs);
+  }
+}
+
+}  // namespace
+
+void ResetKeyDecoder() { Forget(); }
+
+void DecodeTerminalBytes(const uint8_t* bytes, size_t count, int64_t nowMs, KeySink deliver) {
+  SettleKeyDecoder(nowMs, deliver);
+  sink = deliver;
+  for (size_t i = 0; i < count; ++i) DecodeByte(bytes[i], nowMs);
+}
+
+void SettleKeyDecoder(int64_t nowMs, KeySink deliver) {
+  if (KeyDecoderWaitMs(nowMs) != 0) return;
+  sink = deliver;
+  bool escape = held[0] == Esc && !discarding;
+  int count = heldCount;
+  uint8_t introducer = count >= 2 ? held[1] : 0;
+  Forget();
+  if (!escape || count > 2) return;  // an unfinished sequence or character
+  if (count == 1) {
+    Deliver(27);
+  } else if (introducer == 'O') {
+    DeliverExtended(AltScanCodeOf('O'));
+  } else {
+    Deliver(27);
+    Deliver(introducer);
+  }
+}
+
+int64_t KeyDecoderWaitMs(int64_t nowMs) {
+  if (heldCount == 0) return -1;
+  int64_t left = heldSinceMs + EscapeDelayMs - nowMs;
+  return left > 0 ? left : 0;
+}

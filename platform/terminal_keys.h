@@ -1,0 +1,40 @@
+#pragma once
+// Terminal bytes to PC key codes. Pure: the bytes and the moment they
+// arrived go in, keys come out through a sink; no clock, no I/O, and it
+// never waits. The moment matters only for telling Esc from the start of a
+// sequence: a terminal sends a whole sequence in one write, so its bytes
+// arrive within a few milliseconds, while a person who types Esc and then
+// "[" takes far longer.
+//
+// Keys with a character: printable ASCII as itself, Enter (CR or LF) 13,
+// Backspace (DEL or BS) 8, Tab 9, Ctrl-letter 1-26, Esc 27, a UTF-8
+// character of the PC character set's upper half as its byte (others are
+// dropped). Keys without one are extended: arrows, Home/End, PgUp/PgDn,
+// Ins/Del, F1-F12 with Shift, Ctrl and Alt as the PC keyboard numbers them,
+// Shift-Tab 15, Alt-letter (Esc and the letter) the letter's scan code,
+// Alt-1..Alt-0 120-129. Sequences it does not know are dropped whole.
+#include <cstddef>
+#include <cstdint>
+
+constexpr int64_t EscapeDelayMs = 25;
+
+struct DecodedKey {
+  bool extended;  // a key without a character: code is its scan code
+  uint8_t code;
+};
+using KeySink = void (*)(DecodedKey key);
+
+// Forgets any bytes held back.
+void ResetKeyDecoder();
+
+// Decodes bytes that arrived at nowMs. The start of a sequence is held back
+// until its end arrives (in this call or a later one) or its time is up.
+void DecodeTerminalBytes(const uint8_t* bytes, size_t count, int64_t nowMs, KeySink deliver);
+
+// Resolves what is held back once EscapeDelayMs have passed since it came:
+// a lone Esc becomes 27, an unfinished sequence is dropped.
+void SettleKeyDecoder(int64_t nowMs, KeySink deliver);
+
+// Milliseconds from nowMs until SettleKeyDecoder has something to resolve:
+// 0 when it has now, -1 when nothing is held back.
+int64_t KeyDecoderWaitMs(int64_t nowMs);

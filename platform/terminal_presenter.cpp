@@ -1,0 +1,170 @@
+// The screen model on the terminal through curses: each changed cell as its
+// code page 437 glyph in its colours, the cursor, the bell.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include <cstdlib>
+
+#include "platform/terminal_colours.h"
+#include "platform/terminal_glyphs.h"
+#include "platform/terminal_parts.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+SCREEN* terminalScreen = nullptr;
+
+// What the terminal shows, so that only changed cells are handed to curses
+// (which in turn sends only what differs on the terminal).
+ScreenCell shownCells[ScreenRows][ScreenColumns];
+bool shownCellsKnown = false;
+uint32_t shownChangeCount = 0;
+uint32_t shownBellCount = 0;
+int shownCursorVisibility = -1;  // as curs_set takes it; -1 unknown
+
+enum class Palette { None, Eight, Sixteen };
+Palette palette = Palette::None;
+// Colour pairs are 1 + foreground * 8 + background (ANSI numbers). Pair 0
+// is the terminal's own default, which need not be grey on black, so it is
+// never used; a terminal of 8 colours often has just 63 more pairs, which
+// leaves out grey on grey (see CellAppearance).
+int pairsAvailable = 0;
+
+int PairOf(int foreground, int background) { return 1 + foreground * 8 + background; }
+
+void SetUpColours() {
+  if (!has_colors() || start_color() == ERR) return;
+  bool sixteen = COLORS >= 16 && COLOR_PAIRS > PairOf(15, 7);
+  palette = sixteen ? Palette::Sixteen : Palette::Eight;
+  int foregrounds = sixteen ? 16 : 8;
+  pairsAvailable = COLOR_PAIRS - 1;
+  for (int foreground = 0; foreground < foregrounds; ++foreground) {
+    for (int background = 0; background < 8; ++background) {
+      int pair = PairOf(foreground, background);
+      if (pair <= pairsAvailable) init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
+    }
+  }
+}
+
+struct Appearance {
+  wchar_t glyph;
+  attr_t attributes;
+  short pair;
+};
+
+Appearance CellAppearance(const ScreenCell& cell) {
+  Appearance look{static_cast<wchar_t>(GlyphOf(cell.character)), A_NORMAL, 0};
+  int foreground = AnsiColourOf(cell.attribute & 0x0F);
+  int background = AnsiColourOf((cell.attribute >> 4) & 0x07);
+  if (cell.attribute & 0x80) look.attributes |= A_BLINK;
+  if (palette == Palette::None) {
+    if (foreground >= 8) look.attributes |= A_BOLD;
+    if (background != 0) look.attributes |= A_REVERSE;
+    return look;
+  }
+  if (palette == Palette::Eight && foreground >= 8) {
+    look.attributes |= A_BOLD;  // the bright half, as terminals of 8 colours show it
+    foreground -= 8;
+  }
+  int pair = PairOf(foreground, background);
+  if (pair > pairsAvailable) {
+    // Grey on grey with too few pairs: the cell's colour without its glyph.
+    look.glyph = L' ';
+    pair = PairOf(0, background);
+  }
+  look.pair = static_cast<short>(pair);
+  return look;
+}
+
+void DrawCell(int row, int column) {
+  const ScreenCell& cell = ScreenCells[row][column];
+  Appearance look = CellAppearance(cell);
+  wchar_t text[2] = {look.glyph, L'\0'};
+  cchar_t drawn;
+  setcchar(&drawn, text, look.attributes, look.pair, nullptr);
+  // The bottom-right cell of an 80 x 25 terminal returns ERR (the cursor
+  // cannot move past it) but is drawn all the same.
+  mvadd_wch(row, column, &drawn);
+  shownCells[row][column] = cell;
+}
+
+void DrawChangedCells() {
+  for (int row = 0; row < ScreenRows; ++row) {
+    for (int column = 0; column < ScreenColumns; ++column) {
+      if (!shownCellsKnown || !(shownCells[row][column] == ScreenCells[row][column])) {
+        DrawCell(row, column);
+      }
+    }
+  }
+  shownCellsKnown = true;
+}
+
+void ShowCursorAs(int visibility) {
+  if (visibility == shownCursorVisibility) return;
+  curs_set(visibility);
+  shownCursorVisibility = visibility;
+}
+
+}  // namespace
+
+bool StartCurses(std::string& whyNot) {
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') {
+    whyNot = "the terminal type is not set (TERM)";
+    return false;
+  }
+  terminalScreen = newterm(nullptr, stdout, stdin);
+  if (terminalScreen == nullptr) {
+    whyNot = std::string("cannot drive a terminal of type '") + type + "'";
+    return false;
+  }
+  raw();  // Ctrl-C, Ctrl-S, Ctrl-Z arrive as keys; Ctrl-C is read as Ctrl-Break
+  noecho();
+  nonl();
+  // Keys are read from the terminal directly, never through curses; an
+  // update must not stop half-way because input is waiting.
+  typeahead(-1);
+  SetUpColours();
+  shownBellCount = BellCount;
+  AdoptTerminalSize();
+  return true;
+}
+
+void ForgetShownScreen() {
+  shownCellsKnown = false;
+  shownCursorVisibility = -1;
+  shownChangeCount = ScreenChangeCount - 1;
+}
+
+bool SixteenColoursShown() { return palette == Palette::Sixteen; }
+
+void BringTerminalUpToDate() {
+  if (terminalScreen == nullptr || TerminalGone) return;
+  if (ResizeSignalled) {
+    ResizeSignalled = 0;
+    AdoptTerminalSize();
+  }
+  if (ScreenChangeCount == shownChangeCount) return;
+  shownChangeCount = ScreenChangeCount;
+  if (BellCount != shownBellCount) {
+    beep();
+    shownBellCount = BellCount;
+  }
+  if (!ScreenFitsTerminal()) {
+    DrawSizeNotice();
+    ShowCursorAs(0);
+  } else {
+    DrawChangedCells();
+    move(CursorRow() - 1, CursorColumn() - 1);
+    ShowCursorAs(CursorVisible() ? 1 : 0);
+  }
+  refresh();
+}
+
+void EndCurses() {
+  if (terminalScreen == nullptr) return;
+  curs_set(1);
+  endwin();
+  delscreen(terminalScreen);
+  terminalScreen = nullptr;
+}

@@ -1,0 +1,44 @@
+// Setting the terminal up, each step's undo installed right after it.
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+
+#include "platform/terminal.h"
+#include "platform/terminal_parts.h"
+
+namespace {
+
+// Glyphs go out as UTF-8, which curses writes only in a UTF-8 locale. Only
+// the character type is set, so nothing else (numbers, messages) changes.
+void UseUtf8Characters() {
+  for (const char* name : {"", "C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, name) != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool StartTerminal(std::string& whyNot) {
+  termios saved{};
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
+    whyNot = "needs a terminal: standard input is not one";
+    return false;
+  }
+  if (!isatty(STDOUT_FILENO)) {
+    whyNot = "needs a terminal: standard output is not one";
+    return false;
+  }
+  UseUtf8Characters();
+  if (!StartCurses(whyNot)) return false;
+  // Curses has installed handlers of its own that end the program past the
+  // exit chain; ours replace them now.
+  InstallWaitSignals();
+  InstallCrashSignals(TerminalResetBytes(), saved);
+  GiveTerminalBackOnExit(saved);
+  UseInputBackend(TerminalInputBackend());
+  return true;
+}

@@ -1,0 +1,141 @@
+// The terminal key decoder: bytes as terminals send them, arriving in one or
+// more reads at given moments, in; PC key codes out ("0 72" is Up).
+#include "platform/terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string decoded;
+
+void Collect(DecodedKey key) {
+  if (!decoded.empty()) decoded += ' ';
+  decoded += key.extended ? "0 " + std::to_string(key.code) : std::to_string(key.code);
+}
+
+struct Read {
+  int64_t atMs;
+  std::string bytes;
+};
+
+struct KeyCase {
+  const char* what;
+  std::vector<Read> reads;
+  int64_t settleAtMs;  // -1: the decoder is not asked to settle
+  const char* codes;
+};
+
+constexpr int64_t NoSettle = -1;
+
+std::string Decode(const KeyCase& c) {
+  ResetKeyDecoder();
+  decoded.clear();
+  for (const Read& read : c.reads) {
+    DecodeTerminalBytes(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size(),
+                        read.atMs, Collect);
+  }
+  if (c.settleAtMs >= 0) SettleKeyDecoder(c.settleAtMs, Collect);
+  return decoded;
+}
+
+const std::string TooLong = "\x1b[" + std::string(40, '1') + "Ab";
+
+const KeyCase KeyCases[] = {
+    // Keys with a character.
+    {"printable ASCII", {{0, "aZ~ 5"}}, NoSettle, "97 90 126 32 53"},
+    {"Enter as CR and as LF", {{0, "\r\n"}}, NoSettle, "13 13"},
+    {"Backspace as DEL and as BS", {{0, "\x7f\x08"}}, NoSettle, "8 8"},
+    {"Tab, Ctrl-A, Ctrl-Z", {{0, "\t\x01\x1a"}}, NoSettle, "9 1 26"},
+    {"Ctrl-@ as the PC gives it", {{0, std::string("\0", 1)}}, NoSettle, "0 3"},
+    // Esc and Alt.
+    {"Esc alone once the delay is over", {{0, "\x1b"}}, 25, "27"},
+    {"Esc still held before the delay is over", {{0, "\x1b"}}, 24, ""},
+    {"Esc, then a letter typed later", {{0, "\x1b"}, {30, "x"}}, NoSettle, "27 120"},
+    {"Esc Esc", {{0, "\x1b\x1b"}}, 40, "27 27"},
+    {"Esc, then a sequence later", {{0, "\x1b"}, {100, "\x1b[A"}}, NoSettle, "27 0 72"},
+    {"Alt-x", {{0, "\x1bx"}}, NoSettle, "0 45"},
+    {"Alt-Q and Alt-M, the ends of the letters", {{0, "\x1bQ\x1bm"}}, NoSettle, "0 16 0 50"},
+    {"Alt-A, Alt-L, Alt-Z", {{0, "\x1b" "a\x1bl\x1bz"}}, NoSettle, "0 30 0 38 0 44"},
+    {"Alt-1, Alt-9, Alt-0", {{0, "\x1b" "1\x1b" "9\x1b" "0"}}, NoSettle, "0 120 0 128 0 129"},
+    {"Esc with Enter, Esc with a punctuation key", {{0, "\x1b\r\x1b;"}}, NoSettle, "27 13 27 59"},
+    {"Esc O alone is Alt-O", {{0, "\x1bO"}}, 30, "0 24"},
+    {"Esc [ alone is Esc and [", {{0, "\x1b["}}, 30, "27 91"},
+    // Cursor and editing keys.
+    {"arrows", {{0, "\x1b[A\x1b[B\x1b[D\x1b[C"}}, NoSettle, "0 72 0 80 0 75 0 77"},
+    {"arrows in application mode", {{0, "\x1bOA\x1bOB\x1bOD\x1bOC"}}, NoSettle, "0 72 0 80 0 75 0 77"},
+    {"Home and End", {{0, "\x1b[H\x1b[F\x1bOH\x1bOF"}}, NoSettle, "0 71 0 79 0 71 0 79"},
+    {"Home and End, VT220 and rxvt", {{0, "\x1b[1~\x1b[4~\x1b[7~\x1b[8~"}}, NoSettle, "0 71 0 79 0 71 0 79"},
+    {"PgUp, PgDn, Ins, Del", {{0, "\x1b[5~\x1b[6~\x1b[2~\x1b[3~"}}, NoSettle, "0 73 0 81 0 82 0 83"},
+    {"Shift-Tab", {{0, "\x1b[Z"}}, NoSettle, "0 15"},
+    {"Shift leaves an arrow as it is", {{0, "\x1b[1;2A"}}, NoSettle, "0 72"},
+    {"Ctrl-Left, Ctrl-Right", {{0, "\x1b[1;5D\x1b[1;5C"}}, NoSettle, "0 115 0 116"},
+    {"Ctrl-Home, Ctrl-End, Ctrl-PgUp, Ctrl-PgDn", {{0, "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~"}}, NoSettle, "0 119 0 117 0 132 0 118"},
+    {"Ctrl-Up, Ctrl-Down, Ctrl-Ins, Ctrl-Del", {{0, "\x1b[1;5A\x1b[1;5B\x1b[2;5~\x1b[3;5~"}}, NoSettle, "0 141 0 145 0 146 0 147"},
+    {"Alt-Up, Alt-Left, Alt-PgDn, Alt-Del", {{0, "\x1b[1;3A\x1b[1;3D\x1b[6;3~\x1b[3;3~"}}, NoSettle, "0 152 0 155 0 161 0 163"},
+    {"keypad Enter and 0 in application mode", {{0, "\x1bOM\x1bOp"}}, NoSettle, "13 48"},
+    // Function keys.
+    {"F1-F4", {{0, "\x1bOP\x1bOQ\x1bOR\x1bOS"}}, NoSettle, "0 59 0 60 0 61 0 62"},
+    {"F1-F4 as CSI", {{0, "\x1b[P\x1b[S"}}, NoSettle, "0 59 0 62"},
+    {"F5-F10", {{0, "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"}}, NoSettle, "0 63 0 64 0 65 0 66 0 67 0 68"},
+    {"F11, F12", {{0, "\x1b[23~\x1b[24~"}}, NoSettle, "0 133 0 134"},
+    {"F1-F5 of the Linux console", {{0, "\x1b[[A\x1b[[E"}}, NoSettle, "0 59 0 63"},
+    {"Shift-F1, Shift-F10", {{0, "\x1b[1;2P\x1b[21;2~"}}, NoSettle, "0 84 0 93"},
+    {"Ctrl-F1, Ctrl-F10", {{0, "\x1b[1;5P\x1b[21;5~"}}, NoSettle, "0 94 0 103"},
+    {"Alt-F1, Alt-F10", {{0, "\x1b[1;3P\x1b[21;3~"}}, NoSettle, "0 104 0 113"},
+    {"Shift, Ctrl and Alt with F11 and F12", {{0, "\x1b[23;2~\x1b[24;5~\x1b[24;3~"}}, NoSettle, "0 135 0 138 0 140"},
+    {"Alt wins over Ctrl, Meta counts as Alt", {{0, "\x1b[1;7P\x1b[1;9P"}}, NoSettle, "0 104 0 104"},
+    {"Shift-F1 with the modifier in SS3", {{0, "\x1bO2P"}}, NoSettle, "0 84"},
+    // Sequences in pieces.
+    {"a sequence split over two reads", {{0, "\x1b["}, {10, "A"}}, NoSettle, "0 72"},
+    {"a sequence split over three reads", {{0, "\x1b"}, {5, "[1"}, {8, "8~"}}, NoSettle, "0 65"},
+    {"the rest of a sequence after the delay", {{0, "\x1b["}, {40, "A"}}, NoSettle, "27 91 65"},
+    {"several keys in one read", {{0, "\x1b[Aa\x1b[6~\r"}}, NoSettle, "0 72 97 0 81 13"},
+    // Garbage.
+    {"an unknown key sequence is dropped whole", {{0, "\x1b[99~x"}}, NoSettle, "120"},
+    {"a private sequence is dropped", {{0, "\x1b[?25hq"}}, NoSettle, "113"},
+    {"a mouse report is dropped", {{0, "\x1b[<0;10;5Mz"}}, NoSettle, "122"},
+    {"a modifier out of range is dropped", {{0, "\x1b[1;99A\x1b[1;1;1Ak"}}, NoSettle, "107"},
+    {"an over-long sequence is dropped up to its end", {{0, TooLong}}, NoSettle, "98"},
+    {"a control byte breaks a sequence", {{0, "\x1b[1\x01"}}, NoSettle, "1"},
+    {"a control byte after Esc [", {{0, "\x1b[\x01"}}, NoSettle, "27 91 1"},
+    {"an unfinished sequence is dropped after the delay", {{0, "\x1b[1;5"}}, 30, ""},
+    {"a broken Linux console key", {{0, "\x1b[[Zy"}}, NoSettle, "121"},
+    // UTF-8.
+    {"characters of code page 437", {{0, "\xc3\xa9\xc3\xbc\xc2\xb7"}}, NoSettle, "130 129 250"},
+    {"box drawing and blocks", {{0, "\xe2\x94\x82\xe2\x96\x88"}}, NoSettle, "179 219"},
+    {"a no-break space is 255", {{0, "\xc2\xa0"}}, NoSettle, "255"},
+    {"characters code page 437 lacks are dropped", {{0, "\xe2\x82\xac" "a\xf0\x9f\x98\x80" "b"}}, NoSettle, "97 98"},
+    {"a picture glyph of the low half is not a control key", {{0, "\xe2\x99\xaa\xe2\x86\x90" "c"}}, NoSettle, "99"},
+    {"a character split over two reads", {{0, "\xc3"}, {3, "\xa9"}}, NoSettle, "130"},
+    {"a character cut short", {{0, "\xe2\x94" "a"}}, NoSettle, "97"},
+    {"a cut character at the end is dropped after the delay", {{0, "\xe2\x94"}}, 30, ""},
+    {"continuation bytes without a lead", {{0, "\x80\xbfy"}}, NoSettle, "121"},
+    {"bytes UTF-8 never uses", {{0, "\xff\xc0\xc1z"}}, NoSettle, "122"},
+    {"an over-long form", {{0, "\xe0\x83\xa9q"}}, NoSettle, "113"},
+    {"Esc before a character", {{0, "\x1b\xc3\xa9"}}, NoSettle, "27 130"},
+};
+
+TEST(TerminalKeys, DecodesTerminalBytesIntoPcKeyCodes) {
+  for (const KeyCase& c : KeyCases) {
+    EXPECT_EQ(Decode(c), c.codes) << c.what;
+  }
+}
+
+TEST(TerminalKeys, SaysHowLongTheHeldStartOfASequenceMayWait) {
+  ResetKeyDecoder();
+  decoded.clear();
+  EXPECT_EQ(KeyDecoderWaitMs(0), -1) << "nothing held";
+  DecodeTerminalBytes(reinterpret_cast<const uint8_t*>("\x1b"), 1, 100, Collect);
+  EXPECT_EQ(KeyDecoderWaitMs(110), 15);
+  EXPECT_EQ(KeyDecoderWaitMs(125), 0);
+  SettleKeyDecoder(124, Collect);
+  EXPECT_EQ(decoded, "") << "settled before its time";
+  SettleKeyDecoder(125, Collect);
+  EXPECT_EQ(decoded, "27");
+  EXPECT_EQ(KeyDecoderWaitMs(125), -1) << "nothing held after settling";
+}
+
+}  // namespace
