@@ -1,0 +1,248 @@
+// The time limit and the idle limit on the settable clock: when the program
+// ends, what it shows, and the Console's start values and exit step.
+#include "console/watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/line_input.h"
+#include "platform/program_end.h"
+#include "platform/scripted_keyboard.h"
+#include "platform/text_screen.h"
+#include "tests/console/console_harness.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+TEST(Watchdog, InitConsoleGivesTheStartValues) {
+  StartTestMachine();
+  IdleMinutes = 7;
+  TimeLimitMinutes = 3;
+  InitConsole();
+  EXPECT_EQ(TimeLimitMinutes, 1440);
+  EXPECT_EQ(IdleLimitMinutes, 10);
+  EXPECT_TRUE(IdleCheckOn);
+  EXPECT_EQ(IdleMinutes, 0);
+  EXPECT_EQ(LastLimitSeen, 2'147'483'647);
+  EXPECT_EQ(LastReading, 2'147'483'647);
+  EXPECT_EQ(PausePrompt.String(), "|e|\x0e" "Press |9[|\x0b" "ENTER|9] |\x0e" "to continue...");
+  EXPECT_EQ(PauseTrailer.String(), "|e|e");
+}
+
+TEST(Watchdog, FirstCheckAtNoonSetsTheDeadlineOnTheNextDay) {
+  StartTestMachine(At(12, 0, 0));
+  CheckTimeLimits();
+  EXPECT_EQ(Deadline, 43'200'010);
+  EXPECT_EQ(WindowEnd, 43'200'000);
+  EXPECT_EQ(LastLimitSeen, 1440);
+  EXPECT_EQ(IdleMinutes, 1);
+  EXPECT_EQ(LastReading, 43'200'000);
+}
+
+TEST(Watchdog, DeadlineOfALimitAsTheFirstCheckComputesIt) {
+  struct Case {
+    int32_t limit;
+    int32_t firstReading;
+    int32_t limitAfter, deadline, windowEnd;
+  };
+  const Case cases[] = {
+      {60, At(12, 0, 0), 60, At(13, 0, 0), 86'400'000},
+      {5000, At(12, 0, 0), 1440, At(12, 0, 0, 1), At(12, 0, 0)},  // above a day: one day
+      {5, At(23, 58, 0), 5, At(0, 3, 0, 1), At(23, 58, 0)},       // past midnight
+      {1, At(23, 58, 59, 99), 1, At(23, 59, 59, 99), 86'400'000},  // exactly the last reading
+      {0, At(12, 0, 0), 0, At(12, 0, 0), 86'400'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "limit " << c.limit << " at " << c.firstReading);
+    StartTestMachine(c.firstReading);
+    TimeLimitMinutes = c.limit;
+    CheckTimeLimits();
+    EXPECT_EQ(TimeLimitMinutes, c.limitAfter);
+    EXPECT_EQ(LastLimitSeen, c.limitAfter);
+    EXPECT_EQ(Deadline, c.deadline);
+    EXPECT_EQ(WindowEnd, c.windowEnd);
+  }
+}
+
+// Every check that does not end the program, with its reading.
+struct Check {
+  int64_t monotonic;
+  int32_t reading;
+  int32_t idleMinutes;
+};
+std::vector<Check> checks;
+void RecordCheck() { checks.push_back({MonotonicMs(), ClockMs(), IdleMinutes}); }
+
+bool expired = false;
+int64_t expiredAfterWaitMonotonic = 0;
+void RecordExpiry() {
+  expired = true;
+  expiredAfterWaitMonotonic = MonotonicMs();
+}
+
+void WaitForEnter() {
+  PauseForEnter();
+  WritePipe("after the pause");  // never runs after a time-out
+}
+
+struct Key {
+  int64_t dueMs;  // monotonic: 0 is the first check
+  char code;
+};
+
+struct LimitCase {
+  const char* name;
+  int32_t firstReading;
+  int32_t limitMinutes;
+  std::vector<Key> keys;  // none of them Enter
+  int32_t endReading;     // the check that ends the program
+  int64_t endMonotonic;
+};
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<Key> EveryFiveMinutesForADay() {
+  std::vector<Key> keys;
+  for (int64_t due = 300'000; due <= MsOfDay; due += 300'000) keys.push_back({due, 'x'});
+  // And one key at 23:59:59.99, so that a check comes at that reading.
+  keys.push_back({At(23, 59, 59, 99) - At(12, 0, 0), 'x'});
+  std::sort(keys.begin(), keys.end(), [](Key a, Key b) { return a.dueMs < b.dueMs; });
+  return keys;
+}
+
+const LimitCase LimitCases[] = {
+    {"keys every five minutes end at noon plus 10 ms the next day", At(12, 0, 0), 1440,
+     EveryFiveMinutesForADay(), At(12, 0, 0, 1), MsOfDay + 10},
+    {"a key at 12:00:30 and then none ends just after 12:10", At(12, 0, 0), 1440,
+     {{30'000, 'x'}}, At(12, 10, 0), 600'000},
+    {"no key from 12:00:30 ends just after 12:09", At(12, 0, 30), 1440, {}, At(12, 9, 0),
+     510'000},
+    {"an ignored key resets the idle count", At(12, 0, 0), 1440, {{300'000, 'x'}},
+     At(12, 15, 0), 900'000},
+    {"an ignored Esc and an extended key reset it too", At(12, 0, 0), 1440,
+     {{300'000, '\x1b'}, {420'000, '\0'}, {420'000, 'H'}}, At(12, 17, 0), 1'020'000},
+    {"a same-day deadline off the minute ends on the hundredth", At(12, 0, 12, 34), 3, {},
+     At(12, 3, 12, 34), 180'000},
+    {"a deadline past midnight", At(23, 58, 0), 5, {}, At(0, 3, 0, 1), 300'010},
+};
+
+class Limits : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(Limits, EndTheProgramAtTheFirstCheckFromTheMomentTheyAreDue) {
+  const LimitCase& c = GetParam();
+  StartTestMachine(c.firstReading);
+  UseCountingKeyboard();
+  TimeLimitMinutes = c.limitMinutes;
+  for (const Key& key : c.keys) ScriptKeysAt(key.dueMs, std::string(1, key.code));
+  checks.clear();
+  expired = false;
+  IdleHook = RecordCheck;
+  ExpiryHook = RecordExpiry;
+
+  ASSERT_EQ(RunProgram(WaitForEnter), 0);
+  ASSERT_TRUE(expired);
+  EXPECT_EQ(Keyboard.firstSleepReading, c.endReading);
+  EXPECT_EQ(Keyboard.firstSleepMonotonic, c.endMonotonic);
+  EXPECT_EQ(expiredAfterWaitMonotonic, c.endMonotonic + 3000);
+  EXPECT_EQ(ScriptedKeysLeft(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Limits, testing::ValuesIn(LimitCases),
+                         CaseName());
+
+TEST(Limits, NeitherTheLastReadingOfTheDayNorNoonOfDayTwoEndsIt) {
+  StartTestMachine(At(12, 0, 0));
+  UseCountingKeyboard();
+  for (const Key& key : EveryFiveMinutesForADay()) ScriptKeysAt(key.dueMs, "x");
+  checks.clear();
+  IdleHook = RecordCheck;
+  ASSERT_EQ(RunProgram(WaitForEnter), 0);
+
+  auto checkedAt = [](int64_t monotonic) {
+    return std::any_of(checks.begin(), checks.end(),
+                       [&](const Check& check) { return check.monotonic == monotonic; });
+  };
+  EXPECT_TRUE(checkedAt(At(23, 59, 59, 99) - At(12, 0, 0))) << "a check at 23:59:59.99";
+  EXPECT_TRUE(checkedAt(MsOfDay)) << "a check at 12:00:00.00 on day two";
+  EXPECT_EQ(checks.back().monotonic, MsOfDay) << "the next check ended it";
+}
+
+// The tenth change of minute is counted by one check; the next one ends it.
+TEST(Limits, TheIdleLimitEndsAtTheCheckAfterTheOneThatCountedTheTenthMinute) {
+  StartTestMachine(At(12, 0, 30));
+  UseCountingKeyboard();
+  checks.clear();
+  IdleHook = RecordCheck;
+  ASSERT_EQ(RunProgram(WaitForEnter), 0);
+  ASSERT_FALSE(checks.empty());
+  EXPECT_EQ(checks.back().reading, At(12, 9, 0));
+  EXPECT_EQ(checks.back().idleMinutes, 10);
+  EXPECT_EQ(Keyboard.firstSleepReading, At(12, 9, 0));
+}
+
+TEST(Limits, ALimitOfZeroNeverEnds) {
+  StartTestMachine(At(12, 0, 0));
+  UseCountingKeyboard();
+  TimeLimitMinutes = 0;
+  ScriptKeysAt(3 * MsOfDay, "\r");
+  ASSERT_EQ(RunProgram(WaitForEnter), 0);
+  EXPECT_EQ(MonotonicMs(), 3 * MsOfDay) << "waited three days for Enter";
+  EXPECT_EQ(TrimmedRow(2), "Press [ENTER] to continue...");
+  EXPECT_EQ(TrimmedRow(4), "after the pause");
+  EXPECT_EQ(Keyboard.sleeps, 0);
+}
+
+void HiddenCursorWait() {
+  HideCursor();
+  WaitForEnter();
+}
+
+int previousHandlerRuns = 0;
+ExitHandler exitProcSeenByPrevious = nullptr;
+void PreviousExitHandler() {
+  ++previousHandlerRuns;
+  exitProcSeenByPrevious = ExitProc;
+}
+
+TEST(EndOnTimeout, ShowsTimeExpiredInLightRedWaitsThreeSecondsAndEndsWithCodeZero) {
+  StartTestMachine(At(12, 0, 30));
+  UseCountingKeyboard();
+  ExitProc = PreviousExitHandler;
+  InitConsole();
+  EXPECT_EQ(ExitProc, ConsoleExitStep);
+  previousHandlerRuns = 0;
+  expired = false;
+  ExpiryHook = RecordExpiry;
+
+  EXPECT_EQ(RunProgram(HiddenCursorWait), 0);
+
+  EXPECT_EQ(ScreenDump(), "\nPress [ENTER] to continue...Time expired!\n" +
+                              std::string(23, '\n'));
+  for (int column = 29; column < 29 + 13; ++column) {
+    EXPECT_EQ(AttributeAt(column, 2), 0x0C) << "column " << column;
+  }
+  EXPECT_EQ(CursorColumn(), 1);
+  EXPECT_EQ(CursorRow(), 3);
+  EXPECT_FALSE(CursorVisible()) << "the cursor stays as it was";
+  EXPECT_TRUE(expired);
+  EXPECT_EQ(expiredAfterWaitMonotonic, 510'000 + 3000);
+  // The Console's exit step ran and handed the chain on to the handler
+  // that was current before InitConsole, which ran once.
+  EXPECT_EQ(previousHandlerRuns, 1);
+  EXPECT_EQ(exitProcSeenByPrevious, nullptr);
+  EXPECT_EQ(ExitProc, nullptr);
+}
+
+TEST(ConsoleExitStep, PutsBackTheHandlerItReplaced) {
+  StartTestMachine();
+  ExitProc = PreviousExitHandler;
+  InitConsole();
+  ConsoleExitStep();
+  EXPECT_EQ(ExitProc, PreviousExitHandler);
+}
+
+}  // namespace
