@@ -1,6 +1,7 @@
 #include "platform/text_screen.h"
 
 #include <algorithm>
+#include <iterator>
 
 ScreenCell ScreenCells[ScreenRows][ScreenColumns];
 uint8_t TextAttribute = 0x07;
@@ -19,7 +20,10 @@ void BlankRow(int row) {
 }
 
 void ScrollUp() {
-  std::copy(&ScreenCells[1][0], &ScreenCells[ScreenRows][0], &ScreenCells[0][0]);
+  // Row by row: indexing the row past the last one is out of bounds.
+  for (int row = 1; row < ScreenRows; ++row) {
+    std::copy(std::begin(ScreenCells[row]), std::end(ScreenCells[row]), ScreenCells[row - 1]);
+  }
   BlankRow(ScreenRows);
 }
 

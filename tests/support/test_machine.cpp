@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -70,7 +71,7 @@ std::string ScreenShot::Trimmed(int row) const {
 
 ScreenShot TakeScreenShot() {
   ScreenShot shot{};
-  std::copy(&ScreenCells[0][0], &ScreenCells[ScreenRows][0], &shot.cells[0][0]);
+  std::memcpy(shot.cells, ScreenCells, sizeof shot.cells);
   shot.cursorColumn = CursorColumn();
   shot.cursorRow = CursorRow();
   shot.cursorVisible = CursorVisible();
