@@ -18,6 +18,6 @@ std::string SgrOfAttribute(uint8_t attribute, bool sixteenColours) {
     sgr += std::to_string(30 + (foreground & 7));
   }
   sgr += ";" + std::to_string(40 + background);
-  if (attribute & 0x80) sgr += ";5";
+  if ((attribute & 0x80) != 0) sgr += ";5";
   return sgr + "m";
 }

@@ -30,10 +30,10 @@ bool ctrlBreakTyped = false;
 }
 
 void ActOnSignals() {
-  if (HangupSignalled) EndOnHangup();
-  if (InterruptSignalled) EndProgram(ExitOnCtrlBreak);
-  if (TerminateSignalled) EndProgram(ExitOnTerminate);
-  if (ResizeSignalled) BringTerminalUpToDate();
+  if (HangupSignalled != 0) EndOnHangup();
+  if (InterruptSignalled != 0) EndProgram(ExitOnCtrlBreak);
+  if (TerminateSignalled != 0) EndProgram(ExitOnTerminate);
+  if (ResizeSignalled != 0) BringTerminalUpToDate();
 }
 
 void TakeKey(DecodedKey key) {

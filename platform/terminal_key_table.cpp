@@ -41,12 +41,26 @@ struct TildeKey {
   NamedKey key;
 };
 const TildeKey TildeKeys[] = {
-    {1, KeyHome},  {2, KeyInsert}, {3, KeyDelete}, {4, KeyEnd},
-    {5, KeyPageUp}, {6, KeyPageDown}, {7, KeyHome}, {8, KeyEnd},
-    {11, NamedKey(KeyF1 + 0)},  {12, NamedKey(KeyF1 + 1)},  {13, NamedKey(KeyF1 + 2)},
-    {14, NamedKey(KeyF1 + 3)},  {15, NamedKey(KeyF1 + 4)},  {17, NamedKey(KeyF1 + 5)},
-    {18, NamedKey(KeyF1 + 6)},  {19, NamedKey(KeyF1 + 7)},  {20, NamedKey(KeyF1 + 8)},
-    {21, NamedKey(KeyF1 + 9)},  {23, NamedKey(KeyF1 + 10)}, {24, NamedKey(KeyF1 + 11)},
+    {1, KeyHome},
+    {2, KeyInsert},
+    {3, KeyDelete},
+    {4, KeyEnd},
+    {5, KeyPageUp},
+    {6, KeyPageDown},
+    {7, KeyHome},
+    {8, KeyEnd},
+    {11, NamedKey(KeyF1 + 0)},
+    {12, NamedKey(KeyF1 + 1)},
+    {13, NamedKey(KeyF1 + 2)},
+    {14, NamedKey(KeyF1 + 3)},
+    {15, NamedKey(KeyF1 + 4)},
+    {17, NamedKey(KeyF1 + 5)},
+    {18, NamedKey(KeyF1 + 6)},
+    {19, NamedKey(KeyF1 + 7)},
+    {20, NamedKey(KeyF1 + 8)},
+    {21, NamedKey(KeyF1 + 9)},
+    {23, NamedKey(KeyF1 + 10)},
+    {24, NamedKey(KeyF1 + 11)},
 };
 
 // The letters in the order of their scan codes: three rows of the keyboard.
@@ -63,9 +77,9 @@ uint8_t ScanCodeOf(NamedKey key, int modifier) {
   if (key == NoKey || key >= NamedKeyCount || modifier < 1 || modifier > 16) return 0;
   int held = modifier - 1;
   const PcKeyCodes& codes = PcCodes[key];
-  if (held & (2 | 8)) return codes.alt;
-  if (held & 4) return codes.ctrl;
-  if (held & 1) return codes.shift;
+  if ((held & (2 | 8)) != 0) return codes.alt;
+  if ((held & 4) != 0) return codes.ctrl;
+  if ((held & 1) != 0) return codes.shift;
   return codes.plain;
 }
 
@@ -84,7 +98,10 @@ NamedKey KeyOfFinalByte(uint8_t finalByte) {
     case 'D': return KeyLeft;
     case 'H': return KeyHome;
     case 'F': return KeyEnd;
-    case 'P': case 'Q': case 'R': case 'S': return NamedKey(KeyF1 + (finalByte - 'P'));
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return NamedKey(KeyF1 + (finalByte - 'P'));
     default: return NoKey;
   }
 }
@@ -95,7 +112,8 @@ uint8_t AltScanCodeOf(uint8_t character) {
   if (character >= 'A' && character <= 'Z') character = static_cast<uint8_t>(character + 32);
   for (int row = 0; row < 3; ++row) {
     const char* place = character == 0 ? nullptr : std::strchr(LetterRows[row], character);
-    if (place != nullptr) return static_cast<uint8_t>(RowFirstScanCode[row] + (place - LetterRows[row]));
+    if (place != nullptr)
+      return static_cast<uint8_t>(RowFirstScanCode[row] + (place - LetterRows[row]));
   }
   return 0;
 }

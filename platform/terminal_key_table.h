@@ -5,8 +5,18 @@
 
 // The keys without a character that sequences name. F1 + n is F(n + 1).
 enum NamedKey : uint8_t {
-  NoKey, KeyUp, KeyDown, KeyLeft, KeyRight, KeyHome, KeyEnd, KeyPageUp, KeyPageDown,
-  KeyInsert, KeyDelete, KeyF1,
+  NoKey,
+  KeyUp,
+  KeyDown,
+  KeyLeft,
+  KeyRight,
+  KeyHome,
+  KeyEnd,
+  KeyPageUp,
+  KeyPageDown,
+  KeyInsert,
+  KeyDelete,
+  KeyF1,
 };
 constexpr int NamedKeyCount = KeyF1 + 12;
 

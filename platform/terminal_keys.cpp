@@ -138,14 +138,19 @@ void DecodeEscaped(uint8_t byte, int64_t nowMs) {
     return;
   }
   bool csi = held[1] == '[';
+  // "Esc [ [" starts the Linux console's F1-F5; its next byte is the last.
+  bool linuxFunctionKeyStart = csi && heldCount == 2 && byte == '[';
   bool linuxFunctionKey = csi && heldCount == 3 && held[2] == '[';
-  if (byte >= 0x40 && byte <= 0x7E && !(csi && heldCount == 2 && byte == '[')) {
-    if (csi) FinishCsi(byte); else FinishSs3(byte);
+  bool parameter = byte >= 0x20 && byte <= 0x3F && !linuxFunctionKey;
+  if (parameter || linuxFunctionKeyStart) {
+    Hold(byte, nowMs);
+  } else if (byte >= 0x40 && byte <= 0x7E) {
+    if (csi) {
+      FinishCsi(byte);
+    } else {
+      FinishSs3(byte);
+    }
     Forget();
-  } else if (byte >= 0x20 && byte <= 0x3F && !linuxFunctionKey) {
-    Hold(byte, nowMs);
-  } else if (csi && heldCount == 2 && byte == '[') {
-    Hold(byte, nowMs);
   } else {
     AbandonEscape(byte, nowMs);
   }

@@ -23,7 +23,8 @@ extern volatile sig_atomic_t ResizeSignalled;
 // handlers curses installs (which would end the program past the exit
 // chain).
 void InstallWaitSignals();
-// Puts SIGINT, SIGTERM and SIGHUP back to their default action.
+// Puts SIGINT, SIGTERM, SIGHUP and (unless it is ignored) SIGTSTP back to
+// their default action.
 void RestoreDefaultSignals();
 
 // Installs the crash handlers: they write resetBytes to the terminal, set

@@ -41,7 +41,9 @@ void SetUpColours() {
   for (int foreground = 0; foreground < foregrounds; ++foreground) {
     for (int background = 0; background < 8; ++background) {
       int pair = PairOf(foreground, background);
-      if (pair <= pairsAvailable) init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
+      if (pair <= pairsAvailable)
+        init_pair(static_cast<short>(pair), static_cast<short>(foreground),
+                  static_cast<short>(background));
     }
   }
 }
@@ -56,7 +58,7 @@ Appearance CellAppearance(const ScreenCell& cell) {
   Appearance look{static_cast<wchar_t>(GlyphOf(cell.character)), A_NORMAL, 0};
   int foreground = AnsiColourOf(cell.attribute & 0x0F);
   int background = AnsiColourOf((cell.attribute >> 4) & 0x07);
-  if (cell.attribute & 0x80) look.attributes |= A_BLINK;
+  if ((cell.attribute & 0x80) != 0) look.attributes |= A_BLINK;
   if (palette == Palette::None) {
     if (foreground >= 8) look.attributes |= A_BOLD;
     if (background != 0) look.attributes |= A_REVERSE;
@@ -118,6 +120,12 @@ bool StartCurses(std::string& whyNot) {
     whyNot = std::string("cannot drive a terminal of type '") + type + "'";
     return false;
   }
+  const char* moveCursor = tigetstr("cup");
+  if (moveCursor == nullptr || moveCursor == reinterpret_cast<const char*>(-1)) {  // NOLINT
+    endwin();
+    whyNot = std::string("a terminal of type '") + type + "' cannot place the cursor";
+    return false;
+  }
   raw();  // Ctrl-C, Ctrl-S, Ctrl-Z arrive as keys; Ctrl-C is read as Ctrl-Break
   noecho();
   nonl();
@@ -140,7 +148,7 @@ bool SixteenColoursShown() { return palette == Palette::Sixteen; }
 
 void BringTerminalUpToDate() {
   if (terminalScreen == nullptr || TerminalGone) return;
-  if (ResizeSignalled) {
+  if (ResizeSignalled != 0) {
     ResizeSignalled = 0;
     AdoptTerminalSize();
   }
@@ -165,6 +173,7 @@ void EndCurses() {
   if (terminalScreen == nullptr) return;
   curs_set(1);
   endwin();
-  delscreen(terminalScreen);
+  // The screen stays allocated: curses' own SIGTSTP handler may still look
+  // at it until RestoreDefaultSignals has put that signal back.
   terminalScreen = nullptr;
 }

@@ -21,7 +21,8 @@ ExitHandler previousExitProc = nullptr;
 std::string WithoutPadding(const char* capability) {
   const char* text = tigetstr(capability);
   std::string out;
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return out;
+  // tigetstr's answer for a name that is not a string capability is -1.
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return out;  // NOLINT
   for (const char* p = text; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
       const char* end = std::strchr(p, '>');

@@ -3,8 +3,8 @@
 // crash signals cannot wait for that and give the terminal back themselves.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/file_services.h"
 #include "platform/terminal_parts.h"
@@ -47,7 +47,7 @@ void GiveBackAndDie(int signalNumber) {
 }
 
 void Install(int signalNumber, void (*handler)(int), int flags) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
@@ -65,14 +65,22 @@ void InstallWaitSignals() {
 
 void RestoreDefaultSignals() {
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) Install(signalNumber, SIG_DFL, 0);
+  // Curses handles SIGTSTP itself when it found the default there; an
+  // ignored SIGTSTP (a shell without job control) stays ignored.
+  struct sigaction current {};
+  sigaction(SIGTSTP, nullptr, &current);
+  if (current.sa_handler != SIG_IGN) Install(SIGTSTP, SIG_DFL, 0);
 }
 
 void InstallCrashSignals(const std::string& resetBytes, const termios& saved) {
-  size_t length = resetBytes.size() < sizeof crashResetBytes ? resetBytes.size() : sizeof crashResetBytes;
-  std::memcpy(crashResetBytes, resetBytes.data(), length);
+  size_t length =
+      resetBytes.size() < sizeof crashResetBytes ? resetBytes.size() : sizeof crashResetBytes;
+  // Bytes with a count, written with write(2): no terminating NUL.
+  std::copy_n(resetBytes.data(), length, crashResetBytes);
   crashResetLength = static_cast<sig_atomic_t>(length);
   crashTermios = saved;
-  for (int signalNumber : CrashSignals) Install(signalNumber, GiveBackAndDie, SA_RESETHAND | SA_NODEFER);
+  for (int signalNumber : CrashSignals)
+    Install(signalNumber, GiveBackAndDie, SA_RESETHAND | SA_NODEFER);
 }
 
 void NoteTerminalGivenBack() { crashResetLength = 0; }

@@ -14,7 +14,8 @@ namespace {
 // the character type is set, so nothing else (numbers, messages) changes.
 void UseUtf8Characters() {
   for (const char* name : {"", "C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-    if (std::setlocale(LC_CTYPE, name) != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+    if (std::setlocale(LC_CTYPE, name) != nullptr &&
+        std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
       return;
     }
   }
@@ -24,11 +25,11 @@ void UseUtf8Characters() {
 
 bool StartTerminal(std::string& whyNot) {
   termios saved{};
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
+  if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &saved) != 0) {
     whyNot = "needs a terminal: standard input is not one";
     return false;
   }
-  if (!isatty(STDOUT_FILENO)) {
+  if (isatty(STDOUT_FILENO) == 0) {
     whyNot = "needs a terminal: standard output is not one";
     return false;
   }

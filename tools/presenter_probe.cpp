@@ -2,10 +2,14 @@
 // test of the presenter: glyphs of the PC character set, the 16 colours on
 // a few backgrounds, blink; every key code received is shown as a decimal
 // number. Keys: h hides the cursor, s shows it, b rings the bell, c clears
-// the numbers, q ends with exit code 0 (Ctrl-C ends with 255).
+// the numbers, t creates the file "probe.tmp" and registers it as a pending
+// temporary file (a crash must remove it), q ends with exit code 0 (Ctrl-C
+// ends with 255).
 #include <cstdio>
+#include <fstream>
 #include <string>
 
+#include "platform/file_temps.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
@@ -51,7 +55,7 @@ void DrawProbeScreen() {
   DrawColourRow(8, "On grey:", 7);
   WriteText(1, 10, "Blink:", 0x07);
   WriteText(8, 10, "BLINK", 0x8E);
-  WriteText(1, 14, "h hides the cursor, s shows it, b bell, c clears, q quits", 0x07);
+  WriteText(1, 14, "h hides the cursor, s shows it, b bell, c clears, t temp file, q quits", 0x07);
 }
 
 void ShowKeyNumbers() {
@@ -87,6 +91,10 @@ void RunProbe() {
       case 's': SetCursorShape(6, 7); break;
       case 'b': WriteScreenChar(7); break;
       case 'c': keyNumbers.clear(); break;
+      case 't':
+        std::ofstream("probe.tmp") << "pending\n";
+        RegisterPendingTemp(0, "probe.tmp");
+        break;
       default: NoteKey(code); break;
     }
     ShowKeyNumbers();

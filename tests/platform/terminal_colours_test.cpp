@@ -23,14 +23,14 @@ TEST(TerminalColours, SgrOfAnAttribute) {
     const char* sgr;
   };
   const Case cases[] = {
-      {0x07, true, "\x1b[0;37;40m"},       // light grey on black
-      {0x1E, true, "\x1b[0;93;44m"},       // yellow on blue
-      {0x1E, false, "\x1b[0;1;33;44m"},    // yellow as bold brown
-      {0x08, false, "\x1b[0;1;30;40m"},    // dark grey as bold black
-      {0x4F, true, "\x1b[0;97;41m"},       // white on red
-      {0x8C, true, "\x1b[0;91;40;5m"},     // blinking light red
-      {0x61, true, "\x1b[0;34;43m"},       // blue on brown
-      {0x70, false, "\x1b[0;30;47m"},      // black on light grey
+      {0x07, true, "\x1b[0;37;40m"},     // light grey on black
+      {0x1E, true, "\x1b[0;93;44m"},     // yellow on blue
+      {0x1E, false, "\x1b[0;1;33;44m"},  // yellow as bold brown
+      {0x08, false, "\x1b[0;1;30;40m"},  // dark grey as bold black
+      {0x4F, true, "\x1b[0;97;41m"},     // white on red
+      {0x8C, true, "\x1b[0;91;40;5m"},   // blinking light red
+      {0x61, true, "\x1b[0;34;43m"},     // blue on brown
+      {0x70, false, "\x1b[0;30;47m"},    // black on light grey
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SgrOfAttribute(c.attribute, c.sixteenColours), c.sgr)

@@ -32,15 +32,16 @@ TEST(TerminalGlyphs, ShowEveryByteAsItsPcGlyph) {
 }
 
 // Whatever a file holds, no byte of the screen reaches the terminal as a
-// control: every glyph is a printable character, and apart from the blank
-// and the ASCII letters no two bytes look the same.
+// control: every glyph is a printable character, and apart from the blanks
+// (0x00, 0xFF as the space) no two bytes look the same.
 TEST(TerminalGlyphs, SendNoControlAndNoDuplicate) {
   std::set<char32_t> seen;
   for (int byte = 0; byte < 256; ++byte) {
     char32_t glyph = GlyphOf(static_cast<uint8_t>(byte));
     EXPECT_GE(glyph, U' ') << "byte " << byte;
     EXPECT_FALSE(glyph >= 0x7F && glyph < 0xA0) << "byte " << byte;
-    if (byte != 0x00 && byte != 0xFF) EXPECT_TRUE(seen.insert(glyph).second) << "byte " << byte;
+    bool blank = byte == 0x00 || byte == 0xFF;
+    EXPECT_TRUE(blank || seen.insert(glyph).second) << "byte " << byte << " looks like another";
   }
 }
 
@@ -54,7 +55,7 @@ TEST(TerminalGlyphs, TypedCharactersOfTheUpperHalfComeBackAsTheirBytes) {
   };
   const Case cases[] = {
       {U'é', 0x82}, {U'·', 0xFA}, {0x00A0, 0xFF},  // a no-break space
-      {U'€', -1},   {U'☺', -1},   {U'►', -1},      {U'A', -1}, {U' ', -1},
+      {U'€', -1},   {U'☺', -1},   {U'►', -1},     {U'A', -1}, {U' ', -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cp437ByteOf(c.codePoint), c.byte) << "U+" << std::hex << uint32_t(c.codePoint);
