@@ -123,6 +123,7 @@ bool StartCurses(std::string& whyNot) {
   const char* moveCursor = tigetstr("cup");
   if (moveCursor == nullptr || moveCursor == reinterpret_cast<const char*>(-1)) {  // NOLINT
     endwin();
+    terminalScreen = nullptr;
     whyNot = std::string("a terminal of type '") + type + "' cannot place the cursor";
     return false;
   }
@@ -154,10 +155,10 @@ void BringTerminalUpToDate() {
   }
   if (ScreenChangeCount == shownChangeCount) return;
   shownChangeCount = ScreenChangeCount;
-  if (BellCount != shownBellCount) {
-    beep();
-    shownBellCount = BellCount;
-  }
+  // One beep however many bells rang since the last update. (A reset of
+  // the screen sets the count back to 0, which is no bell.)
+  if (BellCount > shownBellCount) beep();
+  shownBellCount = BellCount;
   if (!ScreenFitsTerminal()) {
     DrawSizeNotice();
     ShowCursorAs(0);
