@@ -160,6 +160,14 @@ e2e_keys q
 check_eq "q ends with 0" "0" "$(e2e_wait_exit)"
 check_eq "q: the terminal modes are as before" "$(cat "$WORK/.stty-before")" "$(cat "$WORK/.stty-after" 2>/dev/null)"
 
+# Ctrl-C still ends the program while the size notice shows.
+probe_start
+e2e_tmux resize-window -x 60 -y 20
+e2e_wait_for "Needed: 80 x 25" 5 || exit 1
+e2e_keys C-c
+check_eq "Ctrl-C behind the size notice ends with 255" "255" "$(e2e_wait_exit)"
+check "behind the notice: the alternate screen is left" wait_pane '#{alternate_on}' 0
+
 # ---- signals -------------------------------------------------------------------------
 for signal in INT:255 TERM:143; do
   probe_start
