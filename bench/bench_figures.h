@@ -28,7 +28,9 @@ struct ProgramFigures {
   bool measured = false;
   std::string whyNot;
   Series startupMs;
-  Series keyMs;           // a key that changes the screen
+  Series keyMs;           // a key that brings another screen
+  Series smallKeyMs;      // a key that changes a few rows (kytcfg only)
+  Series smallKeyBytes;
   Series noopKeyBytes;    // a key that changes nothing
   Series changeKeyBytes;  // one key's answering frame
   Series screenChangeBytes;  // kytcfg: "1" and "q" together

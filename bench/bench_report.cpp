@@ -86,9 +86,13 @@ void SpeedRows(const Figures& f) {
   const ProgramFigures& k = f.kytcfg;
   const ProgramFigures& d = f.dialog;
   bool both = d.measured;
-  Row("key to screen (median)", Ms(k.keyMs), Ms(d.keyMs), Ratio(MedianOr(k.keyMs), MedianOr(d.keyMs)),
+  Row("key to screen, new screen", Ms(k.keyMs), Ms(d.keyMs), Ratio(MedianOr(k.keyMs), MedianOr(d.keyMs)),
       "no slower than dialog", Verdict(both && !k.keyMs.Empty() && !d.keyMs.Empty(),
                                        MedianOr(k.keyMs) <= MedianOr(d.keyMs)));
+  Row("key to screen, small change", Ms(k.smallKeyMs), Ms(d.keyMs),
+      Ratio(MedianOr(k.smallKeyMs), MedianOr(d.keyMs)), "no slower than dialog",
+      Verdict(both && !k.smallKeyMs.Empty() && !d.keyMs.Empty(),
+              MedianOr(k.smallKeyMs) <= MedianOr(d.keyMs)));
   Row("start-up (median)", Ms(k.startupMs), Ms(d.startupMs),
       Ratio(MedianOr(k.startupMs), MedianOr(d.startupMs)), "no slower than dialog --menu",
       Verdict(both && !k.startupMs.Empty() && !d.startupMs.Empty(),
@@ -133,6 +137,8 @@ void PrintDetails(const Figures& f) {
               f.fullRepaintMenu, f.fullRepaintEditor);
   SeriesLine("kytcfg start-up", f.kytcfg.startupMs, "ms");
   SeriesLine(("kytcfg key to screen, " + f.kytcfg.keyDescription).c_str(), f.kytcfg.keyMs, "ms");
+  SeriesLine("kytcfg key to screen, \"a\" and Enter", f.kytcfg.smallKeyMs, "ms");
+  SeriesLine("kytcfg bytes per \"a\" or Enter", f.kytcfg.smallKeyBytes, "B");
   SeriesLine("kytcfg bytes per no-op key", f.kytcfg.noopKeyBytes, "B");
   SeriesLine("kytcfg bytes per screen-change key", f.kytcfg.changeKeyBytes, "B");
   SeriesLine("kytcfg bytes, \"1\" and \"q\"", f.kytcfg.screenChangeBytes, "B");

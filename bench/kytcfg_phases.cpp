@@ -125,6 +125,28 @@ bool MeasureScreenChanges(const BenchOptions& o, const ExpectedScreens& expected
   return true;
 }
 
+// In the main configuration: "a" opens the field editor on rows 21 to 24,
+// Enter with nothing typed keeps the value and closes it again. A change of
+// a few rows, like a highlight that moves in a menu.
+bool MeasureSmallChanges(const BenchOptions& o, PtyProcess& p, Figures& f, std::string& whyNot) {
+  Burst burst;
+  int64_t typed = 0;
+  auto closed = [](const EmulatedScreen& s) { return AtMainConfiguration(s) && !AskingNewLine(s); };
+  if (!Step(p, o, "1", AtMainConfiguration, "the main configuration", burst, typed, whyNot)) {
+    return false;
+  }
+  for (int i = 0; i < o.keys; ++i) {
+    const bool open = i % 2 == 0;
+    if (!Step(p, o, open ? "a" : "\r", open ? ScreenTest(AskingNewLine) : ScreenTest(closed),
+              open ? "the New Line prompt" : "the main configuration", burst, typed, whyNot)) {
+      return false;
+    }
+    f.kytcfg.smallKeyMs.values.push_back(Ms(burst.lastByteNs - typed));
+    f.kytcfg.smallKeyBytes.values.push_back(static_cast<double>(burst.bytes));
+  }
+  return Step(p, o, "q", AtMainMenu, "the main menu", burst, typed, whyNot);
+}
+
 void MeasureIdle(const BenchOptions& o, PtyProcess& p, Figures& f) {
   const ProcessCounters before = ReadProcessCounters(p.pid);
   const int64_t from = NowNs();
@@ -226,7 +248,7 @@ void MeasureKytcfgSession(const BenchOptions& o, const ExpectedScreens& expected
   if (ok) {
     CompareWithModel(p.screen, expected.menu, "main menu", f);
     MeasureNoopKeys(o, p, f);
-    ok = MeasureScreenChanges(o, expected, p, f, whyNot);
+    ok = MeasureScreenChanges(o, expected, p, f, whyNot) && MeasureSmallChanges(o, p, f, whyNot);
   }
   if (ok) {
     std::printf("  idle at the main menu for %d s...\n", o.idleSeconds);

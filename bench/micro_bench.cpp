@@ -91,17 +91,15 @@ using Grid = ScreenCell[ScreenRows][ScreenColumns];
 
 void CopyScreen(Grid& to) { std::memcpy(to, ScreenCells, sizeof to); }
 
-// What a presenter does before it sends anything: find, row by row, the
-// first and last cell that differ from what the terminal shows.
+// The presenter's comparison, which decides which cells it hands to curses:
+// every cell of the model against the cell the terminal shows. (The
+// presenter keeps it inside its curses code, so it is restated here.)
 int ChangedCells(const Grid& shown, const Grid& wanted) {
   int changed = 0;
   for (int row = 0; row < ScreenRows; ++row) {
-    if (std::memcmp(shown[row], wanted[row], sizeof shown[row]) == 0) continue;
-    int first = 0;
-    while (shown[row][first] == wanted[row][first]) ++first;
-    int last = ScreenColumns - 1;
-    while (shown[row][last] == wanted[row][last]) --last;
-    changed += last - first + 1;
+    for (int column = 0; column < ScreenColumns; ++column) {
+      if (!(shown[row][column] == wanted[row][column])) ++changed;
+    }
   }
   return changed;
 }

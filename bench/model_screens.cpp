@@ -10,6 +10,8 @@
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
+#include "platform/terminal_colours.h"
+#include "platform/terminal_glyphs.h"
 
 namespace {
 
@@ -23,21 +25,6 @@ void RecordScreen() {
     }
   }
   recorded->push_back(grid);
-}
-
-// PC colour n is ANSI colour n with bits 0 and 2 swapped.
-int AnsiColour(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
-
-// "\e[0;<fg>;<bg>[;5]m" with the short forms of the terminal's setaf and
-// setab: 30-37 and 90-97 for the foreground, 40-47 for the background.
-size_t ColourSequenceBytes(uint8_t attribute) {
-  int foreground = AnsiColour(attribute & 0x0F);
-  int background = AnsiColour((attribute >> 4) & 0x07);
-  std::string sequence = "\x1b[0;" +
-                         std::to_string(foreground < 8 ? 30 + foreground : 90 + foreground - 8) +
-                         ";" + std::to_string(40 + background) +
-                         ((attribute & 0x80) != 0 ? ";5" : "") + "m";
-  return sequence.size();
 }
 
 size_t CursorAddressBytes(int row) { return ("\x1b[" + std::to_string(row) + ";1H").size(); }
@@ -79,9 +66,9 @@ size_t FullRepaintBytes(const CellGrid& cells) {
   for (int row = 1; row <= ScreenRows; ++row) {
     bytes += CursorAddressBytes(row);
     for (const ScreenCell& cell : cells[row - 1]) {
-      std::string glyph;
-      AppendUtf8(glyph, GlyphOf(cell.character));
-      bytes += ColourSequenceBytes(cell.attribute) + glyph.size();
+      char glyph[4];
+      bytes += SgrOfAttribute(cell.attribute, true).size() +
+               static_cast<size_t>(EncodeUtf8(GlyphOf(cell.character), glyph));
     }
   }
   return bytes;

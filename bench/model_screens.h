@@ -17,12 +17,10 @@ using CellGrid = std::array<std::array<ScreenCell, ScreenColumns>, ScreenRows>;
 bool ScreensAtKeys(const std::string& folder, std::string_view keys,
                    std::vector<CellGrid>& shots, std::string& whyNot);
 
-// Bytes of a full repaint: per row a cursor address, per cell a complete SGR
-// colour sequence and the UTF-8 bytes of its code page 437 glyph.
+// Bytes of a full repaint: per row a cursor address, per cell the complete
+// SGR colour sequence of its attribute (as the presenter writes it for a
+// terminal of 16 colours) and the UTF-8 bytes of its code page 437 glyph.
 size_t FullRepaintBytes(const CellGrid& cells);
 
 // A row (1-based) as the terminal should show it, in UTF-8.
 std::string ModelRowText(const CellGrid& cells, int row);
-
-// The code page 437 glyph of a byte, as a terminal shows it.
-char32_t GlyphOf(uint8_t byte);

@@ -55,7 +55,7 @@ void NoteEnd(PtyProcess& p) {
 }
 
 // One poll of the terminal and the end of the program, at most timeoutNs;
-// returns the bytes read and feeds them to the screen.
+// returns the bytes read, which wait in `unparsed`.
 size_t PollOnce(PtyProcess& p, int64_t timeoutNs) {
   pollfd fds[2] = {{p.master, POLLIN, 0}, {p.pidFd, POLLIN, 0}};
   const nfds_t count = p.endNs == 0 && p.pidFd >= 0 ? 2 : 1;
@@ -69,18 +69,36 @@ size_t PollOnce(PtyProcess& p, int64_t timeoutNs) {
     char buffer[65536];
     ssize_t n = read(p.master, buffer, sizeof buffer);
     if (n > 0) {
+      p.lastByteNs = NowNs();
       got = static_cast<size_t>(n);
       p.totalBytes += got;
-      FeedEmulatedScreen(p.screen, std::string_view(buffer, got));
-      if (!p.screen.replies.empty()) {
-        TypeBytes(p, p.screen.replies);
-        p.screen.replies.clear();
-      }
+      p.unparsed.append(buffer, got);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       p.outputClosed = true;  // EIO: no process has the terminal open any more
     }
   }
   if (count == 2 && fds[1].revents != 0) NoteEnd(p);
+  return got;
+}
+
+// Once output has paused this long, the screen is brought up to date.
+constexpr int64_t SettleNs = 2'000'000;
+
+void ParseUnparsed(PtyProcess& p) {
+  if (p.unparsed.empty()) return;
+  FeedEmulatedScreen(p.screen, p.unparsed);
+  p.unparsed.clear();
+  if (!p.screen.replies.empty()) {
+    TypeBytes(p, p.screen.replies);
+    p.screen.replies.clear();
+  }
+}
+
+// Waits at most timeoutNs for output; parses what came once it pauses.
+size_t ReadAndSettle(PtyProcess& p, int64_t timeoutNs) {
+  if (!p.unparsed.empty()) timeoutNs = std::min(timeoutNs, p.lastByteNs + SettleNs - NowNs());
+  size_t got = PollOnce(p, timeoutNs);
+  if (got == 0 && NowNs() - p.lastByteNs >= SettleNs) ParseUnparsed(p);
   return got;
 }
 
@@ -139,22 +157,24 @@ Burst ReadFrame(PtyProcess& p, int quietMs, int limitMs,
   const int64_t quietNs = static_cast<int64_t>(quietMs) * 1'000'000;
   for (;;) {
     const int64_t now = NowNs();
-    const bool satisfied = done ? done(p.screen) : burst.bytes > 0;
+    const bool settled = p.unparsed.empty();
+    const bool satisfied = settled && (done ? done(p.screen) : burst.bytes > 0);
     const int64_t quietSince = burst.lastByteNs != 0 ? burst.lastByteNs : windowStart;
     if (satisfied && now - quietSince >= quietNs) {
       burst.complete = true;
       return burst;
     }
     if (now >= deadline || (p.outputClosed && p.endNs != 0)) {
-      burst.complete = satisfied;
+      ParseUnparsed(p);
+      burst.complete = done ? done(p.screen) : burst.bytes > 0;
       return burst;
     }
     int64_t wait = satisfied ? quietSince + quietNs - now : deadline - now;
     if (p.outputClosed) wait = std::min<int64_t>(wait, 1'000'000);  // only the end is left to see
-    size_t got = PollOnce(p, std::min(wait, deadline - now));
+    size_t got = ReadAndSettle(p, std::min(wait, deadline - now));
     if (got > 0) {
       burst.bytes += got;
-      burst.lastByteNs = NowNs();
+      burst.lastByteNs = p.lastByteNs;
     }
   }
 }
@@ -163,18 +183,20 @@ uint64_t DrainFor(PtyProcess& p, int64_t ms) {
   uint64_t bytes = 0;
   const int64_t deadline = NowNs() + ms * 1'000'000;
   for (int64_t now = NowNs(); now < deadline; now = NowNs()) {
-    bytes += PollOnce(p, deadline - now);
+    bytes += ReadAndSettle(p, deadline - now);
     if (p.outputClosed && p.endNs != 0) break;
   }
+  ParseUnparsed(p);
   return bytes;
 }
 
 bool WaitForEnd(PtyProcess& p, int limitMs) {
   const int64_t deadline = NowNs() + static_cast<int64_t>(limitMs) * 1'000'000;
   for (int64_t now = NowNs(); p.endNs == 0 && now < deadline; now = NowNs()) {
-    PollOnce(p, deadline - now);
+    ReadAndSettle(p, deadline - now);
     if (p.pidFd < 0) NoteEnd(p);
   }
+  ParseUnparsed(p);
   return p.endNs != 0;
 }
 

@@ -20,6 +20,11 @@ struct PtyProcess {
   int exitStatus = -1;   // as waitpid gives it
   bool outputClosed = false;
   uint64_t totalBytes = 0;
+  int64_t lastByteNs = 0;  // when the last read returned bytes
+  // Bytes read but not yet given to the screen. The reader only reads and
+  // notes the time while bytes keep coming, so that its own work never
+  // delays the moment it sees the last byte of a frame.
+  std::string unparsed;
   EmulatedScreen screen;
 };
 
