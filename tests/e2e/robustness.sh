@@ -1,0 +1,87 @@
+# shellcheck shell=bash
+# Shared by the robustness tests (signals, hangup, resize, disk full,
+# permissions): a change that a normal quit would save, the program's own
+# process inside the pane, and what must hold after any road out.
+# Source it after lib.sh.
+
+movement_name() { head -n 2 "$WORK/KYT.CFG" | tail -n 1 | tr -d '\r'; }
+script_file_names() { echo KYT.CFG KYT.SPL KYT.PVP "$(movement_name).MOV" RELOG.KYT KYT.HLP; }
+
+# keep_bytes: copies the six files aside; same_bytes then compares them,
+# byte for byte, with what the folder holds now.
+keep_bytes() {
+  KEPT="$E2E_DIR/kept-$RANDOM$RANDOM"
+  mkdir -p "$KEPT"
+  local name
+  for name in $(script_file_names); do cp -p "$WORK/$name" "$KEPT/$name"; done
+}
+same_bytes() {
+  local name
+  for name in $(cd "$KEPT" && ls -A); do
+    cmp -s "$KEPT/$name" "$WORK/$name" || { echo "     $name differs"; return 1; }
+  done
+}
+
+# temp_files_left [folder...]: the names of temporary files of a save
+# (".KYT.CFG~kytcfg-<pid>") in the folders, default $WORK; empty when none.
+temp_files_left() {
+  local folder
+  for folder in "${@:-$WORK}"; do find "$folder" -maxdepth 1 -name '*~kytcfg-*' -printf '%f\n'; done
+}
+
+# make_change: from the start-up screen to the main menu with line 1 of
+# KYT.CFG changed to "Zed Tester", so that quitting would save.
+make_change() {
+  e2e_wait_for "[Hit Enter]" || return 1
+  e2e_keys Enter
+  e2e_wait_for "Your Option:" || return 1
+  e2e_keys 1
+  e2e_wait_for "[A]" || return 1
+  e2e_keys a
+  e2e_wait_for "New Line" || return 1
+  e2e_type "Zed Tester"
+  e2e_keys Enter
+  e2e_wait_for "Zed Tester" || return 1
+  e2e_keys q
+  e2e_wait_for "ON EXIT" || return 1
+}
+
+# program_pid: the process of the binary among the pane shell's children
+# (the one whose executable is $KYTCFG); waits up to 5 s for it.
+program_pid() {
+  local binary pane child i
+  binary=$(readlink -f "$KYTCFG")
+  for ((i = 0; i < 100; i++)); do
+    pane=$(e2e_tmux display -p '#{pane_pid}' 2>/dev/null)
+    for child in $(pgrep -P "${pane:-0}"); do
+      if [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$binary" ]; then echo "$child"; return 0; fi
+    done
+    sleep 0.05
+  done
+  echo "no process of $binary in the pane" >&2
+  return 1
+}
+
+# wait_gone PID SECONDS: true once the process has ended (a zombie counts as
+# ended), false when it still runs after SECONDS.
+wait_gone() {
+  local pid="$1" limit="$2" i state
+  for ((i = 0; i < limit * 50; i++)); do
+    state=$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)
+    [ -z "$state" ] || [ "$state" = Z ] && return 0
+    sleep 0.02
+  done
+  return 1
+}
+
+# check_terminal_given_back WHAT: after the program ended, the pane's
+# terminal modes are those it had before, on the normal screen, with the
+# cursor visible.
+check_terminal_given_back() {
+  local i
+  for ((i = 0; i < 100; i++)); do [ -s "$WORK/.stty-after" ] && break; sleep 0.05; done
+  check_eq "$1: terminal modes as before (stty -g)" "$(cat "$WORK/.stty-before")" \
+    "$(cat "$WORK/.stty-after" 2>/dev/null)"
+  check_eq "$1: normal screen (no alternate screen)" "0" "$(e2e_tmux display -p '#{alternate_on}')"
+  check_eq "$1: cursor visible" "1" "$(e2e_tmux display -p '#{cursor_flag}')"
+}
