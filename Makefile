@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 PACKAGES := g++ clang cmake make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux \
   dpkg-dev groff-base mandoc
 
-.PHONY: all deps build test demo install package clean bench
+.PHONY: all deps build test demo install package clean bench screenshots
 
 all: build
 
@@ -38,6 +38,12 @@ test: build
 demo: build
 	rm -rf scratch-demo && cp -r examples scratch-demo
 	cd scratch-demo && ../$(BUILD)/kytcfg
+
+# The pictures of docs/screenshots/, drawn by the real program on examples/.
+screenshots: build
+	mkdir -p docs/screenshots
+	for s in main-menu main-configuration troubleshooting; do \
+	  $(BUILD)/screenshot examples --screen $$s docs/screenshots/$$s.svg || exit 1; done
 
 # Figures of the real binary beside dialog --menu; not a test. A shorter
 # idle phase: make bench BENCH_ARGS="--idle-seconds 10"
