@@ -70,10 +70,12 @@ void IdleRows(const IdleFigures& idle) {
 void ByteRows(const Figures& f) {
   const ProgramFigures& k = f.kytcfg;
   const ProgramFigures& d = f.dialog;
+  // Every press counts: the first after start-up may differ from the rest.
   double noop = MedianOr(k.noopKeyBytes);
-  Row("bytes to the terminal, no-op key", Bytes(noop), Bytes(MedianOr(d.noopKeyBytes)),
-      Ratio(noop, MedianOr(d.noopKeyBytes)), "at most 64 bytes",
-      Verdict(!k.noopKeyBytes.Empty(), noop <= 64));
+  double noopMost = k.noopKeyBytes.Empty() ? NAN : k.noopKeyBytes.Maximum();
+  Row("bytes to the terminal, no-op key", Bytes(noop) + " (max " + Bytes(noopMost) + ")",
+      Bytes(MedianOr(d.noopKeyBytes)), Ratio(noop, MedianOr(d.noopKeyBytes)),
+      "at most 64 bytes (every press)", Verdict(!k.noopKeyBytes.Empty(), noopMost <= 64));
   double change = MedianOr(k.screenChangeBytes);
   double full = static_cast<double>(f.fullRepaintMenu + f.fullRepaintEditor);
   Row("bytes to the terminal, screen change", Bytes(change) + " of " + Bytes(full),

@@ -3,8 +3,14 @@
 // comparison of two screens that decides which cells go to the terminal.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
 #include <string>
+
+#include "bench/sample_screens.h"
+#include "platform/scripted_keyboard.h"
 
 #include "app/editors.h"
 #include "app/field_editor.h"
@@ -13,30 +19,9 @@
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "console/pipe_output.h"
-#include "console/watchdog.h"
-#include "platform/clock.h"
-#include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
 
 namespace {
-
-// Values of the lengths a filled-in KYT.CFG has: names, numbers, strings.
-void FillConfiguration() {
-  const char* samples[] = {"Zed Tester", "DUNGEON", "555-0100", "KYT", "Zed",
-                           "secret", "40", "25", "10", "2", "30"};
-  for (int line = 1; line <= 28; ++line) {
-    ConfigLines[line] = samples[(line - 1) % (sizeof samples / sizeof samples[0])];
-  }
-}
-
-void StartMachine() {
-  ResetTextScreen();
-  UseSettableClock(12 * 3'600'000);
-  StartScriptedKeyboard();
-  InitConsole();
-  StatusText = StartupStatusText;
-  FillConfiguration();
-}
 
 // The kinds of text an editor screen writes: its title, a field (label and
 // fitted value), a menu line, and the status line.
@@ -87,10 +72,6 @@ void BM_DrawMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMainMenu);
 
-using Grid = ScreenCell[ScreenRows][ScreenColumns];
-
-void CopyScreen(Grid& to) { std::memcpy(to, ScreenCells, sizeof to); }
-
 // The presenter's comparison, which decides which cells it hands to curses:
 // every cell of the model against the cell the terminal shows. (The
 // presenter keeps it inside its curses code, so it is restated here.)
@@ -107,15 +88,9 @@ int ChangedCells(const Grid& shown, const Grid& wanted) {
 // The main menu as shown, and the screen after a key: the same menu
 // (a no-op key) or the main configuration editor.
 void BM_CompareScreens(benchmark::State& state) {
-  StartMachine();
   static Grid menu;
   static Grid editor;
-  ScriptKeys("0");
-  MainMenu();
-  CopyScreen(menu);
-  ScriptKeys("q");
-  EditMainConfiguration();
-  CopyScreen(editor);
+  MakeSampleScreens(menu, editor);
   const Grid& wanted = state.range(0) == 0 ? menu : editor;
   int changed = 0;
   for (auto _ : state) {
@@ -129,4 +104,21 @@ BENCHMARK(BM_CompareScreens)->Arg(0)->Arg(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The presenter's benchmark writes to a pseudo-terminal that stands in for
+// standard output, so the report goes to a copy of the real one.
+int main(int argc, char** argv) {
+  int reportFd = dup(STDOUT_FILENO);
+  std::ofstream report("/proc/self/fd/" + std::to_string(reportFd));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::string whyNot;
+  if (!StartPresenterOnPty(whyNot)) report << "presenter benchmark skipped: " << whyNot << "\n";
+  benchmark::ConsoleReporter reporter(isatty(reportFd) != 0 ? benchmark::ConsoleReporter::OO_Defaults
+                                                             : benchmark::ConsoleReporter::OO_Tabular);
+  reporter.SetOutputStream(&report);
+  reporter.SetErrorStream(&report);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  StopPresenterOnPty();
+  benchmark::Shutdown();
+  return 0;
+}
