@@ -124,7 +124,9 @@ void RemoveTemp(PlannedFile& file, int slot) {
 int PrepareFile(const FileContent& content, int slot, PlannedFile& file) {
   ResolvedName resolved = ResolveFileName(content.name, true);
   if (resolved.errorNumber != 0) return resolved.errorNumber;
-  if (resolved.folderMissing) return DosPathNotFound;
+  // An empty name (a NUL first) names no file: the rename would fail after
+  // the others were renamed.
+  if (resolved.folderMissing || resolved.path.empty()) return DosPathNotFound;
 
   bool exists = false;
   struct stat old {};
