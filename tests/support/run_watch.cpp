@@ -1,0 +1,113 @@
+#include "tests/support/run_watch.h"
+
+#include "app/main_menu.h"
+#include "app/script_files.h"
+#include "platform/clock.h"
+#include "platform/file_services.h"
+#include "platform/keyboard.h"
+#include "platform/program_end.h"
+#include "platform/text_screen.h"
+
+RunWatch Watch;
+
+namespace {
+
+// A quit ends the run at the key; the watchdog only after minutes without one.
+constexpr int64_t TimeoutGapMs = 60'000;
+
+void Fault(const std::string& what) {
+  if (Watch.fault.empty()) Watch.fault = "key " + std::to_string(Watch.keysRead) + ": " + what;
+}
+
+void WatchKey() {
+  ++Watch.keysRead;
+  Watch.changesMade = ChangesMade;
+  Watch.saveOnExit = SaveOnExit;
+  Watch.lastKeyMs = MonotonicMs();
+  if (CursorColumn() < 1 || CursorColumn() > ScreenColumns || CursorRow() < 1 ||
+      CursorRow() > ScreenRows) {
+    Fault("cursor at " + std::to_string(CursorColumn()) + "," + std::to_string(CursorRow()));
+  }
+  if (SandboxWrites != 0) Fault("a file was written before the quit");
+  if (Watch.everyKey != nullptr) Watch.everyKey();
+}
+
+struct SavedFile {
+  ShortText name;
+  const ScriptLine* lines;
+  int count;
+};
+
+std::string WrittenForm(const SavedFile& file) {
+  std::string bytes;
+  for (int i = 1; i <= file.count; ++i) bytes += file.lines[i].String() + "\r\n";
+  return bytes;
+}
+
+// Exactly count lines, each ended by CR LF, and no CR anywhere else.
+bool WellFormed(const std::string& bytes, int count) {
+  size_t lines = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r') continue;
+    if (i + 1 == bytes.size() || bytes[i + 1] != '\n') return false;
+    ++lines;
+  }
+  return lines == static_cast<size_t>(count) && bytes.size() >= 2 &&
+         bytes.compare(bytes.size() - 2, 2, "\r\n") == 0;
+}
+
+ShortText MovementName() { return ConfigLines[2] + ".mov"; }
+
+bool NameLeavesFolder(const ShortText& name) {
+  std::string cut = name.String().substr(0, name.View().find('\0'));
+  return cut.empty() || cut == "." || cut == ".." || cut.find('/') != std::string::npos;
+}
+
+}  // namespace
+
+void StartRunWatch() {
+  Watch = RunWatch();
+  AfterKeyRead = WatchKey;
+}
+
+std::string CheckRunEnd(int exitCode, const FolderContents& before, const FolderContents& after) {
+  if (!Watch.fault.empty()) return Watch.fault;
+  std::string keys = " after " + std::to_string(Watch.keysRead) + " keys";
+  if (exitCode != 0) {
+    if (exitCode != RunErrorNumber || !(RunErrorFile == MovementName()) ||
+        !NameLeavesFolder(MovementName())) {
+      return "exit code " + std::to_string(exitCode) + " (run-time error " +
+             std::to_string(RunErrorNumber) + " on " + RunErrorFile.String() + ")" + keys;
+    }
+    std::string difference = FolderDifference(before, after);
+    return difference.empty() ? "" : "a failed save changed files" + keys + ":\n" + difference;
+  }
+  bool timedOut = MonotonicMs() - Watch.lastKeyMs >= TimeoutGapMs;
+  bool saves = !timedOut && Watch.changesMade && Watch.saveOnExit;
+  if (!saves) {
+    std::string difference = FolderDifference(before, after);
+    return difference.empty() ? "" : "files changed without a save" + keys + ":\n" + difference;
+  }
+  const SavedFile saved[5] = {
+      {"KYT.CFG", ConfigLines, 28},       {"KYT.SPL", SpellLines, 15},   {"KYT.PVP", PvpLines, 2},
+      {MovementName(), MovementLines, 9}, {"RELOG.KYT", RelogLines, 50},
+  };
+  // Resolved in the folder as it stood before the save, as the save does; a
+  // movement name that names one of the others replaces it last.
+  FolderContents expected = before;
+  std::string paths[5];
+  for (int i = 0; i < 5; ++i) {
+    paths[i] = ResolveFileName(saved[i].name, true).path;
+    expected[paths[i]] = WrittenForm(saved[i]);
+  }
+  std::string difference = FolderDifference(expected, after);
+  if (!difference.empty()) return "the save wrote other files" + keys + ":\n" + difference;
+  for (int i = 0; i < 5; ++i) {
+    bool replacedLater = false;
+    for (int j = i + 1; j < 5; ++j) replacedLater = replacedLater || paths[j] == paths[i];
+    if (!replacedLater && !WellFormed(after.at(paths[i]), saved[i].count)) {
+      return "not " + std::to_string(saved[i].count) + " lines with CR LF: " + paths[i] + keys;
+    }
+  }
+  return "";
+}
