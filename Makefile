@@ -65,5 +65,16 @@ install: build
 package: build
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
+# Each libFuzzer target for FUZZ_SECONDS (clang, in build-fuzz); new
+# inputs stay in build-fuzz/fuzz/corpus, failing ones in .../artifacts.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+# The unit tests under AddressSanitizer and UBSan, then each fuzz target
+# for 30 s (clang, in build-asan). .ci/run calls it after `make test`.
+sanitize: deps
+	.ci/sanitize
+
 clean:
 	rm -rf $(BUILD) scratch-demo
