@@ -1,82 +1,13 @@
-// kytcfg on the pseudo-terminal: start-up, keys, idle, memory and saving,
-// each step waiting for the screen it must bring, so that a figure is never
-// taken from a screen the program did not reach.
-#include <sys/wait.h>
-
+// kytcfg on the pseudo-terminal: start-up, keys, idle and memory.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 
+#include "bench/kytcfg_steps.h"
 #include "bench/phases.h"
 #include "bench/proc_counters.h"
-#include "bench/pty_process.h"
 
 namespace {
 
-using ScreenTest = std::function<bool(const EmulatedScreen&)>;
-
-constexpr int FrameLimitMs = 5000;
 constexpr int NoopLimitMs = 500;
-
-bool StartupComplete(const EmulatedScreen& s) {
-  return ScreenShows(s, "Success!") && ScreenShows(s, "[Hit Enter]") &&
-         ScreenShows(s, "for information and updates!");
-}
-bool AtMainMenu(const EmulatedScreen& s) {
-  return ScreenShows(s, "Main Menu") && ScreenShows(s, "Your Option:");
-}
-bool AtMainConfiguration(const EmulatedScreen& s) {
-  return ScreenShows(s, "Full Name:") && ScreenShows(s, "Your Option:") &&
-         !ScreenShows(s, "Main Menu");
-}
-bool AskingNewLine(const EmulatedScreen& s) { return ScreenShows(s, "New Line"); }
-
-double Ms(int64_t ns) { return static_cast<double>(ns) / 1e6; }
-
-std::string ScreenText(const EmulatedScreen& s) {
-  std::string text;
-  for (int row = 1; row <= EmulatedRows; ++row) text += "    |" + EmulatedRow(s, row) + "|\n";
-  return text;
-}
-
-// Types key and waits for the screen it brings.
-bool Step(PtyProcess& p, const BenchOptions& o, const std::string& key, const ScreenTest& reached,
-          const std::string& what, Burst& burst, int64_t& typedNs, std::string& whyNot) {
-  typedNs = NowNs();
-  TypeBytes(p, key);
-  burst = ReadFrame(p, o.quietMs, FrameLimitMs, reached);
-  if (burst.complete) return true;
-  whyNot = what + " did not come within " + std::to_string(FrameLimitMs) + " ms; the screen:\n" +
-           ScreenText(p.screen);
-  return false;
-}
-
-bool StartKytcfg(const BenchOptions& o, const std::string& copyName, PtyProcess& p,
-                 double& startupMs, std::string& whyNot) {
-  const std::string folder = FreshCopy(o, copyName);
-  if (!StartOnPty(p, {o.kytcfg}, folder, whyNot)) return false;
-  Burst burst = ReadFrame(p, o.quietMs, FrameLimitMs, StartupComplete);
-  if (!burst.complete) {
-    whyNot = "no start-up screen within " + std::to_string(FrameLimitMs) + " ms; the screen:\n" +
-             ScreenText(p.screen);
-    return false;
-  }
-  startupMs = Ms(burst.lastByteNs - p.startNs);
-  return true;
-}
-
-bool EnterMainMenu(const BenchOptions& o, PtyProcess& p, std::string& whyNot) {
-  Burst burst;
-  int64_t typed = 0;
-  return Step(p, o, "\r", AtMainMenu, "the main menu", burst, typed, whyNot);
-}
-
-void QuitFromMenu(PtyProcess& p) {
-  TypeBytes(p, "0");
-  WaitForEnd(p, FrameLimitMs);
-  StopProcess(p);
-}
 
 // Notes the first row where the terminal differs from the screen model.
 void CompareWithModel(const EmulatedScreen& s, const CellGrid& model, const std::string& name,
@@ -170,60 +101,6 @@ void MeasureIdle(const BenchOptions& o, PtyProcess& p, Figures& f) {
   f.idle.wakeupsPerMinute = static_cast<double>(f.idle.contextSwitches) / (seconds / 60);
 }
 
-std::string FirstLineOf(const std::string& folder, const std::string& upperName) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::string name = entry.path().filename().string();
-    std::string upper = name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper != upperName) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-  }
-  return "";
-}
-
-// One save: a change in the main configuration, back to the menu, and the
-// time from the quit key to the end of the process.
-bool SaveOnce(const BenchOptions& o, int run, Figures& f, std::string& whyNot) {
-  PtyProcess p;
-  double startup = 0;
-  Burst burst;
-  int64_t typed = 0;
-  const std::string value = "Bench run " + std::to_string(run);
-  auto changed = [&](const EmulatedScreen& s) {
-    return AtMainConfiguration(s) && ScreenShows(s, value) && !AskingNewLine(s);
-  };
-  auto readyToSave = [](const EmulatedScreen& s) {
-    return AtMainMenu(s) && ScreenShows(s, "ON EXIT");
-  };
-  bool ok = StartKytcfg(o, "save", p, startup, whyNot) && EnterMainMenu(o, p, whyNot) &&
-            Step(p, o, "1", AtMainConfiguration, "the main configuration", burst, typed, whyNot) &&
-            Step(p, o, "a", AskingNewLine, "the New Line prompt", burst, typed, whyNot) &&
-            Step(p, o, value + "\r", changed, "the changed field", burst, typed, whyNot) &&
-            Step(p, o, "q", readyToSave, "the menu with ON EXIT", burst, typed, whyNot);
-  if (ok) {
-    typed = NowNs();
-    TypeBytes(p, "0");
-    ok = WaitForEnd(p, FrameLimitMs);
-    if (!ok) whyNot = "kytcfg did not end within 5 s of the quit key";
-  }
-  if (ok) {
-    f.saveMs.values.push_back(Ms(p.endNs - typed));
-    if (!WIFEXITED(p.exitStatus) || WEXITSTATUS(p.exitStatus) != 0) {
-      f.warnings.push_back("a save run ended with status " + std::to_string(p.exitStatus));
-    }
-    if (FirstLineOf(o.scratch + "/save", "KYT.CFG") != value) {
-      f.warnings.push_back("a save run did not write \"" + value + "\" to KYT.CFG");
-    }
-  }
-  StopProcess(p);
-  return ok;
-}
-
 }  // namespace
 
 bool KytcfgStartupOnce(const BenchOptions& o, Figures& f, std::string& whyNot) {
@@ -263,12 +140,3 @@ void MeasureKytcfgSession(const BenchOptions& o, const ExpectedScreens& expected
   StopProcess(p);
 }
 
-void MeasureSaves(const BenchOptions& o, Figures& f) {
-  for (int run = 1; run <= o.saves; ++run) {
-    std::string whyNot;
-    if (!SaveOnce(o, run, f, whyNot)) {
-      f.warnings.push_back("save run " + std::to_string(run) + ": " + whyNot);
-      return;
-    }
-  }
-}

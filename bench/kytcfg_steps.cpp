@@ -1,0 +1,60 @@
+#include "bench/kytcfg_steps.h"
+
+bool StartupComplete(const EmulatedScreen& s) {
+  return ScreenShows(s, "Success!") && ScreenShows(s, "[Hit Enter]") &&
+         ScreenShows(s, "for information and updates!");
+}
+bool AtMainMenu(const EmulatedScreen& s) {
+  return ScreenShows(s, "Main Menu") && ScreenShows(s, "Your Option:");
+}
+bool AtMainConfiguration(const EmulatedScreen& s) {
+  return ScreenShows(s, "Full Name:") && ScreenShows(s, "Your Option:") &&
+         !ScreenShows(s, "Main Menu");
+}
+bool AskingNewLine(const EmulatedScreen& s) { return ScreenShows(s, "New Line"); }
+
+double Ms(int64_t ns) { return static_cast<double>(ns) / 1e6; }
+
+std::string ScreenText(const EmulatedScreen& s) {
+  std::string text;
+  for (int row = 1; row <= EmulatedRows; ++row) text += "    |" + EmulatedRow(s, row) + "|\n";
+  return text;
+}
+
+// Types key and waits for the screen it brings.
+bool Step(PtyProcess& p, const BenchOptions& o, const std::string& key, const ScreenTest& reached,
+          const std::string& what, Burst& burst, int64_t& typedNs, std::string& whyNot) {
+  typedNs = NowNs();
+  TypeBytes(p, key);
+  burst = ReadFrame(p, o.quietMs, FrameLimitMs, reached);
+  if (burst.complete) return true;
+  whyNot = what + " did not come within " + std::to_string(FrameLimitMs) + " ms; the screen:\n" +
+           ScreenText(p.screen);
+  return false;
+}
+
+bool StartKytcfg(const BenchOptions& o, const std::string& copyName, PtyProcess& p,
+                 double& startupMs, std::string& whyNot) {
+  const std::string folder = FreshCopy(o, copyName);
+  if (!StartOnPty(p, {o.kytcfg}, folder, whyNot)) return false;
+  Burst burst = ReadFrame(p, o.quietMs, FrameLimitMs, StartupComplete);
+  if (!burst.complete) {
+    whyNot = "no start-up screen within " + std::to_string(FrameLimitMs) + " ms; the screen:\n" +
+             ScreenText(p.screen);
+    return false;
+  }
+  startupMs = Ms(burst.lastByteNs - p.startNs);
+  return true;
+}
+
+bool EnterMainMenu(const BenchOptions& o, PtyProcess& p, std::string& whyNot) {
+  Burst burst;
+  int64_t typed = 0;
+  return Step(p, o, "\r", AtMainMenu, "the main menu", burst, typed, whyNot);
+}
+
+void QuitFromMenu(PtyProcess& p) {
+  TypeBytes(p, "0");
+  WaitForEnd(p, FrameLimitMs);
+  StopProcess(p);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The steps every kytcfg phase is made of: start it on a fresh copy of the
+// samples, type a key and wait for the screen it must bring, quit. A figure
+// is never taken from a screen the program did not reach.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "bench/bench_options.h"
+#include "bench/pty_process.h"
+
+using ScreenTest = std::function<bool(const EmulatedScreen&)>;
+
+constexpr int FrameLimitMs = 5000;
+
+bool StartupComplete(const EmulatedScreen& s);
+bool AtMainMenu(const EmulatedScreen& s);
+bool AtMainConfiguration(const EmulatedScreen& s);
+bool AskingNewLine(const EmulatedScreen& s);
+
+double Ms(int64_t ns);
+std::string ScreenText(const EmulatedScreen& s);
+
+// Types key and waits for the screen it brings; burst is its frame.
+bool Step(PtyProcess& p, const BenchOptions& o, const std::string& key, const ScreenTest& reached,
+          const std::string& what, Burst& burst, int64_t& typedNs, std::string& whyNot);
+// Starts kytcfg in a fresh copy named copyName and waits for the start-up
+// screen; startupMs is the time from the start to its last byte.
+bool StartKytcfg(const BenchOptions& o, const std::string& copyName, PtyProcess& p,
+                 double& startupMs, std::string& whyNot);
+bool EnterMainMenu(const BenchOptions& o, PtyProcess& p, std::string& whyNot);
+void QuitFromMenu(PtyProcess& p);
