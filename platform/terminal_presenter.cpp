@@ -78,8 +78,7 @@ Appearance CellAppearance(const ScreenCell& cell) {
   return look;
 }
 
-void DrawCell(int row, int column) {
-  const ScreenCell& cell = ScreenCells[row][column];
+void DrawCell(int row, int column, const ScreenCell& cell) {
   Appearance look = CellAppearance(cell);
   wchar_t text[2] = {look.glyph, L'\0'};
   cchar_t drawn;
@@ -90,12 +89,24 @@ void DrawCell(int row, int column) {
   shownCells[row][column] = cell;
 }
 
+// A blank shows only its background, so it is drawn in the foreground of
+// the last glyph before it on its row, without blink: a screen cleared in
+// another text colour then sends nothing, and a row's blanks never need a
+// colour change of their own.
+ScreenCell AsShown(const ScreenCell& cell, uint8_t& runForeground) {
+  if (GlyphOf(cell.character) != U' ') {
+    runForeground = cell.attribute & 0x0F;
+    return cell;
+  }
+  return {' ', static_cast<uint8_t>((cell.attribute & 0x70) | runForeground)};
+}
+
 void DrawChangedCells() {
   for (int row = 0; row < ScreenRows; ++row) {
+    uint8_t runForeground = 0x07;
     for (int column = 0; column < ScreenColumns; ++column) {
-      if (!shownCellsKnown || !(shownCells[row][column] == ScreenCells[row][column])) {
-        DrawCell(row, column);
-      }
+      ScreenCell cell = AsShown(ScreenCells[row][column], runForeground);
+      if (!shownCellsKnown || !(shownCells[row][column] == cell)) DrawCell(row, column, cell);
     }
   }
   shownCellsKnown = true;
@@ -127,6 +138,11 @@ bool StartCurses(std::string& whyNot) {
     whyNot = std::string("a terminal of type '") + type + "' cannot place the cursor";
     return false;
   }
+  // Until curses has once left and resumed its screen it sends every
+  // cursor move on its own, a write per changed row; after this round trip
+  // a frame leaves in one or two writes.
+  endwin();
+  doupdate();
   raw();  // Ctrl-C, Ctrl-S, Ctrl-Z arrive as keys; Ctrl-C is read as Ctrl-Break
   noecho();
   nonl();

@@ -51,7 +51,7 @@ bytes_free() { echo $(($(stat -f -c '%a * %S' "$WORK"))); }
 start_on_small_disk() {
   e2e_tmux kill-server >/dev/null 2>&1
   rm -f "$STATE/rc"
-  e2e_tmux new-session -d -x 80 -y 25 -c "$WORK" "'$KYTCFG'; echo \$? > '$STATE/rc'; sleep 600"
+  e2e_new_session -d -x 80 -y 25 -c "$WORK" "'$KYTCFG'; echo \$? > '$STATE/rc'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
   e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1

@@ -10,6 +10,19 @@ E2E_FIXTURES="${SOURCE_DIR:?}/tests/e2e/fixtures"
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
+# e2e_new_session ARGS...: tmux new-session, tried again when the new server
+# dies at start (seen now and then under a heavy parallel load).
+e2e_new_session() {
+  local try
+  for try in 1 2 3 4 5; do
+    e2e_tmux new-session "$@" 2>/dev/null && return 0
+    e2e_tmux kill-server >/dev/null 2>&1
+    sleep 0.2
+  done
+  echo "tmux could not start a session"
+  return 1
+}
+
 e2e_cleanup() {
   e2e_tmux kill-server >/dev/null 2>&1
   rm -rf "$E2E_DIR"
@@ -41,7 +54,7 @@ e2e_start() {
   for a in "$@"; do args="$args '$a'"; done
   local runner=""
   [ -n "$E2E_AS_USER" ] && runner="setpriv --reuid=$E2E_AS_USER --regid=$(id -g "$E2E_AS_USER") --clear-groups"
-  e2e_tmux new-session -d -x 80 -y 25 -c "$WORK" \
+  e2e_new_session -d -x 80 -y 25 -c "$WORK" \
     "stty -g > '$WORK/.stty-before'; $runner '$KYTCFG' $args; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
