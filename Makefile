@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 PACKAGES := g++ clang cmake make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux \
-  dpkg-dev groff-base mandoc
+  dpkg-dev groff-base mandoc clang-format clang-tidy
 
 .PHONY: all deps build test demo install package clean bench screenshots
 

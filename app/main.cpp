@@ -11,18 +11,17 @@
 
 namespace {
 
-const char HelpText[] =
-    "Usage: kytcfg [--help | --version]\n"
-    "\n"
-    "Edits the Kytheran script's files in the current folder: KYT.CFG,\n"
-    "KYT.SPL, KYT.PVP, the movement file named in KYT.CFG and RELOG.KYT,\n"
-    "with help lines from KYT.HLP. Needs a terminal of at least 80 x 25.\n"
-    "Changes are written back when you quit from the main menu.\n"
-    "\n"
-    "Exit codes: 0 done (also after \"Time expired!\"), 1 a required file is\n"
-    "missing, 2 bad usage or no terminal, 255 Ctrl-C, other numbers a file\n"
-    "error (2 not found, 3 path not found, 5 access denied, 100 disk read\n"
-    "error, 101 disk write error).\n";
+const char HelpText[] = "Usage: kytcfg [--help | --version]\n"
+                        "\n"
+                        "Edits the Kytheran script's files in the current folder: KYT.CFG,\n"
+                        "KYT.SPL, KYT.PVP, the movement file named in KYT.CFG and RELOG.KYT,\n"
+                        "with help lines from KYT.HLP. Needs a terminal of at least 80 x 25.\n"
+                        "Changes are written back when you quit from the main menu.\n"
+                        "\n"
+                        "Exit codes: 0 done (also after \"Time expired!\"), 1 a required file is\n"
+                        "missing, 2 bad usage or no terminal, 255 Ctrl-C, other numbers a file\n"
+                        "error (2 not found, 3 path not found, 5 access denied, 100 disk read\n"
+                        "error, 101 disk write error).\n";
 
 int Usage(const char* argument) {
   std::fprintf(stderr, "kytcfg: unknown argument '%s'\nUsage: kytcfg [--help | --version]\n",

@@ -14,6 +14,8 @@ namespace {
 
 constexpr uint8_t Esc = 27;
 
+// The menu's texts keep one line each, as they stand on the screen.
+// clang-format off
 PipeText MovementOptionLine() {
   const ScriptLine& name = ConfigLines[2];
   uint8_t padding = name.length < 8 ? static_cast<uint8_t>(8 - name.length) : 0;
@@ -43,6 +45,8 @@ void DrawMainMenu() {
   WritePipe("|\x0fYour Option|\x0c: |\x0b");
 }
 
+// clang-format on
+
 // Acts on one menu key (upper case); false when the key leaves the menu.
 bool ActOnMenuKey(uint8_t key) {
   switch (key) {
@@ -61,6 +65,7 @@ bool ActOnMenuKey(uint8_t key) {
   return true;
 }
 
+// clang-format off
 void ShowStartupScreen() {
   HideCursor();
   ClearScreenWithStatus();
@@ -80,6 +85,7 @@ void ExitConfigurator() {
   ShowCursor();
   EndProgram(0);
 }
+// clang-format on
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The relog sequence editor: RELOG.KYT as 25 items of a "When" and a "Put"
 // line, shown one item at a time.
+#include <cstddef>
 #include <string>
 
 #include "app/editors.h"
@@ -17,8 +18,8 @@ constexpr uint8_t PutHelp = 40;
 constexpr uint8_t Esc = 27;
 
 // Item n is lines 2n - 1 (When) and 2n (Put).
-ScriptLine& WhenLine(int16_t item) { return RelogLines[2 * item - 1]; }
-ScriptLine& PutLine(int16_t item) { return RelogLines[2 * item]; }
+ScriptLine& WhenLine(int16_t item) { return RelogLines[2 * static_cast<ptrdiff_t>(item) - 1]; }
+ScriptLine& PutLine(int16_t item) { return RelogLines[2 * static_cast<ptrdiff_t>(item)]; }
 
 void DrawRelogItem(int16_t item) {
   ClearScreenWithStatus();

@@ -23,20 +23,13 @@ const ScreenField MovementFields[] = {
 // the screen shows them by spell, one row each: name, mana, timer, each
 // field 18 cells.
 const ScreenField SpellFields[] = {
-    {'1', "Spell 1: ", 3, 1, SpellLines, 1, 32, 5},
-    {'A', "Mana : ", 3, 19, SpellLines, 11, 33, 5},
-    {'T', "Timer: ", 3, 37, SpellLines, 6, 34, 5},
-    {'2', "Spell 2: ", 4, 1, SpellLines, 2, 32, 5},
-    {'B', "Mana : ", 4, 19, SpellLines, 12, 33, 5},
-    {'U', "Timer: ", 4, 37, SpellLines, 7, 34, 5},
-    {'3', "Spell 3: ", 5, 1, SpellLines, 3, 32, 5},
-    {'C', "Mana : ", 5, 19, SpellLines, 13, 33, 5},
-    {'V', "Timer: ", 5, 37, SpellLines, 8, 34, 5},
-    {'4', "Spell 4: ", 6, 1, SpellLines, 4, 32, 5},
-    {'D', "Mana : ", 6, 19, SpellLines, 14, 33, 5},
-    {'W', "Timer: ", 6, 37, SpellLines, 9, 34, 5},
-    {'5', "Spell 5: ", 7, 1, SpellLines, 5, 32, 5},
-    {'E', "Mana : ", 7, 19, SpellLines, 15, 33, 5},
+    {'1', "Spell 1: ", 3, 1, SpellLines, 1, 32, 5}, {'A', "Mana : ", 3, 19, SpellLines, 11, 33, 5},
+    {'T', "Timer: ", 3, 37, SpellLines, 6, 34, 5},  {'2', "Spell 2: ", 4, 1, SpellLines, 2, 32, 5},
+    {'B', "Mana : ", 4, 19, SpellLines, 12, 33, 5}, {'U', "Timer: ", 4, 37, SpellLines, 7, 34, 5},
+    {'3', "Spell 3: ", 5, 1, SpellLines, 3, 32, 5}, {'C', "Mana : ", 5, 19, SpellLines, 13, 33, 5},
+    {'V', "Timer: ", 5, 37, SpellLines, 8, 34, 5},  {'4', "Spell 4: ", 6, 1, SpellLines, 4, 32, 5},
+    {'D', "Mana : ", 6, 19, SpellLines, 14, 33, 5}, {'W', "Timer: ", 6, 37, SpellLines, 9, 34, 5},
+    {'5', "Spell 5: ", 7, 1, SpellLines, 5, 32, 5}, {'E', "Mana : ", 7, 19, SpellLines, 15, 33, 5},
     {'X', "Timer: ", 7, 37, SpellLines, 10, 34, 5},
 };
 
@@ -50,7 +43,9 @@ const ScreenField PvpFields[] = {
 const FieldScreen MovementScreen = {MovementFields, 13, "Q\x1b"};
 const FieldScreen SpellScreen = {SpellFields, 9, "Q\x1b"};
 // The digit 0 leaves only here, as it does on the main menu.
-const FieldScreen PvpScreen = {PvpFields, 6, "Q\x1b" "0"};
+const FieldScreen PvpScreen = {PvpFields, 6,
+                               "Q\x1b"
+                               "0"};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 PipeText StatusText;
 
+// clang-format off
 // The byte after a colour code is split off where it could be read as part
 // of a hex escape ("\x09" "063").
 const PipeText TitleLine = SpaceString(19) + "|dK|\x05ytheran |\x01#|\x09" "063" +
@@ -15,6 +16,8 @@ const PipeText HitEnterText = "|8[|dH|\x05it |dE|\x05nter|8]";
 // never reaches column 80 and never scrolls the screen.
 const PipeText StartupStatusText =
     "  Visit the KYT homepage at |\x09" "www.example.org/kyt |dfor information and updates!";
+
+// clang-format on
 
 ShortText SpaceString(uint8_t count) { return RepeatByte(' ', count); }
 

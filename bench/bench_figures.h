@@ -17,8 +17,8 @@ struct Series {
 struct IdleFigures {
   bool measured = false;
   double seconds = 0;
-  double cpuPercent = 0;      // from /proc/PID/stat, 10 ms ticks
-  double runtimePercent = -1; // from /proc/PID/schedstat, nanoseconds; -1 if absent
+  double cpuPercent = 0;       // from /proc/PID/stat, 10 ms ticks
+  double runtimePercent = -1;  // from /proc/PID/schedstat, nanoseconds; -1 if absent
   double wakeupsPerMinute = 0;
   int64_t contextSwitches = 0;
   uint64_t bytesWritten = 0;
@@ -28,11 +28,11 @@ struct ProgramFigures {
   bool measured = false;
   std::string whyNot;
   Series startupMs;
-  Series keyMs;           // a key that brings another screen
-  Series smallKeyMs;      // a key that changes a few rows (kytcfg only)
+  Series keyMs;       // a key that brings another screen
+  Series smallKeyMs;  // a key that changes a few rows (kytcfg only)
   Series smallKeyBytes;
-  Series noopKeyBytes;    // a key that changes nothing
-  Series changeKeyBytes;  // one key's answering frame
+  Series noopKeyBytes;       // a key that changes nothing
+  Series changeKeyBytes;     // one key's answering frame
   Series screenChangeBytes;  // kytcfg: "1" and "q" together
   int64_t peakResidentKb = 0;
   std::string keyDescription;

@@ -8,11 +8,11 @@ struct BenchOptions {
   std::string scratch;   // the benchmark's own folder for the copies
   std::string dialog;    // empty when dialog is not installed
   int idleSeconds = 180;
-  int keys = 200;        // keys for key-to-screen, each answered by a new screen
+  int keys = 200;  // keys for key-to-screen, each answered by a new screen
   int noopKeys = 20;
   int startups = 20;
   int saves = 20;
-  int quietMs = 30;      // a gap this long ends a frame
+  int quietMs = 30;  // a gap this long ends a frame
 };
 
 // A fresh copy of the samples in scratch/name; returns its path.

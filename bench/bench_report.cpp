@@ -60,8 +60,8 @@ void IdleRows(const IdleFigures& idle) {
     if (idle.runtimePercent >= 0) cpu += Format(" (%.5f %%)", idle.runtimePercent);
   }
   Row("processor while idle", cpu, "", "", "at most 0.01 % of one core",
-      Verdict(idle.measured, idle.cpuPercent <= 0.01 &&
-                                 (idle.runtimePercent < 0 || idle.runtimePercent <= 0.01)));
+      Verdict(idle.measured,
+              idle.cpuPercent <= 0.01 && (idle.runtimePercent < 0 || idle.runtimePercent <= 0.01)));
   Row("wake-ups while idle",
       idle.measured ? Format("%.2f /min", idle.wakeupsPerMinute) : NotMeasured, "", "",
       "at most 2 per minute", Verdict(idle.measured, idle.wakeupsPerMinute <= 2));
@@ -88,9 +88,10 @@ void SpeedRows(const Figures& f) {
   const ProgramFigures& k = f.kytcfg;
   const ProgramFigures& d = f.dialog;
   bool both = d.measured;
-  Row("key to screen, new screen", Ms(k.keyMs), Ms(d.keyMs), Ratio(MedianOr(k.keyMs), MedianOr(d.keyMs)),
-      "no slower than dialog", Verdict(both && !k.keyMs.Empty() && !d.keyMs.Empty(),
-                                       MedianOr(k.keyMs) <= MedianOr(d.keyMs)));
+  Row("key to screen, new screen", Ms(k.keyMs), Ms(d.keyMs),
+      Ratio(MedianOr(k.keyMs), MedianOr(d.keyMs)), "no slower than dialog",
+      Verdict(both && !k.keyMs.Empty() && !d.keyMs.Empty(),
+              MedianOr(k.keyMs) <= MedianOr(d.keyMs)));
   Row("key to screen, small change", Ms(k.smallKeyMs), Ms(d.keyMs),
       Ratio(MedianOr(k.smallKeyMs), MedianOr(d.keyMs)), "no slower than dialog",
       Verdict(both && !k.smallKeyMs.Empty() && !d.keyMs.Empty(),

@@ -14,7 +14,7 @@ constexpr int NoopLimitMs = 500;
 
 std::vector<std::string> MenuCommand(const BenchOptions& o) {
   std::vector<std::string> argv = {o.dialog, "--menu", "Pick one of eight", "16", "50", "8"};
-  const char* items[] = {"First item", "Second item", "Third item", "Fourth item",
+  const char* items[] = {"First item", "Second item", "Third item",   "Fourth item",
                          "Fifth item", "Sixth item",  "Seventh item", "Eighth item"};
   for (int i = 0; i < 8; ++i) {
     argv.push_back(std::to_string(i + 1));

@@ -94,8 +94,8 @@ void MeasureIdle(const BenchOptions& o, PtyProcess& p, Figures& f) {
   f.idle.cpuPercent = static_cast<double>(after.cpuTicks - before.cpuTicks) /
                       static_cast<double>(ClockTicksPerSecond()) / seconds * 100;
   if (before.runtimeNs >= 0 && after.runtimeNs >= 0) {
-    f.idle.runtimePercent = static_cast<double>(after.runtimeNs - before.runtimeNs) / 1e9 /
-                            seconds * 100;
+    f.idle.runtimePercent =
+        static_cast<double>(after.runtimeNs - before.runtimeNs) / 1e9 / seconds * 100;
   }
   f.idle.contextSwitches = after.contextSwitches - before.contextSwitches;
   f.idle.wakeupsPerMinute = static_cast<double>(f.idle.contextSwitches) / (seconds / 60);
@@ -139,4 +139,3 @@ void MeasureKytcfgSession(const BenchOptions& o, const ExpectedScreens& expected
   if (!ok) f.kytcfg.whyNot = whyNot;
   StopProcess(p);
 }
-

@@ -2,15 +2,11 @@
 // editor screen is made of, whole screens drawn in-process, and the
 // comparison of two screens that decides which cells go to the terminal.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <string>
-
-#include "bench/sample_screens.h"
-#include "platform/scripted_keyboard.h"
 
 #include "app/editors.h"
 #include "app/field_editor.h"
@@ -18,7 +14,9 @@
 #include "app/main_menu.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
+#include "bench/sample_screens.h"
 #include "console/pipe_output.h"
+#include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
 
 namespace {
@@ -29,7 +27,9 @@ PipeText SampleText(int kind) {
   switch (kind) {
     case 0: return TitleLine;
     case 1: return OptionLabel('A', "Full Name: ") + FitField("Zed Tester", 22);
-    case 2: return "|\x05(|d1|\x05) |\x0f" "Edit Main Configuration |\x0b(KYT     .CFG)|e";
+    case 2:
+      return "|\x05(|d1|\x05) |\x0f"
+             "Edit Main Configuration |\x0b(KYT     .CFG)|e";
     default: return "|d" + StartupStatusText;
   }
 }
@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::string whyNot;
   if (!StartPresenterOnPty(whyNot)) report << "presenter benchmark skipped: " << whyNot << "\n";
-  benchmark::ConsoleReporter reporter(isatty(reportFd) != 0 ? benchmark::ConsoleReporter::OO_Defaults
-                                                             : benchmark::ConsoleReporter::OO_Tabular);
+  benchmark::ConsoleReporter reporter(isatty(reportFd) != 0
+                                          ? benchmark::ConsoleReporter::OO_Defaults
+                                          : benchmark::ConsoleReporter::OO_Tabular);
   reporter.SetOutputStream(&report);
   reporter.SetErrorStream(&report);
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -2,9 +2,8 @@
 
 #include <filesystem>
 
-#include "bench/utf8.h"
-
 #include "app/main_menu.h"
+#include "bench/utf8.h"
 #include "console/watchdog.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -31,8 +30,8 @@ size_t CursorAddressBytes(int row) { return ("\x1b[" + std::to_string(row) + ";1
 
 }  // namespace
 
-bool ScreensAtKeys(const std::string& folder, std::string_view keys,
-                   std::vector<CellGrid>& shots, std::string& whyNot) {
+bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector<CellGrid>& shots,
+                   std::string& whyNot) {
   std::error_code error;
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder, error);

@@ -14,8 +14,8 @@ using CellGrid = std::array<std::array<ScreenCell, ScreenColumns>, ScreenRows>;
 // Runs the Configurator in folder on the scripted keys and returns the
 // screen as it stood at every key read (shot k waited for key k). The
 // folder's files are read, never written, as long as the keys change nothing.
-bool ScreensAtKeys(const std::string& folder, std::string_view keys,
-                   std::vector<CellGrid>& shots, std::string& whyNot);
+bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector<CellGrid>& shots,
+                   std::string& whyNot);
 
 // Bytes of a full repaint: per row a cursor address, per cell the complete
 // SGR colour sequence of its attribute (as the presenter writes it for a

@@ -6,10 +6,10 @@
 
 struct ProcessCounters {
   bool valid = false;
-  int64_t cpuTicks = 0;          // user + system time, in clock ticks (/proc/PID/stat)
-  int64_t runtimeNs = -1;        // time on a processor (/proc/PID/schedstat), -1 if absent
-  int64_t contextSwitches = 0;   // voluntary + nonvoluntary, over every thread
-  int64_t peakResidentKb = 0;    // VmHWM
+  int64_t cpuTicks = 0;         // user + system time, in clock ticks (/proc/PID/stat)
+  int64_t runtimeNs = -1;       // time on a processor (/proc/PID/schedstat), -1 if absent
+  int64_t contextSwitches = 0;  // voluntary + nonvoluntary, over every thread
+  int64_t peakResidentKb = 0;   // VmHWM
 };
 
 ProcessCounters ReadProcessCounters(pid_t pid);

@@ -62,16 +62,26 @@ bool ParseOptions(int argc, char** argv, BenchOptions& o) {
     }
     if (flag == "--help" || i + 1 >= argc) return false;
     const std::string value = argv[++i];
-    if (flag == "--kytcfg") o.kytcfg = value;
-    else if (flag == "--examples") o.examples = value;
-    else if (flag == "--scratch") o.scratch = value;
-    else if (flag == "--dialog") o.dialog = value;
-    else if (flag == "--idle-seconds") o.idleSeconds = std::atoi(value.c_str());
-    else if (flag == "--keys") o.keys = std::atoi(value.c_str());
-    else if (flag == "--startups") o.startups = std::atoi(value.c_str());
-    else if (flag == "--saves") o.saves = std::atoi(value.c_str());
-    else if (flag == "--quiet-ms") o.quietMs = std::atoi(value.c_str());
-    else return false;
+    if (flag == "--kytcfg")
+      o.kytcfg = value;
+    else if (flag == "--examples")
+      o.examples = value;
+    else if (flag == "--scratch")
+      o.scratch = value;
+    else if (flag == "--dialog")
+      o.dialog = value;
+    else if (flag == "--idle-seconds")
+      o.idleSeconds = std::atoi(value.c_str());
+    else if (flag == "--keys")
+      o.keys = std::atoi(value.c_str());
+    else if (flag == "--startups")
+      o.startups = std::atoi(value.c_str());
+    else if (flag == "--saves")
+      o.saves = std::atoi(value.c_str());
+    else if (flag == "--quiet-ms")
+      o.quietMs = std::atoi(value.c_str());
+    else
+      return false;
   }
   o.keys += o.keys % 2;  // whole round trips, so that the session ends at the menu
   return o.idleSeconds >= 0 && o.keys > 0 && o.startups > 0 && o.saves > 0 && o.quietMs > 0;

@@ -14,10 +14,10 @@
 struct PtyProcess {
   pid_t pid = -1;
   int master = -1;
-  int pidFd = -1;        // becomes readable when the program has ended
-  int64_t startNs = 0;   // just before the fork
-  int64_t endNs = 0;     // when the end was seen; 0 while it runs
-  int exitStatus = -1;   // as waitpid gives it
+  int pidFd = -1;       // becomes readable when the program has ended
+  int64_t startNs = 0;  // just before the fork
+  int64_t endNs = 0;    // when the end was seen; 0 while it runs
+  int exitStatus = -1;  // as waitpid gives it
   bool outputClosed = false;
   uint64_t totalBytes = 0;
   int64_t lastByteNs = 0;  // when the last read returned bytes

@@ -14,8 +14,8 @@ namespace {
 
 // Values of the lengths a filled-in KYT.CFG has: names, numbers, strings.
 void FillConfiguration() {
-  const char* samples[] = {"Zed Tester", "DUNGEON", "555-0100", "KYT", "Zed",
-                           "secret", "40", "25", "10", "2", "30"};
+  const char* samples[] = {"Zed Tester", "DUNGEON", "555-0100", "KYT", "Zed", "secret",
+                           "40",         "25",      "10",       "2",   "30"};
   for (int line = 1; line <= 28; ++line) {
     ConfigLines[line] = samples[(line - 1) % (sizeof samples / sizeof samples[0])];
   }

@@ -12,13 +12,25 @@ enum ParserState { Ground, Escape, Csi, Osc, OscEscape, Designator };
 void RunEscape(EmulatedScreen& s, char byte) {
   s.parserState = Ground;
   switch (byte) {
-    case '[': s.parserState = Csi; s.sequence.clear(); break;
+    case '[':
+      s.parserState = Csi;
+      s.sequence.clear();
+      break;
     case ']': s.parserState = Osc; break;
-    case '(': case ')': case '*': case '+': s.parserState = Designator; break;
-    case '7': s.savedRow = s.row; s.savedColumn = s.column; break;
+    case '(':
+    case ')':
+    case '*':
+    case '+': s.parserState = Designator; break;
+    case '7':
+      s.savedRow = s.row;
+      s.savedColumn = s.column;
+      break;
     case '8': MoveTo(s, s.savedRow, s.savedColumn); break;
     case 'D': LineFeed(s); break;
-    case 'E': s.column = 0; LineFeed(s); break;
+    case 'E':
+      s.column = 0;
+      LineFeed(s);
+      break;
     case 'M':
       s.wrapPending = false;
       if (s.row == s.scrollTop) {
@@ -34,8 +46,13 @@ void RunEscape(EmulatedScreen& s, char byte) {
 
 void RunControl(EmulatedScreen& s, uint8_t byte) {
   switch (byte) {
-    case '\r': s.column = 0; s.wrapPending = false; break;
-    case '\n': case '\v': case '\f': LineFeed(s); break;
+    case '\r':
+      s.column = 0;
+      s.wrapPending = false;
+      break;
+    case '\n':
+    case '\v':
+    case '\f': LineFeed(s); break;
     case '\b':
       if (s.column > 0) --s.column;
       s.wrapPending = false;

@@ -88,14 +88,18 @@ void RunCsi(EmulatedScreen& s, char final) {
   const std::vector<int> p = Parameters(s.sequence);
   if (otherPrefix) return;
   switch (final) {
-    case 'H': case 'f': MoveTo(s, First(p, 1) - 1, Second(p, 1) - 1); break;
+    case 'H':
+    case 'f': MoveTo(s, First(p, 1) - 1, Second(p, 1) - 1); break;
     case 'A': MoveTo(s, s.row - First(p, 1), s.column); break;
-    case 'B': case 'e': MoveTo(s, s.row + First(p, 1), s.column); break;
-    case 'C': case 'a': MoveTo(s, s.row, s.column + First(p, 1)); break;
+    case 'B':
+    case 'e': MoveTo(s, s.row + First(p, 1), s.column); break;
+    case 'C':
+    case 'a': MoveTo(s, s.row, s.column + First(p, 1)); break;
     case 'D': MoveTo(s, s.row, s.column - First(p, 1)); break;
     case 'E': MoveTo(s, s.row + First(p, 1), 0); break;
     case 'F': MoveTo(s, s.row - First(p, 1), 0); break;
-    case 'G': case '`': MoveTo(s, s.row, First(p, 1) - 1); break;
+    case 'G':
+    case '`': MoveTo(s, s.row, First(p, 1) - 1); break;
     case 'd': MoveTo(s, First(p, 1) - 1, s.column); break;
     case 'J': EraseInDisplay(s, p[0]); break;
     case 'K': EraseInLine(s, p[0]); break;
@@ -104,9 +108,15 @@ void RunCsi(EmulatedScreen& s, char final) {
     case 'P': ShiftCells(s, First(p, 1), false); break;
     case 'L': ChangeLines(s, First(p, 1), true); break;
     case 'M': ChangeLines(s, First(p, 1), false); break;
-    case 'S': for (int i = 0; i < First(p, 1); ++i) ScrollRegionUp(s, s.scrollTop, s.scrollBottom); break;
-    case 'T': for (int i = 0; i < First(p, 1); ++i) ScrollRegionDown(s, s.scrollTop, s.scrollBottom); break;
-    case 'b': for (int i = 0; i < First(p, 1); ++i) Print(s, s.lastPrinted); break;
+    case 'S':
+      for (int i = 0; i < First(p, 1); ++i) ScrollRegionUp(s, s.scrollTop, s.scrollBottom);
+      break;
+    case 'T':
+      for (int i = 0; i < First(p, 1); ++i) ScrollRegionDown(s, s.scrollTop, s.scrollBottom);
+      break;
+    case 'b':
+      for (int i = 0; i < First(p, 1); ++i) Print(s, s.lastPrinted);
+      break;
     case 'r':
       s.scrollTop = std::clamp(First(p, 1) - 1, 0, EmulatedRows - 1);
       s.scrollBottom = std::clamp(Second(p, EmulatedRows) - 1, s.scrollTop, EmulatedRows - 1);

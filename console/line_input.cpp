@@ -92,7 +92,8 @@ void PauseForEnter() {
 
 ShortText UpperText(ShortText text) {
   for (int i = 0; i < text.length; ++i) {
-    if (text.bytes[i] >= 'a' && text.bytes[i] <= 'z') text.bytes[i] = static_cast<uint8_t>(text.bytes[i] - 32);
+    if (text.bytes[i] >= 'a' && text.bytes[i] <= 'z')
+      text.bytes[i] = static_cast<uint8_t>(text.bytes[i] - 32);
   }
   return text;
 }

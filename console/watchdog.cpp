@@ -64,7 +64,10 @@ void InitConsole() {
   LastReading = NoReading;
   IdleHook = DoNothing;
   ExpiryHook = DoNothing;
-  PausePrompt = "|e|\x0e" "Press |9[|\x0b" "ENTER|9] |\x0e" "to continue...";
+  PausePrompt = "|e|\x0e"
+                "Press |9[|\x0b"
+                "ENTER|9] |\x0e"
+                "to continue...";
   PauseTrailer = "|e|e";
   SavedCursorShape[0] = 0;
   SavedCursorShape[1] = 0;
@@ -89,7 +92,8 @@ void CheckTimeLimits() {
 }
 
 void EndOnTimeout() {
-  WritePipe("|\x0c" "Time expired!|e");
+  WritePipe("|\x0c"
+            "Time expired!|e");
   WaitMilliseconds(3000);
   ExpiryHook();
   EndProgram(0);

@@ -8,7 +8,7 @@ bool settable = false;
 int64_t settableDayMs = 0;    // time of day, 0 .. MsPerDay - 1
 int64_t settableElapsed = 0;  // monotonic milliseconds of the settable clock
 int64_t settableStep = 10;
-int64_t stepOrigin = 0;       // readings are whole steps after this time
+int64_t stepOrigin = 0;  // readings are whole steps after this time
 
 TimeOfDay FromMs(int64_t ms) {
   TimeOfDay t;

@@ -50,7 +50,7 @@ int FollowLinks(std::string path, std::string& target, bool& exists, struct stat
     size_t slash = LastSlash(path);
     // A relative link is relative to the link's own folder.
     if (!next.empty() && next.front() != '/' && slash != std::string::npos) {
-      next = path.substr(0, slash + 1) + next;
+      next.insert(0, path, 0, slash + 1);
     }
     path = next;
   }

@@ -43,9 +43,7 @@ void StartScriptedKeyboard() {
   UseInputBackend(ScriptedKeyboardBackend());
 }
 
-void ScriptKeys(std::string_view codes) {
-  ScriptKeysAt(MonotonicMs(), codes);
-}
+void ScriptKeys(std::string_view codes) { ScriptKeysAt(MonotonicMs(), codes); }
 
 void ScriptKeysAt(int64_t dueMs, std::string_view codes) {
   for (char c : codes) script.push_back({dueMs, static_cast<uint8_t>(c)});

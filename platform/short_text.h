@@ -26,16 +26,14 @@ struct ShortText {
   uint8_t Last() const { return bytes[length - 1]; }
   void Append(uint8_t byte);
   void Append(const ShortText& other);
-  void DropLast() { if (length > 0) --length; }
-
-  std::string_view View() const {
-    return {reinterpret_cast<const char*>(bytes), length};
+  void DropLast() {
+    if (length > 0) --length;
   }
+
+  std::string_view View() const { return {reinterpret_cast<const char*>(bytes), length}; }
   std::string String() const { return std::string(View()); }
 
-  friend bool operator==(const ShortText& a, const ShortText& b) {
-    return a.View() == b.View();
-  }
+  friend bool operator==(const ShortText& a, const ShortText& b) { return a.View() == b.View(); }
   friend ShortText operator+(ShortText a, const ShortText& b) {
     a.Append(b);
     return a;

@@ -51,20 +51,13 @@ void ResetTextScreen() {
 void WriteScreenChar(uint8_t byte) {
   ++ScreenChangeCount;
   switch (byte) {
-    case 7:
-      ++BellCount;
-      return;
+    case 7: ++BellCount; return;
     case 8:
       if (cursorColumn > 1) --cursorColumn;
       return;
-    case 10:
-      LineFeed();
-      return;
-    case 13:
-      cursorColumn = 1;
-      return;
-    default:
-      break;
+    case 10: LineFeed(); return;
+    case 13: cursorColumn = 1; return;
+    default: break;
   }
   ScreenCells[cursorRow - 1][cursorColumn - 1] = {byte, TextAttribute};
   if (cursorColumn < ScreenColumns) {

@@ -82,7 +82,8 @@ bool DecodeText(const std::string& raw, int lineNumber, std::string& bytes) {
     if (c < ' ' || c > '~') {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(c));
-      ReportFault(lineNumber, std::string("byte ") + hex + " is not printable ASCII; write it as \\xNN");
+      ReportFault(lineNumber,
+                  std::string("byte ") + hex + " is not printable ASCII; write it as \\xNN");
       return false;
     }
     if (c != '\\') {
@@ -138,20 +139,24 @@ void ReadSourceLine(std::string line, int lineNumber) {
   if (line.empty() || line[0] == '#') return;
   EntryHead head;
   if (!ParseEntryHead(line, head)) {
-    ReportFault(lineNumber, "expected \"help N: text\", \"problem N: text\", \"solution N: text\" or a # comment");
+    ReportFault(
+        lineNumber,
+        "expected \"help N: text\", \"problem N: text\", \"solution N: text\" or a # comment");
     return;
   }
   const Section& section = Sections[head.section];
   int index = std::stoi(head.number);
   if (index < 1 || index > section.count) {
     ReportFault(lineNumber, "there is no " + std::string(section.word) + " " + head.number + "; " +
-                                section.what + " are numbered 1 to " + std::to_string(section.count));
+                                section.what + " are numbered 1 to " +
+                                std::to_string(section.count));
     return;
   }
   Entry& entry = Entries[head.section][index - 1];
   std::string name = std::string(section.word) + " " + std::to_string(index);
   if (entry.sourceLine != 0) {
-    ReportFault(lineNumber, name + " is given again (first on line " + std::to_string(entry.sourceLine) + ")");
+    ReportFault(lineNumber,
+                name + " is given again (first on line " + std::to_string(entry.sourceLine) + ")");
     return;
   }
   entry.sourceLine = lineNumber;
@@ -187,7 +192,8 @@ std::array<uint8_t, RecordSize> BuildRecord() {
   for (int s = 0; s < SectionCount; ++s)
     for (int k = 0; k < Sections[s].count; ++k) {
       const std::string& text = Entries[s][k].text;
-      size_t slot = static_cast<size_t>(Sections[s].offset + k * Sections[s].slotSize);
+      size_t slot = static_cast<size_t>(Sections[s].offset) +
+                    static_cast<size_t>(k) * static_cast<size_t>(Sections[s].slotSize);
       record[slot] = static_cast<uint8_t>(text.size());
       std::memcpy(&record[slot + 1], text.data(), text.size());
     }
@@ -212,7 +218,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   SourceName = argv[1];
-  for (int s = 0; s < SectionCount; ++s) Entries[s].assign(static_cast<size_t>(Sections[s].count), Entry{});
+  for (int s = 0; s < SectionCount; ++s)
+    Entries[s].assign(static_cast<size_t>(Sections[s].count), Entry{});
   if (ReadSource()) ReportMissingEntries();
   if (FaultCount > 0) {
     std::fprintf(stderr, "make_help_file: %d fault(s) in %s; %s not written\n", FaultCount,

@@ -108,7 +108,7 @@ int64_t CpuMs() {
 }
 
 bool TypeAfterMarkers(int pairs, char** arguments) {
-  for (int i = 0; i < pairs; ++i) {
+  for (ptrdiff_t i = 0; i < pairs; ++i) {
     shown.clear();
     if (!ReadFor(10000, arguments[2 * i])) {
       Report("stuck_before", arguments[2 * i]);

@@ -92,7 +92,8 @@ TEST_F(ConfigEditor, EveryFieldKeyEditsItsLineWithItsHelpLine) {
 TEST_F(ConfigEditor, KeysOutsideTheTableOnlyRedraw) {
   // Digits 0 and 4-9, other characters, Enter, Ctrl-G (250), F1 (59 ";")
   // and F2 (60 "<"): each finds the same screen waiting as the first key.
-  ASSERT_TRUE(Run(EditMainConfiguration, "0456789 !+-=\r\x07" "\0;\0<Q"sv));
+  ASSERT_TRUE(Run(EditMainConfiguration, "0456789 !+-=\r\x07"
+                                         "\0;\0<Q"sv));
   EXPECT_EQ(KeysLeft(), 0);
   EXPECT_EQ(ChangedLines(), std::vector<std::string>{});
   EXPECT_FALSE(ChangesMade);
@@ -143,7 +144,9 @@ TEST_F(ConfigEditor, ScreenShowsTwoColumnsEndingInColumns37And79) {
       "[Q] Quit",
       "",
       "Your Option:",
-      "", "", "",
+      "",
+      "",
+      "",
   };
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(screen.Trimmed(row), rows[row - 1]) << "row " << row;
@@ -178,11 +181,9 @@ TEST_F(ConfigEditor, FieldBReloadsTheMovementFileAfterEveryEdit) {
   }
   const std::vector<Case> cases = {
       {"Enter keeps the name and still reloads", "B\rQ", "DUNGEON", "CFG 27", fromFile, false},
-      {"a name without a file empties the lines", "BNOWHERE\rQ", "NOWHERE", "CFG 27", empty,
-       true},
+      {"a name without a file empties the lines", "BNOWHERE\rQ", "NOWHERE", "CFG 27", empty, true},
       {"a name with a file loads it", "BOTHER\rQ", "OTHER", "CFG 27", {"other 1"}, true},
-      {"key 2 leaves the movement lines alone", "2NOWHERE\rQ", "DUNGEON", "NOWHERE", edited,
-       true},
+      {"key 2 leaves the movement lines alone", "2NOWHERE\rQ", "DUNGEON", "NOWHERE", edited, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -23,16 +23,26 @@ TEST(FitField, RightAlignsShortValuesAndCutsTheRest) {
       {"abc", 5, "|\x0b  abc"},
       {"abcd", 5, "|\x0b abcd"},
       // A value exactly as wide as its column is cut too.
-      {"abcde", 5, "|\x0b" "abcd\x10"},
-      {"abcdefgh", 5, "|\x0b" "abcd\x10"},
+      {"abcde", 5,
+       "|\x0b"
+       "abcd\x10"},
+      {"abcdefgh", 5,
+       "|\x0b"
+       "abcd\x10"},
       {"", 5, "|\x0b     "},
       {"a", 1, "|\x0b\x10"},
       {x68, 69, "|\x0b " + x68},
       {x68 + "y", 69, "|\x0b" + x68 + "\x10"},
       {x68 + std::string(100, 'z'), 69, "|\x0b" + x68 + "\x10"},
       // Pipe codes are counted as bytes like any other.
-      {"|\x0c" "ab", 5, "|\x0b |\x0c" "ab"},
-      {"ab|\x0c", 3, "|\x0b" "ab\x10"},
+      {"|\x0c"
+       "ab",
+       5,
+       "|\x0b |\x0c"
+       "ab"},
+      {"ab|\x0c", 3,
+       "|\x0b"
+       "ab\x10"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FitField(ShortText(c.value), c.width).String(), c.expected)
@@ -73,8 +83,8 @@ TEST_F(EditLineTest, ReturnsTheAnswerAndSetsChangesMadeOnlyWhenTyped) {
   const std::string long100(100, 'L');
   const std::string x69(69, 'x');
   const std::vector<Case> cases = {
-      {"Enter keeps", "keep me", false, false, "\r", "keep me", false,
-       RightAligned("keep me", 69), ""},
+      {"Enter keeps", "keep me", false, false, "\r", "keep me", false, RightAligned("keep me", 69),
+       ""},
       {"Enter keeps the flag set", "keep me", false, true, "\r", "keep me", true,
        RightAligned("keep me", 69), ""},
       {"Enter keeps a long value whole", long100, false, false, "\r", long100, false,
@@ -82,12 +92,17 @@ TEST_F(EditLineTest, ReturnsTheAnswerAndSetsChangesMadeOnlyWhenTyped) {
       {"typed answer", "old", false, false, "new\r", "new", true, RightAligned("old", 69), "new"},
       {"one space clears", "old", false, false, " \r", "", true, RightAligned("old", 69), ""},
       {"two spaces stay", "old", false, false, "  \r", "  ", true, RightAligned("old", 69), ""},
-      {"same text again", "same", false, false, "same\r", "same", true,
-       RightAligned("same", 69), "same"},
-      {"Esc is stored", "old", false, false, "\x1b" "ab\r", "\x1b" "ab", true,
-       RightAligned("old", 69), "\x1b" "ab"},
-      {"69 cells are cut", x69, false, false, "\r", x69, false, std::string(68, 'x') + "\x10",
-       ""},
+      {"same text again", "same", false, false, "same\r", "same", true, RightAligned("same", 69),
+       "same"},
+      {"Esc is stored", "old", false, false,
+       "\x1b"
+       "ab\r",
+       "\x1b"
+       "ab",
+       true, RightAligned("old", 69),
+       "\x1b"
+       "ab"},
+      {"69 cells are cut", x69, false, false, "\r", x69, false, std::string(68, 'x') + "\x10", ""},
       {"masked shows stars", "secret7890", true, false, "pw\r", "pw", true,
        RightAligned("**********", 69), "**"},
       {"masked Enter keeps the text", "secret7890", true, false, "\r", "secret7890", false,

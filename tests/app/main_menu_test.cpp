@@ -1,8 +1,9 @@
 // The main program as a whole: start-up screen, the menu, its save toggle and
 // the exit, driven by scripted keys on fixture files.
+#include "app/main_menu.h"
+
 #include <gtest/gtest.h>
 
-#include "app/main_menu.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "platform/program_end.h"
@@ -123,7 +124,9 @@ TEST_F(MainProgram, QuitKeysEndAtOnceWritingNothing) {
 }
 
 TEST_F(MainProgram, OtherKeysOnlyRedrawTheMenu) {
-  ASSERT_EQ(Run("\r89xZ \x08" "6\r0"), 0);
+  ASSERT_EQ(Run("\r89xZ \x08"
+                "6\r0"),
+            0);
   // Every key up to the last one found the same menu waiting.
   for (size_t k = 2; k < shots.size(); ++k) {
     for (int row = 1; row <= 25; ++row) ASSERT_EQ(shots[k].Row(row), shots[1].Row(row)) << k;

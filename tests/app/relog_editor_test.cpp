@@ -63,8 +63,8 @@ TEST_F(RelogEditor, KeysOneAndTwoEditTheItemShown) {
       {"++2", 3, 6, 40},
       {"-1", 1, 1, 39},  // no item 0
       {"--+2", 2, 4, 40},
-      {"=1", 2, 3, 39},  // "=" is "+" unshifted
-      {std::string("\0=1"sv), 2, 3, 39},  // F3's scan code is "="
+      {"=1", 2, 3, 39},                          // "=" is "+" unshifted
+      {std::string("\0=1"sv), 2, 3, 39},         // F3's scan code is "="
       {std::string(30, '+') + "2", 25, 50, 40},  // no item 26
       {std::string(30, '+') + "-1", 24, 47, 39},
   };

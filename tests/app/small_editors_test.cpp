@@ -29,23 +29,53 @@ struct SmallEditor {
 };
 
 const std::vector<SmallEditor> SmallEditors = {
-    {"movements", EditMovements, MovementLines, 9,
-     {{"1", 1, 24}, {"G", 2, 25}, {"S", 3, 26}, {"A", 4, 27}, {"B", 5, 28}, {"C", 6, 29},
-      {"D", 7, 30}, {"E", 8, 31}, {"H", 9, 44},
-      {"g", 2, 25}, {"h", 9, 44},
+    {"movements",
+     EditMovements,
+     MovementLines,
+     9,
+     {{"1", 1, 24},
+      {"G", 2, 25},
+      {"S", 3, 26},
+      {"A", 4, 27},
+      {"B", 5, 28},
+      {"C", 6, 29},
+      {"D", 7, 30},
+      {"E", 8, 31},
+      {"H", 9, 44},
+      {"g", 2, 25},
+      {"h", 9, 44},
       {std::string("\0H"sv), 9, 44},   // Up
       {std::string("\0G"sv), 2, 25}},  // Home
      std::string("02FIZfz9 -\r\0;"sv),
      {"Q", "q", "\x1b", std::string("\0Q"sv)}},
-    {"timed spells", EditTimedSpells, SpellLines, 15,
-     {{"1", 1, 32}, {"2", 2, 32}, {"3", 3, 32}, {"4", 4, 32}, {"5", 5, 32},
-      {"A", 11, 33}, {"B", 12, 33}, {"C", 13, 33}, {"D", 14, 33}, {"E", 15, 33},
-      {"T", 6, 34}, {"U", 7, 34}, {"V", 8, 34}, {"W", 9, 34}, {"X", 10, 34},
-      {"a", 11, 33}, {"x", 10, 34},
+    {"timed spells",
+     EditTimedSpells,
+     SpellLines,
+     15,
+     {{"1", 1, 32},
+      {"2", 2, 32},
+      {"3", 3, 32},
+      {"4", 4, 32},
+      {"5", 5, 32},
+      {"A", 11, 33},
+      {"B", 12, 33},
+      {"C", 13, 33},
+      {"D", 14, 33},
+      {"E", 15, 33},
+      {"T", 6, 34},
+      {"U", 7, 34},
+      {"V", 8, 34},
+      {"W", 9, 34},
+      {"X", 10, 34},
+      {"a", 11, 33},
+      {"x", 10, 34},
       {std::string("\0A"sv), 11, 33}},  // F7
      std::string("06FYy \r\0;"sv),
      {"Q", "q", "\x1b", std::string("\0Q"sv)}},
-    {"PvP information", EditPvpInformation, PvpLines, 2,
+    {"PvP information",
+     EditPvpInformation,
+     PvpLines,
+     2,
      {{"1", 1, 35}, {"2", 2, 36}},
      std::string("3Aa \r\0;"sv),
      {"Q", "q", "\x1b", "0", std::string("\0Q"sv)}},
@@ -136,20 +166,20 @@ TEST_F(SmallEditorTest, MovementScreenHasNineRowsOf79Cells) {
   MovementLines[9] = "";
   ASSERT_TRUE(Run(EditMovements, "Q"));
   ExpectScreen(Shot(0), {
-      "[1] Movements: " + std::string(63, 'm') + "\x10",
-      "[G] \"G\" Line : " + RightAligned("go north", 64),
-      "[S] \"S\" Line : " + RightAligned("line 3", 64),
-      "[A] \"A\" Line : " + RightAligned("line 4", 64),
-      "[B] \"B\" Line : " + RightAligned("line 5", 64),
-      "[C] \"C\" Line : " + RightAligned("line 6", 64),
-      "[D] \"D\" Line : " + RightAligned("line 7", 64),
-      "[E] \"E\" Line : " + RightAligned("line 8", 64),
-      "[H] \"H\" Line :",
-      "",
-      "[Q] Quit",
-      "",
-      "Your Option:",
-  });
+                            "[1] Movements: " + std::string(63, 'm') + "\x10",
+                            "[G] \"G\" Line : " + RightAligned("go north", 64),
+                            "[S] \"S\" Line : " + RightAligned("line 3", 64),
+                            "[A] \"A\" Line : " + RightAligned("line 4", 64),
+                            "[B] \"B\" Line : " + RightAligned("line 5", 64),
+                            "[C] \"C\" Line : " + RightAligned("line 6", 64),
+                            "[D] \"D\" Line : " + RightAligned("line 7", 64),
+                            "[E] \"E\" Line : " + RightAligned("line 8", 64),
+                            "[H] \"H\" Line :",
+                            "",
+                            "[Q] Quit",
+                            "",
+                            "Your Option:",
+                        });
   EXPECT_EQ(Shot(0).cursorRow, 15);
   EXPECT_EQ(Shot(0).Attribute(5, 4), 0x0F);  // the quote before G
 }
@@ -165,16 +195,16 @@ TEST_F(SmallEditorTest, SpellScreenShowsEachSpellByNameManaAndTimer) {
   }
   ASSERT_TRUE(Run(EditTimedSpells, "Q"));
   ExpectScreen(Shot(0), {
-      "[1] Spell 1:  Heal  [A] Mana :    10  [T] Timer:   300",
-      "[2] Spell 2: Fire\x10  [B] Mana :   250  [U] Timer:    60",
-      "[3] Spell 3: Bles\x10  [C] Mana :     5  [V] Timer:  1200",
-      "[4] Spell 4:        [D] Mana :        [W] Timer:",
-      "[5] Spell 5: Armo\x10  [E] Mana : 1234\x10  [X] Timer:",
-      "",
-      "[Q] Quit",
-      "",
-      "Your Option:",
-  });
+                            "[1] Spell 1:  Heal  [A] Mana :    10  [T] Timer:   300",
+                            "[2] Spell 2: Fire\x10  [B] Mana :   250  [U] Timer:    60",
+                            "[3] Spell 3: Bles\x10  [C] Mana :     5  [V] Timer:  1200",
+                            "[4] Spell 4:        [D] Mana :        [W] Timer:",
+                            "[5] Spell 5: Armo\x10  [E] Mana : 1234\x10  [X] Timer:",
+                            "",
+                            "[Q] Quit",
+                            "",
+                            "Your Option:",
+                        });
   EXPECT_EQ(Shot(0).cursorRow, 11);
   // A name is cut for the screen only.
   EXPECT_EQ(SpellLines[2].String(), "Fireball");
@@ -185,13 +215,13 @@ TEST_F(SmallEditorTest, PvpScreenHasTwoRowsOf79Cells) {
   PvpLines[2] = ShortText(std::string(70, 'b'));
   ASSERT_TRUE(Run(EditPvpInformation, "Q"));
   ExpectScreen(Shot(0), {
-      "[1] Players: " + RightAligned("Vorn, Kess", 66),
-      "[2] Mobiles: " + std::string(65, 'b') + "\x10",
-      "",
-      "[Q] Quit",
-      "",
-      "Your Option:",
-  });
+                            "[1] Players: " + RightAligned("Vorn, Kess", 66),
+                            "[2] Mobiles: " + std::string(65, 'b') + "\x10",
+                            "",
+                            "[Q] Quit",
+                            "",
+                            "Your Option:",
+                        });
   EXPECT_EQ(Shot(0).cursorRow, 8);
   EXPECT_EQ(Shot(0).cursorColumn, 14);
 }

@@ -29,7 +29,7 @@ struct NapRecord {
 
 // What the counting keyboard saw since UseCountingKeyboard.
 struct KeyboardRecord {
-  int polls = 0;  // every look at the input, with or without a wait
+  int polls = 0;                // every look at the input, with or without a wait
   std::vector<NapRecord> naps;  // only the polls that may wait
   int sleeps = 0;
   bool slept = false;

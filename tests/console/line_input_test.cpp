@@ -49,7 +49,10 @@ const ReadLineCase ReadLineCases[] = {
     {"a bar is stored and shown as one bar", "", 79, "a|b\r", "a|b", "a|b", 4},
     {"a bar and 9 stay two characters", "", 79, "|9\r", "|9", "|9", 3},
     {"Ctrl-G is stored and shown as 250", "", 79, "a\x07\r", "a\xfa", "a\xfa", 3},
-    {"Esc is stored and shown", "", 79, "\x1b" "x\r", "\x1bx", "\x1bx", 3},
+    {"Esc is stored and shown", "", 79,
+     "\x1b"
+     "x\r",
+     "\x1bx", "\x1bx", 3},
     {"masked echo shows stars", "@ATRSK", 79, "ab|\r", "ab|", "***", 4},
     {"masked Backspace erases one star", "@ATRSK", 79, "ab|\x08\r", "ab", "**", 3},
     {"an extended key with two places left", "", 3, "a\0H\r"s, "a\0H"s, "a\0H"s, 4},
@@ -84,8 +87,7 @@ TEST_P(ReadLineKeys, StoreAndEchoAsTheKeyTableSays) {
   EXPECT_EQ(QueuedKeyCount() + ScriptedKeysLeft(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReadLineKeys, testing::ValuesIn(ReadLineCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, ReadLineKeys, testing::ValuesIn(ReadLineCases), CaseName());
 
 // PromptKey called as many times as a case expects results.
 std::vector<uint8_t> promptResults;
@@ -108,7 +110,12 @@ const PromptCase PromptCases[] = {
     {"a bar", "|", {124}, "|", 2},
     {"Esc", "\x1b", {27}, "\x1b", 2},
     {"Ctrl-G", "\x07", {250}, "\xfa", 2},
-    {"Backspace is ignored", "\x08" "b", {98}, "b", 2},
+    {"Backspace is ignored",
+     "\x08"
+     "b",
+     {98},
+     "b",
+     2},
     {"Enter first gives 13 and shows nothing", "\r", {13}, "", 1},
     {"an extended key leaves its scan code for the next prompt", "\0Q"s, {0, 81}, "\0Q"s, 3},
     {"keys after the first wait for the next prompt", "xy", {120, 121}, "xy", 3},
@@ -130,8 +137,7 @@ TEST_P(PromptKeyKeys, ReturnsTheKeyAndShowsIt) {
   EXPECT_EQ(MonotonicMs(), 0) << "every key was there at once; nothing waited";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PromptKeyKeys, testing::ValuesIn(PromptCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, PromptKeyKeys, testing::ValuesIn(PromptCases), CaseName());
 
 TEST(PromptKey, AfterAnExtendedKeyItsScanCodeIsStillWaiting) {
   StartTestMachine();
@@ -175,7 +181,8 @@ TEST(PauseForEnter, WaitsForEnterOnlyAndEchoesNothing) {
 
 TEST(PauseForEnter, WritesTheCallersPrompt) {
   StartTestMachine();
-  PausePrompt = "|\x0f" "Hit Enter";
+  PausePrompt = "|\x0f"
+                "Hit Enter";
   ScriptKeys("\r");
   PauseForEnter();
   EXPECT_EQ(TrimmedRow(1), "Hit Enter");
@@ -192,7 +199,10 @@ TEST(UpperText, RaisesOnlyTheLettersAToZ) {
       {"abcxyz", "ABCXYZ"},
       {"Quit q", "QUIT Q"},
       {"`{@[09|", "`{@[09|"},
-      {"\x82\xe1\x84" "a\xff", "\x82\xe1\x84" "A\xff"},
+      {"\x82\xe1\x84"
+       "a\xff",
+       "\x82\xe1\x84"
+       "A\xff"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UpperText(ShortText(c.in)).String(), c.out) << c.in;

@@ -106,8 +106,7 @@ TEST_P(Naps, NeverSleepPastAChangeOfMinuteOrTheDeadline) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Naps, testing::ValuesIn(NapCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, Naps, testing::ValuesIn(NapCases), CaseName());
 
 TEST(Naps, TenIdleMinutesTakeAboutOneNapAMinute) {
   Seen napping = RunWatched(WaitForEnter, At(12, 0, 30), 10, 1440);
@@ -238,7 +237,6 @@ TEST_P(TimedWait, EndsOnceItsTimeHasPassed) {
   EXPECT_EQ(Keyboard.polls, 0) << "a timed wait does not look at the keyboard";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TimedWait, testing::ValuesIn(TimedWaitCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, TimedWait, testing::ValuesIn(TimedWaitCases), CaseName());
 
 }  // namespace

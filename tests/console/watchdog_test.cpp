@@ -30,7 +30,10 @@ TEST(Watchdog, InitConsoleGivesTheStartValues) {
   EXPECT_EQ(IdleMinutes, 0);
   EXPECT_EQ(LastLimitSeen, 2'147'483'647);
   EXPECT_EQ(LastReading, 2'147'483'647);
-  EXPECT_EQ(PausePrompt.String(), "|e|\x0e" "Press |9[|\x0b" "ENTER|9] |\x0e" "to continue...");
+  EXPECT_EQ(PausePrompt.String(), "|e|\x0e"
+                                  "Press |9[|\x0b"
+                                  "ENTER|9] |\x0e"
+                                  "to continue...");
   EXPECT_EQ(PauseTrailer.String(), "|e|e");
 }
 
@@ -52,8 +55,8 @@ TEST(Watchdog, DeadlineOfALimitAsTheFirstCheckComputesIt) {
   };
   const Case cases[] = {
       {60, At(12, 0, 0), 60, At(13, 0, 0), 86'400'000},
-      {5000, At(12, 0, 0), 1440, At(12, 0, 0, 1), At(12, 0, 0)},  // above a day: one day
-      {5, At(23, 58, 0), 5, At(0, 3, 0, 1), At(23, 58, 0)},       // past midnight
+      {5000, At(12, 0, 0), 1440, At(12, 0, 0, 1), At(12, 0, 0)},   // above a day: one day
+      {5, At(23, 58, 0), 5, At(0, 3, 0, 1), At(23, 58, 0)},        // past midnight
       {1, At(23, 58, 59, 99), 1, At(23, 59, 59, 99), 86'400'000},  // exactly the last reading
       {0, At(12, 0, 0), 0, At(12, 0, 0), 86'400'000},
   };
@@ -117,16 +120,31 @@ std::vector<Key> EveryFiveMinutesForADay() {
 const LimitCase LimitCases[] = {
     {"keys every five minutes end at noon plus 10 ms the next day", At(12, 0, 0), 1440,
      EveryFiveMinutesForADay(), At(12, 0, 0, 1), MsOfDay + 10},
-    {"a key at 12:00:30 and then none ends just after 12:10", At(12, 0, 0), 1440,
-     {{30'000, 'x'}}, At(12, 10, 0), 600'000},
-    {"no key from 12:00:30 ends just after 12:09", At(12, 0, 30), 1440, {}, At(12, 9, 0),
-     510'000},
-    {"an ignored key resets the idle count", At(12, 0, 0), 1440, {{300'000, 'x'}},
-     At(12, 15, 0), 900'000},
-    {"an ignored Esc and an extended key reset it too", At(12, 0, 0), 1440,
-     {{300'000, '\x1b'}, {420'000, '\0'}, {420'000, 'H'}}, At(12, 17, 0), 1'020'000},
-    {"a same-day deadline off the minute ends on the hundredth", At(12, 0, 12, 34), 3, {},
-     At(12, 3, 12, 34), 180'000},
+    {"a key at 12:00:30 and then none ends just after 12:10",
+     At(12, 0, 0),
+     1440,
+     {{30'000, 'x'}},
+     At(12, 10, 0),
+     600'000},
+    {"no key from 12:00:30 ends just after 12:09", At(12, 0, 30), 1440, {}, At(12, 9, 0), 510'000},
+    {"an ignored key resets the idle count",
+     At(12, 0, 0),
+     1440,
+     {{300'000, 'x'}},
+     At(12, 15, 0),
+     900'000},
+    {"an ignored Esc and an extended key reset it too",
+     At(12, 0, 0),
+     1440,
+     {{300'000, '\x1b'}, {420'000, '\0'}, {420'000, 'H'}},
+     At(12, 17, 0),
+     1'020'000},
+    {"a same-day deadline off the minute ends on the hundredth",
+     At(12, 0, 12, 34),
+     3,
+     {},
+     At(12, 3, 12, 34),
+     180'000},
     {"a deadline past midnight", At(23, 58, 0), 5, {}, At(0, 3, 0, 1), 300'010},
 };
 
@@ -151,8 +169,7 @@ TEST_P(Limits, EndTheProgramAtTheFirstCheckFromTheMomentTheyAreDue) {
   EXPECT_EQ(ScriptedKeysLeft(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Limits, testing::ValuesIn(LimitCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, Limits, testing::ValuesIn(LimitCases), CaseName());
 
 TEST(Limits, NeitherTheLastReadingOfTheDayNorNoonOfDayTwoEndsIt) {
   StartTestMachine(At(12, 0, 0));
@@ -220,8 +237,7 @@ TEST(EndOnTimeout, ShowsTimeExpiredInLightRedWaitsThreeSecondsAndEndsWithCodeZer
 
   EXPECT_EQ(RunProgram(HiddenCursorWait), 0);
 
-  EXPECT_EQ(ScreenDump(), "\nPress [ENTER] to continue...Time expired!\n" +
-                              std::string(23, '\n'));
+  EXPECT_EQ(ScreenDump(), "\nPress [ENTER] to continue...Time expired!\n" + std::string(23, '\n'));
   for (int column = 29; column < 29 + 13; ++column) {
     EXPECT_EQ(AttributeAt(column, 2), 0x0C) << "column " << column;
   }

@@ -53,20 +53,51 @@ void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
 
 const OutputCase OutputCases[] = {
     {"plain characters move the cursor right", 1, 3, "abc", {{3, "abc"}}, 4, 3, 0},
-    {"bell writes nothing and rings", 1, 3, "a\x07" "b", {{3, "ab"}}, 3, 3, 1},
-    {"backspace steps left and the next byte overwrites", 1, 3, "abc\x08\x08X",
-     {{3, "aXc"}}, 3, 3, 0},
-    {"backspace stops at column 1", 1, 3, "\x08\x08Z", {{3, "Z"}}, 2, 3, 0},
-    {"line feed goes down and keeps the column", 1, 3, "ab\ncd", {{3, "ab"}, {4, "  cd"}}, 5, 4,
+    {"bell writes nothing and rings",
+     1,
+     3,
+     "a\x07"
+     "b",
+     {{3, "ab"}},
+     3,
+     3,
+     1},
+    {"backspace steps left and the next byte overwrites",
+     1,
+     3,
+     "abc\x08\x08X",
+     {{3, "aXc"}},
+     3,
+     3,
      0},
+    {"backspace stops at column 1", 1, 3, "\x08\x08Z", {{3, "Z"}}, 2, 3, 0},
+    {"line feed goes down and keeps the column", 1, 3, "ab\ncd", {{3, "ab"}, {4, "  cd"}}, 5, 4, 0},
     {"carriage return goes to column 1", 5, 3, "abc\rX", {{3, "X   abc"}}, 2, 3, 0},
     {"CR LF starts the next row", 1, 3, "ab\r\ncd", {{3, "ab"}, {4, "cd"}}, 3, 4, 0},
-    {"a character in column 80 wraps at once", 79, 3, "xy", {{3, std::string(78, ' ') + "xy"}},
-     1, 4, 0},
-    {"after the wrap the next row continues", 79, 3, "xyz",
-     {{3, std::string(78, ' ') + "xy"}, {4, "z"}}, 2, 4, 0},
-    {"other control bytes and high bytes are glyphs", 1, 3, "\x00\x1b\x01\x7f\xfa\xff"s,
-     {{3, "\x00\x1b\x01\x7f\xfa\xff"s}}, 7, 3, 0},
+    {"a character in column 80 wraps at once",
+     79,
+     3,
+     "xy",
+     {{3, std::string(78, ' ') + "xy"}},
+     1,
+     4,
+     0},
+    {"after the wrap the next row continues",
+     79,
+     3,
+     "xyz",
+     {{3, std::string(78, ' ') + "xy"}, {4, "z"}},
+     2,
+     4,
+     0},
+    {"other control bytes and high bytes are glyphs",
+     1,
+     3,
+     "\x00\x1b\x01\x7f\xfa\xff"s,
+     {{3, "\x00\x1b\x01\x7f\xfa\xff"s}},
+     7,
+     3,
+     0},
 };
 
 class TextScreenOutput : public testing::TestWithParam<OutputCase> {};
@@ -82,8 +113,7 @@ TEST_P(TextScreenOutput, ShowsTheBytesAsTheFirmwareDoes) {
   EXPECT_EQ(BellCount, c.bells);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextScreenOutput, testing::ValuesIn(OutputCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, TextScreenOutput, testing::ValuesIn(OutputCases), CaseName());
 
 // Both ways off the bottom row scroll the whole screen up one row, and the
 // new bottom row is blank in the current colours.
@@ -145,8 +175,8 @@ TEST(TextScreen, MoveCursorIgnoresPositionsOffTheScreen) {
     int expectedColumn, expectedRow;
   };
   const Case cases[] = {
-      {0, 5, 10, 5},  {81, 5, 10, 5}, {10, 0, 10, 5}, {10, 26, 10, 5},
-      {-3, -3, 10, 5}, {1, 1, 1, 1},  {80, 25, 80, 25},
+      {0, 5, 10, 5},   {81, 5, 10, 5}, {10, 0, 10, 5},   {10, 26, 10, 5},
+      {-3, -3, 10, 5}, {1, 1, 1, 1},   {80, 25, 80, 25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.column << "," << c.row);
@@ -164,8 +194,8 @@ TEST(TextScreen, CursorShapeIsReadBackAndBit5OfTheStartLineHidesIt) {
     bool visible;
   };
   const Case cases[] = {
-      {6, 7, true}, {0, 13, true}, {0, 0, true}, {0x20, 0x00, false}, {0xFF, 0xFF, false},
-      {0x1F, 0x07, true},
+      {6, 7, true},        {0, 13, true},       {0, 0, true},
+      {0x20, 0x00, false}, {0xFF, 0xFF, false}, {0x1F, 0x07, true},
   };
   StartTestMachine();
   uint8_t start = 0, end = 0;

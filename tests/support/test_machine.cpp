@@ -33,9 +33,7 @@ std::string RowText(int row) {
   return text;
 }
 
-std::string TextAt(int column, int row, int len) {
-  return RowText(row).substr(column - 1, len);
-}
+std::string TextAt(int column, int row, int len) { return RowText(row).substr(column - 1, len); }
 
 std::string TrimmedRow(int row) {
   std::string text = RowText(row);
@@ -43,9 +41,7 @@ std::string TrimmedRow(int row) {
   return text;
 }
 
-uint8_t AttributeAt(int column, int row) {
-  return ScreenCells[row - 1][column - 1].attribute;
-}
+uint8_t AttributeAt(int column, int row) { return ScreenCells[row - 1][column - 1].attribute; }
 
 std::string ScreenDump() {
   std::string dump;
