@@ -15,16 +15,7 @@ chmod 444 "$WORK/KYT.SPL"
 before=$(five_files)
 E2E_AS_USER=nobody
 e2e_start
-e2e_wait_for "[Hit Enter]" || exit 1
-e2e_keys Enter
-e2e_wait_for "Your Option:" || exit 1
-e2e_keys 1
-e2e_wait_for "[A]" || exit 1
-e2e_keys a
-e2e_wait_for "New Line" || exit 1
-e2e_type "Zed Tester"
-e2e_keys Enter q
-e2e_wait_for "ON EXIT" || exit 1
+e2e_change_full_name "Zed Tester"
 e2e_keys 0
 check_eq "read-only KYT.SPL: exit code 5" "5" "$(e2e_wait_exit)"
 check "the report names the error and the file" e2e_wait_for "run-time error 5 (file access denied) on KYT.SPL" 2

@@ -42,18 +42,7 @@ e2e_fresh_folder
 cp "$WORK/KYT.CFG" "$E2E_DIR/cfg-before"
 rest_before=$(cd "$WORK" && cat KYT.SPL KYT.PVP "$(movement_name).MOV" RELOG.KYT | md5sum)
 e2e_start
-e2e_wait_for "[Hit Enter]" || exit 1
-e2e_keys Enter
-e2e_wait_for "Your Option:" || exit 1
-e2e_keys 1
-e2e_wait_for "[A]" || exit 1
-e2e_keys a
-e2e_wait_for "New Line" || exit 1
-e2e_type "Zed Tester"
-e2e_keys Enter
-e2e_wait_for "Zed Tester" || exit 1
-e2e_keys q
-e2e_wait_for "ON EXIT" || exit 1
+e2e_change_full_name "Zed Tester"
 e2e_keys 0
 check_eq "quit after a change: exit 0" "0" "$(e2e_wait_exit)"
 check "Changes saved. is shown" e2e_wait_for "Changes saved." 2
@@ -67,16 +56,7 @@ check_eq "the other four files hold the same bytes" "$rest_before" \
 e2e_fresh_folder
 before=$(five_files)
 e2e_start
-e2e_wait_for "[Hit Enter]" || exit 1
-e2e_keys Enter
-e2e_wait_for "Your Option:" || exit 1
-e2e_keys 1
-e2e_wait_for "[A]" || exit 1
-e2e_keys a
-e2e_wait_for "New Line" || exit 1
-e2e_type "Zed Tester"
-e2e_keys Enter q
-e2e_wait_for "ON EXIT" || exit 1
+e2e_change_full_name "Zed Tester"
 e2e_keys 6
 check "option 6 shows DISCARD" e2e_wait_for "DISCARD" 3
 e2e_keys 0
