@@ -19,7 +19,8 @@ const char HelpText[] = "Usage: kytcfg [--help | --version]\n"
                         "Changes are written back when you quit from the main menu.\n"
                         "\n"
                         "Exit codes: 0 done (also after \"Time expired!\"), 1 a required file is\n"
-                        "missing, 2 bad usage or no terminal, 255 Ctrl-C, other numbers a file\n"
+                        "missing, 2 bad usage or no terminal, 255 Ctrl-C, 143 SIGTERM, 129 the\n"
+                        "terminal went away (these three save nothing), other numbers a file\n"
                         "error (2 not found, 3 path not found, 5 access denied, 100 disk read\n"
                         "error, 101 disk write error).\n";
 
