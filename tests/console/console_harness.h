@@ -80,15 +80,3 @@ inline void UseCountingKeyboard() {
   MonotonicLimitMs = 4 * MsOfDay;
   UseInputBackend({CountingPoll, CountingSleep});
 }
-
-// Test names from the cases' descriptions.
-struct CaseName {
-  template <class Case>
-  std::string operator()(const testing::TestParamInfo<Case>& param) const {
-    std::string name;
-    for (char ch : std::string(param.param.name)) {
-      name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    }
-    return name;
-  }
-};

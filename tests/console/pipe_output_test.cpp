@@ -16,15 +16,6 @@
 
 namespace {
 
-std::string Dump(const std::map<int, std::string>& rows) {
-  std::string dump;
-  for (int row = 1; row <= ScreenRows; ++row) {
-    auto it = rows.find(row);
-    dump += (it == rows.end() ? "" : it->second) + "\n";
-  }
-  return dump;
-}
-
 struct AttributeRun {
   int count;
   uint8_t attribute;
@@ -235,7 +226,7 @@ TEST_P(PipeCodes, ShowAndColourAsTheCodeTableSays) {
   TextAttribute = c.attributeBefore;
   for (const std::string& text : c.texts) WritePipe(PipeText(text));
 
-  EXPECT_EQ(ScreenDump(), Dump(c.rows));
+  EXPECT_EQ(ScreenDump(), DumpOfRows(c.rows));
   std::vector<uint8_t> expected, actual;
   for (const AttributeRun& run : c.runs) expected.insert(expected.end(), run.count, run.attribute);
   for (const auto& [row, text] : c.rows) {

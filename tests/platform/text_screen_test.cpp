@@ -14,32 +14,9 @@
 namespace {
 
 using namespace std::string_literals;
-
-// A whole-screen dump with the given rows filled and every other row blank.
-std::string Dump(const std::map<int, std::string>& rows) {
-  std::string dump;
-  for (int row = 1; row <= ScreenRows; ++row) {
-    auto it = rows.find(row);
-    dump += (it == rows.end() ? "" : it->second) + "\n";
-  }
-  return dump;
-}
-
 void WriteBytes(const std::string& bytes) {
   for (char byte : bytes) WriteScreenChar(static_cast<uint8_t>(byte));
 }
-
-// Test names from the cases' descriptions.
-struct CaseName {
-  template <class Case>
-  std::string operator()(const testing::TestParamInfo<Case>& param) const {
-    std::string name;
-    for (char ch : std::string(param.param.name)) {
-      name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    }
-    return name;
-  }
-};
 
 struct OutputCase {
   const char* name;
@@ -107,7 +84,7 @@ TEST_P(TextScreenOutput, ShowsTheBytesAsTheFirmwareDoes) {
   StartTestMachine();
   MoveCursor(c.startColumn, c.startRow);
   WriteBytes(c.bytes);
-  EXPECT_EQ(ScreenDump(), Dump(c.rows));
+  EXPECT_EQ(ScreenDump(), DumpOfRows(c.rows));
   EXPECT_EQ(CursorColumn(), c.cursorColumn);
   EXPECT_EQ(CursorRow(), c.cursorRow);
   EXPECT_EQ(BellCount, c.bells);
@@ -136,7 +113,7 @@ TEST(TextScreen, BottomRowScrollsWithANewRowInTheCurrentColours) {
     MoveCursor(c.startColumn, 25);
     TextAttribute = 0x1E;
     WriteBytes(c.bytes);
-    EXPECT_EQ(ScreenDump(), Dump({{1, "second"}, {24, c.row24}}));
+    EXPECT_EQ(ScreenDump(), DumpOfRows({{1, "second"}, {24, c.row24}}));
     EXPECT_EQ(CursorColumn(), c.cursorColumn);
     EXPECT_EQ(CursorRow(), 25);
     for (int column = 1; column <= ScreenColumns; ++column) {
@@ -162,7 +139,7 @@ TEST(TextScreen, ClearScreenFillsWithTheCurrentColoursAndHomesTheCursor) {
   WriteBytes("text");
   TextAttribute = 0x17;
   ClearScreen();
-  EXPECT_EQ(ScreenDump(), Dump({}));
+  EXPECT_EQ(ScreenDump(), DumpOfRows({}));
   EXPECT_EQ(AttributeAt(1, 1), 0x17);
   EXPECT_EQ(AttributeAt(80, 25), 0x17);
   EXPECT_EQ(CursorColumn(), 1);

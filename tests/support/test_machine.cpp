@@ -49,6 +49,15 @@ std::string ScreenDump() {
   return dump;
 }
 
+std::string DumpOfRows(const std::map<int, std::string>& rows) {
+  std::string dump;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    auto it = rows.find(row);
+    dump += (it == rows.end() ? "" : it->second) + "\n";
+  }
+  return dump;
+}
+
 std::string ScreenShot::Row(int row) const {
   std::string text;
   for (const ScreenCell& cell : cells[row - 1]) text += static_cast<char>(cell.character);

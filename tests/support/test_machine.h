@@ -1,8 +1,12 @@
 #pragma once
 // A PC for tests: the screen model, the scripted keyboard and the settable
 // clock, reset for each test; helpers that read the screen like a person.
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +44,23 @@ ScreenShot TakeScreenShot();
 // From now on, every key read takes a shot of the screen before the program
 // acts on the key: shots[k] is the screen that waited for key k (0-based).
 void RecordScreenAtEveryKey(std::vector<ScreenShot>* shots);
+
+// A whole-screen dump, as ScreenDump gives it, with the given rows filled
+// and every other row blank: the expected side of a screen comparison.
+std::string DumpOfRows(const std::map<int, std::string>& rows);
+
+// Names of parameterised tests from their cases' descriptions (a member
+// `name`), with every character that is not a letter or digit as "_".
+struct CaseName {
+  template <class Case>
+  std::string operator()(const testing::TestParamInfo<Case>& param) const {
+    std::string name;
+    for (char ch : std::string(param.param.name)) {
+      name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return name;
+  }
+};
 
 // Runs a main program with the scripted keys and returns its exit code.
 int RunWithKeys(void (*mainProgram)(), std::string_view keys);
