@@ -19,8 +19,7 @@ MOUNTED=""
 unmount_work() {
   [ -n "$MOUNTED" ] || return 0
   e2e_tmux kill-server >/dev/null 2>&1
-  local i
-  for ((i = 0; i < 100; i++)); do umount "$MOUNTED" 2>/dev/null && break; sleep 0.05; done
+  e2e_wait_until 5 umount "$MOUNTED" 2>/dev/null
   mountpoint -q "$MOUNTED" && umount -l "$MOUNTED"
   MOUNTED=""
 }
@@ -57,11 +56,7 @@ start_on_small_disk() {
   e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1
 }
 wait_exit_code() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    if [ -s "$STATE/rc" ]; then cat "$STATE/rc"; return 0; fi
-    sleep 0.05
-  done
+  if e2e_wait_until 10 test -s "$STATE/rc"; then cat "$STATE/rc"; return 0; fi
   echo "timeout"
 }
 

@@ -6,12 +6,11 @@ export LC_ALL=C.UTF-8
 
 # wait_row ROW TEXT [seconds]: waits until row ROW is exactly TEXT (trailing
 # blanks aside); prints the row and the screen when it does not come.
+screen_lacks() { ! e2e_screen_has "$1"; }
+row_is() { [ "$(e2e_row "$1")" = "$2" ]; }
 wait_row() {
-  local row="$1" text="$2" limit="${3:-5}" i
-  for ((i = 0; i < limit * 20; i++)); do
-    [ "$(e2e_row "$row")" = "$text" ] && return 0
-    sleep 0.05
-  done
+  local row="$1" text="$2"
+  e2e_wait_until "${3:-5}" row_is "$row" "$text" && return 0
   echo "     row $row expected: [$text]"
   echo "     row $row actual:   [$(e2e_row "$row")]"
   e2e_screen
@@ -20,11 +19,8 @@ wait_row() {
 
 # wait_gone TEXT [seconds]: waits until TEXT is no longer on the screen.
 wait_gone() {
-  local text="$1" limit="${2:-5}" i
-  for ((i = 0; i < limit * 20; i++)); do
-    e2e_screen | grep -qF -- "$text" || return 0
-    sleep 0.05
-  done
+  local text="$1"
+  e2e_wait_until "${2:-5}" screen_lacks "$text" && return 0
   echo "timed out waiting for this to go: $text"; e2e_screen
   return 1
 }

@@ -63,24 +63,30 @@ e2e_start() {
 
 e2e_screen() { e2e_tmux capture-pane -p; }
 
-# e2e_wait_for TEXT [seconds]: waits until TEXT is on the screen.
-e2e_wait_for() {
-  local text="$1" limit="${2:-10}" i
+# e2e_wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it
+# succeeds (0) or SECONDS have passed (1). Every wait of the tests is one.
+e2e_wait_until() {
+  local limit="$1" i
+  shift
   for ((i = 0; i < limit * 20; i++)); do
-    e2e_screen | grep -qF -- "$text" && return 0
+    "$@" && return 0
     sleep 0.05
   done
-  echo "timed out waiting for: $text"; e2e_screen
+  return 1
+}
+
+e2e_screen_has() { e2e_screen | grep -qF -- "$1"; }
+
+# e2e_wait_for TEXT [seconds]: waits until TEXT is on the screen.
+e2e_wait_for() {
+  e2e_wait_until "${2:-10}" e2e_screen_has "$1" && return 0
+  echo "timed out waiting for: $1"; e2e_screen
   return 1
 }
 
 # e2e_wait_exit [seconds]: waits for the program to end; prints its exit code.
 e2e_wait_exit() {
-  local limit="${1:-10}" i
-  for ((i = 0; i < limit * 20; i++)); do
-    if [ -s "$WORK/.rc" ]; then cat "$WORK/.rc"; return 0; fi
-    sleep 0.05
-  done
+  if e2e_wait_until "${1:-10}" test -s "$WORK/.rc"; then cat "$WORK/.rc"; return 0; fi
   echo "timeout"
   return 1
 }

@@ -26,11 +26,8 @@ pane() { e2e_tmux display-message -p "$1"; }
 
 # wait_pane FORMAT VALUE [seconds]: waits until the format shows VALUE.
 wait_pane() {
-  local i
-  for ((i = 0; i < ${3:-5} * 20; i++)); do
-    [ "$(pane "$1")" = "$2" ] && return 0
-    sleep 0.05
-  done
+  pane_is() { [ "$(pane "$1")" = "$2" ]; }
+  e2e_wait_until "${3:-5}" pane_is "$1" "$2" && return 0
   echo "     $1 is $(pane "$1"), not $2"
   return 1
 }

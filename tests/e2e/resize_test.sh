@@ -18,31 +18,21 @@ notice_for() {
 # screen_text: the pane's text without trailing blanks (the command
 # substitution that takes it drops the blank rows at the end)
 screen_text() { e2e_screen | sed 's/[[:space:]]*$//'; }
+text_is() { [ "$(screen_text)" = "$1" ]; }
 wait_for_text() {  # wait_for_text TEXT: the pane shows TEXT and nothing more
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ "$(screen_text)" = "$1" ] && return 0
-    sleep 0.05
-  done
+  e2e_wait_until 10 text_is "$1" && return 0
   e2e_screen
   return 1
 }
 # bytes_read PID: what the process has read so far, from any descriptor
 bytes_read() { awk '/^rchar:/ { print $2 }' "/proc/$1/io"; }
+has_read() { [ "$(bytes_read "$1")" -ge "$2" ]; }
 wait_bytes_read() {  # wait_bytes_read PID COUNT: until it has read that many
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ "$(bytes_read "$1")" -ge "$2" ] && return 0
-    sleep 0.05
-  done
-  return 1
+  e2e_wait_until 10 has_read "$1" "$2"
 }
+screen_is() { [ "$(screen_with_colours)" = "$1" ]; }
 wait_for_screen() {  # wait_for_screen TEXT: the screen is back (rows 1-25 as given)
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ "$(screen_with_colours)" = "$1" ] && return 0
-    sleep 0.05
-  done
+  e2e_wait_until 10 screen_is "$1" && return 0
   e2e_screen
   return 1
 }

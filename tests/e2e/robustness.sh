@@ -78,8 +78,7 @@ wait_gone() {
 # terminal modes are those it had before, on the normal screen, with the
 # cursor visible.
 check_terminal_given_back() {
-  local i
-  for ((i = 0; i < 100; i++)); do [ -s "$WORK/.stty-after" ] && break; sleep 0.05; done
+  e2e_wait_until 5 test -s "$WORK/.stty-after"
   check_eq "$1: terminal modes as before (stty -g)" "$(cat "$WORK/.stty-before")" \
     "$(cat "$WORK/.stty-after" 2>/dev/null)"
   check_eq "$1: normal screen (no alternate screen)" "0" "$(e2e_tmux display -p '#{alternate_on}')"
