@@ -7,7 +7,7 @@
 #include "app/main_menu.h"
 #include "console/watchdog.h"
 #include "platform/program_end.h"
-#include "platform/terminal.h"
+#include "terminal/terminal.h"
 
 namespace {
 

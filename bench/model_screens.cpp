@@ -9,8 +9,8 @@
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
-#include "platform/terminal_colours.h"
-#include "platform/terminal_glyphs.h"
+#include "terminal/colours.h"
+#include "terminal/glyphs.h"
 
 namespace {
 

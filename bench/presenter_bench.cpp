@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "bench/sample_screens.h"
-#include "platform/terminal_parts.h"
+#include "terminal/parts.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_checks.h"
-#include "platform/terminal_key_table.h"
-#include "platform/terminal_keys.h"
+#include "terminal/key_table.h"
+#include "terminal/keys.h"
 
 namespace {
 

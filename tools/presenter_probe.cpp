@@ -12,8 +12,8 @@
 #include "platform/file_temps.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
-#include "platform/terminal.h"
 #include "platform/text_screen.h"
+#include "terminal/terminal.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
-#include "platform/terminal_glyphs.h"
 #include "platform/text_screen.h"
+#include "terminal/glyphs.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 set -u
 cd "${SOURCE_DIR:?}"
 command -v clang-format >/dev/null || { echo "SKIP: clang-format is not installed"; exit 77; }
-mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find app console platform tools tests bench fuzz -name '*.cpp' -o -name '*.h')
+mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find app console platform terminal tools tests bench fuzz -name '*.cpp' -o -name '*.h')
 if ! clang-format --dry-run --Werror "${files[@]}"; then
   echo "Not formatted: run clang-format -i on the files above."
   exit 1

@@ -1,6 +1,6 @@
 // The terminal key decoder: bytes as terminals send them, arriving in one or
 // more reads at given moments, in; PC key codes out ("0 72" is Up).
-#include "platform/terminal_keys.h"
+#include "terminal/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // PC colours as terminal colours, and the final screen that stays on the
 // normal screen when the program ends.
-#include "platform/terminal_colours.h"
+#include "terminal/colours.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/terminal_final_screen.h"
 #include "platform/text_screen.h"
+#include "terminal/final_screen.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/terminal_final_screen.h"
+#include "terminal/final_screen.h"
 
-#include "platform/terminal_colours.h"
-#include "platform/terminal_glyphs.h"
 #include "platform/text_screen.h"
+#include "terminal/colours.h"
+#include "terminal/glyphs.h"
 
 namespace {
 

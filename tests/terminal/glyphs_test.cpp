@@ -1,6 +1,6 @@
 // The code page 437 glyph table, its reverse for typed characters, and the
 // UTF-8 the presenter sends.
-#include "platform/terminal_glyphs.h"
+#include "terminal/glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_key_table.h"
+#include "terminal/key_table.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 #include <clocale>
 #include <cstring>
 
-#include "platform/terminal.h"
-#include "platform/terminal_parts.h"
+#include "terminal/parts.h"
+#include "terminal/terminal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_colours.h"
+#include "terminal/colours.h"
 
 int AnsiColourOf(int pcColour) {
   int blue = pcColour & 1;

@@ -1,6 +1,6 @@
 #pragma once
 // The pieces of the terminal presenter, shared by its files
-// (platform/terminal_*.cpp). Only those files include curses.h; this header
+// (terminal/*.cpp). Only those files include curses.h; this header
 // does not, so the pieces can be read without it.
 #include <termios.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/keyboard.h"
 
-// ---- signals (terminal_signals.cpp) ----------------------------------------
+// ---- signals (signals.cpp) ----------------------------------------
 
 // Set by the handlers of SIGINT, SIGTERM, SIGHUP and SIGWINCH, which do
 // nothing else; the wait loops act on them.
@@ -37,7 +37,7 @@ void InstallCrashSignals(const std::string& resetBytes, const termios& saved);
 // is not there would move the cursor back over the final screen).
 void NoteTerminalGivenBack();
 
-// ---- the screen (terminal_presenter.cpp, terminal_size.cpp) ----------------
+// ---- the screen (presenter.cpp, size.cpp) ----------------
 
 // Starts curses on the terminal; false with a reason when it cannot.
 bool StartCurses(std::string& whyNot);
@@ -62,7 +62,7 @@ void EndCurses();
 // modes back to `saved` and prints the final screen on the normal screen.
 void GiveTerminalBackOnExit(const termios& saved);
 
-// ---- input (terminal_input.cpp) --------------------------------------------
+// ---- input (input.cpp) --------------------------------------------
 
 InputBackend TerminalInputBackend();
 // Set once the terminal has gone away; nothing is written to it then.

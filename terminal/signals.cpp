@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_services.h"
-#include "platform/terminal_parts.h"
+#include "terminal/parts.h"
 
 volatile sig_atomic_t InterruptSignalled = 0;
 volatile sig_atomic_t TerminateSignalled = 0;

@@ -1,4 +1,4 @@
-#include "platform/terminal_glyphs.h"
+#include "terminal/glyphs.h"
 
 const char16_t Cp437Glyphs[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00

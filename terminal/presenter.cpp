@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-#include "platform/terminal_colours.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_parts.h"
 #include "platform/text_screen.h"
+#include "terminal/colours.h"
+#include "terminal/glyphs.h"
+#include "terminal/parts.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/terminal_parts.h"
 #include "platform/text_screen.h"
+#include "terminal/parts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "platform/terminal_keys.h"
+#include "terminal/keys.h"
 
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_key_table.h"
+#include "terminal/glyphs.h"
+#include "terminal/key_table.h"
 
 namespace {
 

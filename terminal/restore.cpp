@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/program_end.h"
-#include "platform/terminal_final_screen.h"
-#include "platform/terminal_parts.h"
+#include "terminal/final_screen.h"
+#include "terminal/parts.h"
 
 namespace {
 

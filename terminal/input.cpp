@@ -8,8 +8,8 @@
 
 #include "platform/clock.h"
 #include "platform/program_end.h"
-#include "platform/terminal_keys.h"
-#include "platform/terminal_parts.h"
+#include "terminal/keys.h"
+#include "terminal/parts.h"
 
 bool TerminalGone = false;
 
