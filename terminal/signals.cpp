@@ -1,6 +1,7 @@
 // Signals while the terminal is in full-screen mode. The wait signals only
 // set flags (the wait loop ends the program through the exit chain); the
 // crash signals cannot wait for that and give the terminal back themselves.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace {
 char crashResetBytes[256];
 volatile sig_atomic_t crashResetLength = 0;  // 0 once the exit chain gave it back
 termios crashTermios{};
+int crashOutputFd = -1;
+int crashFlags = -1;
 
 void NoteSignal(int signalNumber) {
   switch (signalNumber) {
@@ -31,15 +34,17 @@ void NoteSignal(int signalNumber) {
   }
 }
 
-// Async-signal-safe only: write, tcsetattr, unlink (in
+// Async-signal-safe only: write, tcsetattr, fcntl, unlink (in
 // RemovePendingTempFiles), raise. SA_RESETHAND has put the default action
 // back and SA_NODEFER lets the raise take effect at once.
 void GiveBackAndDie(int signalNumber) {
   int savedErrno = errno;
   if (crashResetLength > 0) {
-    ssize_t ignored = write(STDOUT_FILENO, crashResetBytes, static_cast<size_t>(crashResetLength));
+    // One try: a terminal that takes nothing now never holds up the end.
+    ssize_t ignored = write(crashOutputFd, crashResetBytes, static_cast<size_t>(crashResetLength));
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSANOW, &crashTermios);
+    if (crashFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, crashFlags);
   }
   RemovePendingTempFiles();
   errno = savedErrno;
@@ -65,20 +70,18 @@ void InstallWaitSignals() {
 
 void RestoreDefaultSignals() {
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) Install(signalNumber, SIG_DFL, 0);
-  // Curses handles SIGTSTP itself when it found the default there; an
-  // ignored SIGTSTP (a shell without job control) stays ignored.
-  struct sigaction current {};
-  sigaction(SIGTSTP, nullptr, &current);
-  if (current.sa_handler != SIG_IGN) Install(SIGTSTP, SIG_DFL, 0);
 }
 
-void InstallCrashSignals(const std::string& resetBytes, const termios& saved) {
+void InstallCrashSignals(const std::string& resetBytes, int outputFd, const termios& saved,
+                         int savedFlags) {
   size_t length =
       resetBytes.size() < sizeof crashResetBytes ? resetBytes.size() : sizeof crashResetBytes;
   // Bytes with a count, written with write(2): no terminating NUL.
   std::copy_n(resetBytes.data(), length, crashResetBytes);
   crashResetLength = static_cast<sig_atomic_t>(length);
   crashTermios = saved;
+  crashOutputFd = outputFd;
+  crashFlags = savedFlags;
   for (int signalNumber : CrashSignals)
     Install(signalNumber, GiveBackAndDie, SA_RESETHAND | SA_NODEFER);
 }

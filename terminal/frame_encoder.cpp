@@ -1,0 +1,362 @@
+#include "terminal/frame_encoder.h"
+
+#include "terminal/glyphs.h"
+
+namespace {
+
+// A cell as the terminal shows it: the glyph's byte (the blanks 0x00 and
+// 0xFF as 0x20) in bits 16-23, its look in bits 0-12 (see CodeOfLook).
+// Cleared cells show a blank in the terminal's own colours: look code 0.
+constexpr uint32_t ClearedCell = 0x20U << 16;
+// A cell of a terminal that cannot clear: never equal to a cell of a frame.
+constexpr uint32_t UnknownCell = 0xFFFFFFFFU;
+
+uint32_t CodeOfLook(const Look& look) {
+  return static_cast<uint32_t>(look.foreground + 1) |
+         static_cast<uint32_t>(look.background + 1) << 5 | static_cast<uint32_t>(look.bold) << 10 |
+         static_cast<uint32_t>(look.blink) << 11 | static_cast<uint32_t>(look.reverse) << 12;
+}
+
+Look LookOfCode(uint32_t code) {
+  Look look;
+  look.foreground = static_cast<int8_t>(static_cast<int>(code & 0x1F) - 1);
+  look.background = static_cast<int8_t>(static_cast<int>((code >> 5) & 0x1F) - 1);
+  look.bold = (code & (1U << 10)) != 0;
+  look.blink = (code & (1U << 11)) != 0;
+  look.reverse = (code & (1U << 12)) != 0;
+  return look;
+}
+
+uint8_t GlyphByteOf(uint32_t cell) { return static_cast<uint8_t>(cell >> 16); }
+bool IsBlankGlyph(uint8_t byte) { return GlyphOf(byte) == U' '; }
+
+// The look code of every attribute on a terminal of each depth, made once.
+struct LookCodes {
+  uint32_t codes[3][256];
+  LookCodes() : codes{} {
+    for (int depth = 0; depth < 3; ++depth) {
+      for (int attribute = 0; attribute < 256; ++attribute) {
+        codes[depth][attribute] = CodeOfLook(
+            LookOfAttribute(static_cast<uint8_t>(attribute), static_cast<ColourDepth>(depth)));
+      }
+    }
+  }
+};
+
+// A row of the model as the terminal should show it. A blank shows only its
+// background, so it takes the foreground of the last glyph before it on its
+// row, without blink: a screen cleared in another text colour then sends
+// nothing, and a row's blanks never need a change of look of their own.
+void WantedRow(const ScreenCell* cells, ColourDepth depth, uint32_t* wanted) {
+  static const LookCodes table;
+  const uint32_t* codes = table.codes[static_cast<int>(depth)];
+  uint8_t runForeground = 0x07;
+  for (int column = 0; column < ScreenColumns; ++column) {
+    const ScreenCell& cell = cells[column];
+    if (IsBlankGlyph(cell.character)) {
+      wanted[column] = ClearedCell | codes[(cell.attribute & 0x70) | runForeground];
+    } else {
+      runForeground = cell.attribute & 0x0F;
+      wanted[column] = static_cast<uint32_t>(cell.character) << 16 | codes[cell.attribute];
+    }
+  }
+}
+
+// ---- the pen ------------------------------------------------------------
+
+// True when text is one SGR sequence, ESC [ parameters m; its parameters
+// start at `parameters`.
+bool IsSgr(const std::string& text, size_t start, size_t& parameters) {
+  if (text.size() < start + 3 || text[start] != '\x1b' || text[start + 1] != '[') return false;
+  if (text.back() != 'm') return false;
+  for (size_t i = start + 2; i + 1 < text.size(); ++i) {
+    if ((text[i] < '0' || text[i] > '9') && text[i] != ';') return false;
+  }
+  parameters = start + 2;
+  return true;
+}
+
+// Appends an attribute string; when it is an SGR sequence and the change
+// so far ends in one, the two become one (ESC [ 1 m ESC [ 3 3 m is
+// ESC [ 1 ; 3 3 m), as ECMA-48 defines the parameters.
+void AppendAttribute(std::string& change, const std::string& attribute) {
+  size_t parameters = 0;
+  size_t last = change.rfind('\x1b');
+  size_t lastParameters = 0;
+  if (last == std::string::npos || !IsSgr(attribute, 0, parameters) ||
+      !IsSgr(change, last, lastParameters)) {
+    change += attribute;
+    return;
+  }
+  change.pop_back();  // the 'm'
+  if (change.size() == lastParameters) change += '0';  // ESC [ m is ESC [ 0 m
+  change += ';';
+  change.append(attribute, parameters, std::string::npos);
+}
+
+// ---- cursor moves ----------------------------------------------------------
+
+void KeepShorter(std::string& best, bool& found, const std::string& candidate) {
+  if (!found || candidate.size() < best.size()) {
+    best = candidate;
+    found = true;
+  }
+}
+
+std::string Repeated(const std::string& step, int count) {
+  std::string steps;
+  steps.reserve(step.size() * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) steps += step;
+  return steps;
+}
+
+// The cheapest way along one axis: `count` single steps, the step by a
+// count, or the absolute position; false when the terminal has none.
+bool StepsAlong(const std::string& single, const std::string& byCount, const std::string& absolute,
+                int count, std::string& move) {
+  bool found = false;
+  if (count == 0) {
+    move.clear();
+    return true;
+  }
+  if (!single.empty() && count <= 8) KeepShorter(move, found, Repeated(single, count));
+  if (!byCount.empty()) KeepShorter(move, found, byCount);
+  if (!absolute.empty()) KeepShorter(move, found, absolute);
+  return found;
+}
+
+bool VerticalMove(const Capabilities& caps, int from, int to, std::string& move) {
+  if (from < 0 || to < 0 || from >= ScreenRows || to >= ScreenRows) return false;
+  if (to >= from) return StepsAlong(caps.down, caps.downBy[to - from], caps.toRow[to], to - from, move);
+  return StepsAlong(caps.up, caps.upBy[from - to], caps.toRow[to], from - to, move);
+}
+
+bool HorizontalMove(const Capabilities& caps, int from, int to, std::string& move) {
+  if (from < 0 || to < 0 || from >= ScreenColumns || to >= ScreenColumns) return false;
+  if (to >= from)
+    return StepsAlong(caps.right, caps.rightBy[to - from], caps.toColumn[to], to - from, move);
+  return StepsAlong(caps.left, caps.leftBy[from - to], caps.toColumn[to], from - to, move);
+}
+
+// The cheapest move from where the cursor stands (when that is known).
+std::string CheapestMove(const Capabilities& caps, const ShownTerminal& shown, int row,
+                         int column) {
+  std::string best = ExpandCapability(caps.cursorAddress, row, column);
+  bool found = true;
+  if (row == 0 && column == 0 && !caps.home.empty()) KeepShorter(best, found, caps.home);
+  if (shown.cursorRow < 0 || shown.cursorColumn < 0) return best;
+  std::string vertical;
+  if (!VerticalMove(caps, shown.cursorRow, row, vertical)) return best;
+  std::string horizontal;
+  if (HorizontalMove(caps, shown.cursorColumn, column, horizontal))
+    KeepShorter(best, found, vertical + horizontal);
+  if (!caps.carriageReturn.empty() && HorizontalMove(caps, 0, column, horizontal))
+    KeepShorter(best, found, vertical + caps.carriageReturn + horizontal);
+  return best;
+}
+
+// ---- writing a row ------------------------------------------------------------
+
+struct RowWriter {
+  const Capabilities& caps;
+  ShownTerminal& shown;
+  std::string& out;
+  int row;
+  const uint32_t* wanted;
+};
+
+// Glyphs are written as they stand only this far past the cursor to reach
+// a changed cell; farther, a move is always cheaper.
+constexpr int LongestRewrite = 8;
+
+// Rewriting the unchanged cells between the cursor and `column` when they
+// take the pen as it is and cost less than the move: their bytes, else -1.
+int RewriteCost(const RowWriter& w, int column, size_t moveCost) {
+  const ShownTerminal& shown = w.shown;
+  if (shown.cursorRow != w.row || shown.cursorColumn < 0 || shown.cursorColumn >= column ||
+      column - shown.cursorColumn > LongestRewrite || !shown.pen.known)
+    return -1;
+  uint32_t penCode = CodeOfLook(shown.pen.look);
+  size_t cost = 0;
+  std::string glyph;
+  for (int c = shown.cursorColumn; c < column; ++c) {
+    uint32_t cell = shown.cells[w.row][c];
+    if ((cell & 0xFFFF) != penCode || cell == UnknownCell) return -1;
+    glyph.clear();
+    AppendGlyph(glyph, GlyphByteOf(cell));
+    cost += glyph.size();
+  }
+  return cost < moveCost ? static_cast<int>(cost) : -1;
+}
+
+// The cursor moves on past a glyph written at `column`; past the last
+// column of the terminal it waits to wrap (or wrapped), which is no place
+// a move can start from.
+void CursorPastColumn(ShownTerminal& shown, int column) {
+  shown.cursorColumn = column + 1;
+  if (shown.cursorColumn >= shown.columns) shown.cursorRow = shown.cursorColumn = -1;
+}
+
+void MoveTo(RowWriter& w, int column) {
+  ShownTerminal& shown = w.shown;
+  if (shown.cursorRow == w.row && shown.cursorColumn == column) return;
+  std::string move = CheapestMove(w.caps, shown, w.row, column);
+  if (RewriteCost(w, column, move.size()) >= 0) {
+    for (int c = shown.cursorColumn; c < column; ++c) AppendGlyph(w.out, GlyphByteOf(shown.cells[w.row][c]));
+    shown.cursorColumn = column;
+    return;
+  }
+  w.out += move;
+  shown.cursorRow = w.row;
+  shown.cursorColumn = column;
+}
+
+// A run of cells from `column` alike to it, as far as `limit`.
+int RunLength(const RowWriter& w, int column, int limit) {
+  int end = column + 1;
+  while (end < limit && w.wanted[end] == w.wanted[column]) ++end;
+  return end - column;
+}
+
+// Writes the cell at `column` (and, where a repeat is cheaper, the run of
+// like cells after it); returns the number of cells written.
+int WriteCells(RowWriter& w, int column, int limit) {
+  uint32_t cell = w.wanted[column];
+  MoveTo(w, column);
+  AppendLookChange(w.caps, LookOfCode(cell & 0xFFFF), w.shown.pen, w.out);
+  uint8_t byte = GlyphByteOf(cell);
+  int count = 1;
+  char32_t glyph = GlyphOf(byte);
+  if (!w.caps.repeat.empty() && glyph >= U' ' && glyph < 0x7F) {
+    int run = RunLength(w, column, limit);
+    std::string repeat;
+    if (run > 1) repeat = ExpandCapability(w.caps.repeat, static_cast<int>(glyph), run);
+    if (!repeat.empty() && repeat.size() < static_cast<size_t>(run)) {
+      w.out += repeat;
+      count = run;
+    }
+  }
+  if (count == 1) AppendGlyph(w.out, byte);
+  for (int c = column; c < column + count; ++c) w.shown.cells[w.row][c] = cell;
+  CursorPastColumn(w.shown, column + count - 1);
+  return count;
+}
+
+// The cell at the terminal's bottom-right corner, on a terminal that
+// scrolls as soon as it is written: it is left alone.
+bool ScrollsWhenWritten(const RowWriter& w, int column) {
+  return w.caps.autoMargins && !w.caps.pendingWrap && w.row == w.shown.rows - 1 &&
+         column == w.shown.columns - 1;
+}
+
+// Where erasing to the end of the row can take over: the first changed
+// cell of the row's trailing run of like blanks, when erasing gives them
+// their look and at least `worthIt` of them changed; else ScreenColumns.
+int EraseFrom(const RowWriter& w) {
+  const Capabilities& caps = w.caps;
+  uint32_t last = w.wanted[ScreenColumns - 1];
+  Look look = LookOfCode(last & 0xFFFF);
+  bool erasesToLook = (caps.backgroundErase || (last & 0xFFFF) == 0) && !look.reverse;
+  // Erasing reaches the end of the terminal's row, past the screen's.
+  if (caps.eraseToEnd.empty() || !erasesToLook || w.shown.columns != ScreenColumns ||
+      (last >> 16) != 0x20)
+    return ScreenColumns;
+  int start = ScreenColumns - 1;
+  while (start > 0 && w.wanted[start - 1] == last) --start;
+  int first = ScreenColumns;
+  int changed = 0;
+  for (int c = start; c < ScreenColumns; ++c) {
+    if (w.shown.cells[w.row][c] == last) continue;
+    if (first == ScreenColumns) first = c;
+    ++changed;
+  }
+  return changed > static_cast<int>(caps.eraseToEnd.size()) ? first : ScreenColumns;
+}
+
+void WriteRow(RowWriter& w) {
+  const uint32_t* shownRow = w.shown.cells[w.row];
+  int eraseFrom = EraseFrom(w);
+  for (int column = 0; column < eraseFrom;) {
+    if (shownRow[column] == w.wanted[column] || ScrollsWhenWritten(w, column)) {
+      ++column;
+      continue;
+    }
+    column += WriteCells(w, column, eraseFrom);
+  }
+  if (eraseFrom == ScreenColumns) return;
+  MoveTo(w, eraseFrom);
+  AppendLookChange(w.caps, LookOfCode(w.wanted[eraseFrom] & 0xFFFF), w.shown.pen, w.out);
+  w.out += w.caps.eraseToEnd;
+  for (int c = eraseFrom; c < ScreenColumns; ++c) w.shown.cells[w.row][c] = w.wanted[c];
+}
+
+void StartFromCleared(const Capabilities& caps, ShownTerminal& shown, std::string& out) {
+  out += caps.attributesOff;
+  shown.pen = Pen{true, Look{}};
+  uint32_t cell = UnknownCell;
+  if (!caps.clear.empty()) {
+    out += caps.clear;
+    cell = ClearedCell;
+    shown.cursorRow = shown.cursorColumn = 0;
+  }
+  for (auto& row : shown.cells) {
+    for (uint32_t& c : row) c = cell;
+  }
+  shown.cellsKnown = true;
+}
+
+}  // namespace
+
+void AppendLookChange(const Capabilities& caps, const Look& look, Pen& pen, std::string& out) {
+  if (pen.known && pen.look == look) return;
+  Look from = pen.look;
+  bool offNeeded = !pen.known || (from.bold && !look.bold) || (from.blink && !look.blink) ||
+                   (from.reverse && !look.reverse) ||
+                   (look.foreground < 0 && from.foreground >= 0) ||
+                   (look.background < 0 && from.background >= 0);
+  std::string change;
+  if (offNeeded) {
+    change = caps.attributesOff;
+    from = Look{};
+  }
+  if (look.bold && !from.bold) AppendAttribute(change, caps.bold);
+  if (look.blink && !from.blink) AppendAttribute(change, caps.blink);
+  if (look.reverse && !from.reverse) AppendAttribute(change, caps.reverse);
+  if (look.foreground >= 0 && look.foreground != from.foreground)
+    AppendAttribute(change, caps.foregrounds[look.foreground]);
+  if (look.background >= 0 && look.background != from.background)
+    AppendAttribute(change, caps.backgrounds[look.background]);
+  out += change;
+  pen = Pen{true, look};
+}
+
+void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& shown,
+                 std::string& out) {
+  if (frame.bell) out += caps.ringBell;
+  if (!shown.cellsKnown) StartFromCleared(caps, shown, out);
+  if (!frame.cursorVisible && shown.cursorVisible != 0) {
+    out += caps.hideCursor;
+    shown.cursorVisible = 0;
+  }
+  uint32_t wanted[ScreenColumns];
+  for (int row = 0; row < ScreenRows; ++row) {
+    WantedRow(frame.cells[row], caps.depth, wanted);
+    RowWriter writer{caps, shown, out, row, wanted};
+    WriteRow(writer);
+  }
+  if (!frame.cursorVisible) return;
+  uint32_t noCells[ScreenColumns] = {};
+  RowWriter writer{caps, shown, out, frame.cursorRow, noCells};
+  MoveTo(writer, frame.cursorColumn);
+  if (shown.cursorVisible != 1) {
+    out += caps.showCursor;
+    shown.cursorVisible = 1;
+  }
+}
+
+void ForgetShown(ShownTerminal& shown) {
+  shown.cellsKnown = false;
+  shown.pen.known = false;
+  shown.cursorRow = shown.cursorColumn = -1;
+  shown.cursorVisible = -1;
+}
