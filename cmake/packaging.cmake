@@ -55,12 +55,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 # dpkg-shlibdeps (from dpkg-dev) reads the libraries the binary links; without
-# it, name them: the curses runtime and the C and C++ run time.
+# it, name them: the terminfo runtime and the C and C++ run time.
 find_program(KYTCFG_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(KYTCFG_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6, libtinfo6, libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtinfo6, libc6, libstdc++6, libgcc-s1")
 endif()
 
 # `make package_source` packs the sources without build folders.

@@ -14,36 +14,36 @@ struct Capabilities {
   bool backgroundErase = false;  // bce: erasing fills with the current background
 
   // Strings as terminfo has them, padding removed; empty when absent.
-  std::string cursorAddress;   // cup (row, column)
-  std::string carriageReturn;  // cr
-  std::string home;            // home
-  std::string down;            // cud1
-  std::string up;              // cuu1
-  std::string right;           // cuf1
-  std::string left;            // cub1
-  std::string eraseToEnd;      // el
-  std::string repeat;          // rep (character, count)
-  std::string clear;           // clear
-  std::string attributesOff;   // sgr0
-  std::string bold;            // bold
-  std::string blink;           // blink
-  std::string reverse;         // rev
-  std::string hideCursor;      // civis
-  std::string showCursor;      // cnorm, else cvvis
-  std::string ringBell;        // bel
+  std::string cursorAddress;    // cup (row, column)
+  std::string carriageReturn;   // cr
+  std::string home;             // home
+  std::string down;             // cud1
+  std::string up;               // cuu1
+  std::string right;            // cuf1
+  std::string left;             // cub1
+  std::string eraseToEnd;       // el
+  std::string repeat;           // rep (character, count)
+  std::string clear;            // clear
+  std::string attributesOff;    // sgr0
+  std::string bold;             // bold
+  std::string blink;            // blink
+  std::string reverse;          // rev
+  std::string hideCursor;       // civis
+  std::string showCursor;       // cnorm, else cvvis
+  std::string ringBell;         // bel
   std::string enterFullScreen;  // smcup
   std::string leaveFullScreen;  // rmcup
 
   // Parameterised strings expanded once for every value the 80 x 25 screen
   // needs; empty where the terminal lacks the capability.
-  std::string foregrounds[16];                // setaf
-  std::string backgrounds[8];                 // setab
-  std::string toColumn[ScreenColumns];        // hpa
-  std::string toRow[ScreenRows];              // vpa
-  std::string rightBy[ScreenColumns + 1];     // cuf
-  std::string leftBy[ScreenColumns + 1];      // cub
-  std::string downBy[ScreenRows + 1];         // cud
-  std::string upBy[ScreenRows + 1];           // cuu
+  std::string foregrounds[16];             // setaf
+  std::string backgrounds[8];              // setab
+  std::string toColumn[ScreenColumns];     // hpa
+  std::string toRow[ScreenRows];           // vpa
+  std::string rightBy[ScreenColumns + 1];  // cuf
+  std::string leftBy[ScreenColumns + 1];   // cub
+  std::string downBy[ScreenRows + 1];      // cud
+  std::string upBy[ScreenRows + 1];        // cuu
 };
 
 // Reads the entry of terminalType (setupterm, without a terminal) into

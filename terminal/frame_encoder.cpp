@@ -88,7 +88,7 @@ void AppendAttribute(std::string& change, const std::string& attribute) {
     change += attribute;
     return;
   }
-  change.pop_back();  // the 'm'
+  change.pop_back();                                   // the 'm'
   if (change.size() == lastParameters) change += '0';  // ESC [ m is ESC [ 0 m
   change += ';';
   change.append(attribute, parameters, std::string::npos);
@@ -127,7 +127,8 @@ bool StepsAlong(const std::string& single, const std::string& byCount, const std
 
 bool VerticalMove(const Capabilities& caps, int from, int to, std::string& move) {
   if (from < 0 || to < 0 || from >= ScreenRows || to >= ScreenRows) return false;
-  if (to >= from) return StepsAlong(caps.down, caps.downBy[to - from], caps.toRow[to], to - from, move);
+  if (to >= from)
+    return StepsAlong(caps.down, caps.downBy[to - from], caps.toRow[to], to - from, move);
   return StepsAlong(caps.up, caps.upBy[from - to], caps.toRow[to], from - to, move);
 }
 
@@ -202,7 +203,8 @@ void MoveTo(RowWriter& w, int column) {
   if (shown.cursorRow == w.row && shown.cursorColumn == column) return;
   std::string move = CheapestMove(w.caps, shown, w.row, column);
   if (RewriteCost(w, column, move.size()) >= 0) {
-    for (int c = shown.cursorColumn; c < column; ++c) AppendGlyph(w.out, GlyphByteOf(shown.cells[w.row][c]));
+    for (int c = shown.cursorColumn; c < column; ++c)
+      AppendGlyph(w.out, GlyphByteOf(shown.cells[w.row][c]));
     shown.cursorColumn = column;
     return;
   }
@@ -229,6 +231,10 @@ int WriteCells(RowWriter& w, int column, int limit) {
   char32_t glyph = GlyphOf(byte);
   if (!w.caps.repeat.empty() && glyph >= U' ' && glyph < 0x7F) {
     int run = RunLength(w, column, limit);
+    // A repeat that leaves the cursor on the last column leaves it waiting
+    // to wrap on some terminals, so that the next glyph lands a row down:
+    // such a run stops one cell short.
+    if (column + run == w.shown.columns - 1) --run;
     std::string repeat;
     if (run > 1) repeat = ExpandCapability(w.caps.repeat, static_cast<int>(glyph), run);
     if (!repeat.empty() && repeat.size() < static_cast<size_t>(run)) {
@@ -344,10 +350,16 @@ void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& sh
     RowWriter writer{caps, shown, out, row, wanted};
     WriteRow(writer);
   }
-  if (!frame.cursorVisible) return;
+  if (!frame.cursorVisible || frame.cursorRow < 0 || frame.cursorRow >= ScreenRows ||
+      frame.cursorColumn < 0 || frame.cursorColumn >= ScreenColumns)
+    return;
   uint32_t noCells[ScreenColumns] = {};
   RowWriter writer{caps, shown, out, frame.cursorRow, noCells};
   MoveTo(writer, frame.cursorColumn);
+  // Typing goes on in the look of the cell under the cursor: with the pen
+  // ready, a character echoed there costs its glyph alone.
+  uint32_t under = shown.cells[frame.cursorRow][frame.cursorColumn];
+  if (under != UnknownCell) AppendLookChange(caps, LookOfCode(under & 0xFFFF), shown.pen, out);
   if (shown.cursorVisible != 1) {
     out += caps.showCursor;
     shown.cursorVisible = 1;

@@ -58,9 +58,7 @@ void ReadInput() {
 
 // While the terminal has not taken the last frame, the wait loop also
 // waits for it to take more (a descriptor of -1 is not watched).
-pollfd OutputWait() {
-  return pollfd{OutputPending() ? TerminalOutputFd() : -1, POLLOUT, 0};
-}
+pollfd OutputWait() { return pollfd{OutputPending() ? TerminalOutputFd() : -1, POLLOUT, 0}; }
 
 // The terminal takes bytes again: the rest of the frame goes, then the
 // newest screen, if it changed meanwhile.

@@ -40,7 +40,7 @@ int TerminalOutputFd() { return outputFd; }
 bool OutputPending() { return sent < pending.size(); }
 
 void SendBytes(const std::string& bytes) {
-  if (outputFd < 0 || TerminalGone) return;
+  if (outputFd < 0) return;
   if (sent > 0) {
     pending.erase(0, sent);
     sent = 0;
@@ -70,7 +70,6 @@ bool FlushOutput(bool yieldToSignals) {
 
 bool FlushOutputBy(int64_t deadlineMs) {
   for (;;) {
-    if (TerminalGone) return false;
     if (FlushOutput(false)) return true;
     int64_t left = deadlineMs - MonotonicMs();
     if (left <= 0) return false;

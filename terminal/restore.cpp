@@ -23,18 +23,17 @@ ExitHandler previousExitProc = nullptr;
 // Console's exit step among them) have had their say on the screen.
 void GiveTerminalBack() {
   ExitProc = previousExitProc;
-  int64_t deadline = MonotonicMs() + RestoreTimeMs;
+  // After a hangup every step is tried once, without waiting: a terminal
+  // still there (SIGHUP sent from outside) is given back all the same.
+  int64_t deadline = MonotonicMs() + (TerminalGone ? 0 : RestoreTimeMs);
   EndScreenOutput(deadline);
-  if (!TerminalGone) {
-    // Not TCSADRAIN: that would wait for a stalled terminal for ever. The
-    // bytes written so far have had their output processing already.
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-    if (savedFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, savedFlags);
-  }
+  // Not TCSADRAIN: that would wait for a stalled terminal for ever. The
+  // bytes written so far have had their output processing already.
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  if (savedFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, savedFlags);
   NoteTerminalGivenBack();
   RestoreDefaultSignals();
   // The last words stay readable on the normal screen, the prompt below.
-  if (TerminalGone) return;
   SendBytes(FinalScreenText(TerminalCapabilities()));
   FlushOutputBy(deadline);
 }

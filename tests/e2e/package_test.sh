@@ -37,7 +37,8 @@ check_eq "package file name" "kytcfg_${version}_$(dpkg --print-architecture).deb
 check_eq "Package field" "kytcfg" "$(dpkg-deb -f "$deb" Package)"
 check_eq "Version field is the project's version" "$version" "$(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-check "Depends names the curses runtime ($depends)" grep -qE 'libncursesw6|libncurses6' <<<"$depends"
+check "Depends names no curses library, which the program does not link ($depends)" \
+  bash -c "! grep -qE 'libncurses' <<<'$depends'"
 check "Depends names the terminfo library ($depends)" grep -q 'libtinfo6' <<<"$depends"
 check "Maintainer is set" test -n "$(dpkg-deb -f "$deb" Maintainer)"
 check "Description has a summary and a long text" \

@@ -27,7 +27,7 @@ TEST(TerminalColours, LookOfAnAttributeOnEachDepth) {
     Look look;  // foreground, background, bold, blink, reverse
   };
   const Case cases[] = {
-      {0x07, Sixteen, {7, 0, false, false, false}},  // light grey on black
+      {0x07, Sixteen, {7, 0, false, false, false}},   // light grey on black
       {0x1E, Sixteen, {11, 4, false, false, false}},  // yellow on blue
       {0x4F, Sixteen, {15, 1, false, false, false}},  // white on red
       {0x8C, Sixteen, {9, 0, false, true, false}},    // blinking light red
@@ -40,7 +40,7 @@ TEST(TerminalColours, LookOfAnAttributeOnEachDepth) {
       {0x0F, None, {-1, -1, true, false, false}},     // bright text bold
       {0x1E, None, {-1, -1, true, false, true}},      // a coloured background reversed
       {0x70, None, {-1, -1, false, false, true}},
-      {0x84, None, {-1, -1, false, true, false}},     // blink kept
+      {0x84, None, {-1, -1, false, true, false}},  // blink kept
   };
   for (const Case& c : cases) {
     Look look = LookOfAttribute(c.attribute, c.depth);
