@@ -91,7 +91,7 @@ void AppendAttribute(std::string& change, const std::string& attribute) {
   change.pop_back();                                   // the 'm'
   if (change.size() == lastParameters) change += '0';  // ESC [ m is ESC [ 0 m
   change += ';';
-  change.append(attribute, parameters, std::string::npos);
+  change += attribute.substr(parameters);
 }
 
 // ---- cursor moves ----------------------------------------------------------
