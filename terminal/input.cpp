@@ -33,6 +33,14 @@ void ActOnSignals() {
   if (HangupSignalled != 0) EndOnHangup();
   if (InterruptSignalled != 0) EndProgram(ExitOnCtrlBreak);
   if (TerminateSignalled != 0) EndProgram(ExitOnTerminate);
+  if (SuspendSignalled != 0) {
+    SuspendSignalled = 0;
+    SuspendTerminal();
+  }
+  if (ContinueSignalled != 0) {
+    ContinueSignalled = 0;
+    ResumeTerminal();
+  }
   if (ResizeSignalled != 0) BringTerminalUpToDate();
 }
 

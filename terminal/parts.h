@@ -19,11 +19,17 @@ extern volatile sig_atomic_t InterruptSignalled;
 extern volatile sig_atomic_t TerminateSignalled;
 extern volatile sig_atomic_t HangupSignalled;
 extern volatile sig_atomic_t ResizeSignalled;
+// SIGTSTP (a stop asked for) and SIGCONT (going on after a stop).
+extern volatile sig_atomic_t SuspendSignalled;
+extern volatile sig_atomic_t ContinueSignalled;
 
-// Installs the four flag handlers without SA_RESTART, so that a signal
-// interrupts poll() and the wait loop sees it at once.
+// Installs the flag handlers without SA_RESTART, so that a signal
+// interrupts poll() and the wait loop sees it at once. SIGTSTP stays
+// ignored when it was.
 void InstallWaitSignals();
-// Puts SIGINT, SIGTERM and SIGHUP back to their default action.
+// Stops the process as SIGTSTP does by default; returns once continued.
+void StopAsSuspended();
+// Puts the signals of InstallWaitSignals back to their default action.
 void RestoreDefaultSignals();
 
 // Installs the crash handlers: they write resetBytes to outputFd (once,
@@ -86,6 +92,15 @@ std::string TerminalResetBytes();
 // Leaves full-screen mode, giving the terminal until deadlineMs to take
 // what is still unsent and the reset bytes.
 void EndScreenOutput(int64_t deadlineMs);
+// Sets the raw modes again after a stop, enters full-screen mode when it
+// was left, and draws everything again.
+void ResumeScreenOutput();
+// A stop (SIGTSTP): the terminal given back as at the end, the process
+// stopped, and once continued, full-screen mode and the whole screen back.
+void SuspendTerminal();
+// Going on after a stop from outside (SIGSTOP): the terminal modes and
+// full-screen mode set again, the whole screen drawn again.
+void ResumeTerminal();
 // Installs the exit chain's handler that leaves full-screen mode, sets the
 // terminal modes and file status flags back and prints the final screen on
 // the normal screen.

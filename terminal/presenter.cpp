@@ -102,6 +102,16 @@ std::string TerminalResetBytes() {
   return caps.attributesOff + caps.showCursor + caps.leaveFullScreen;
 }
 
+void ResumeScreenOutput() {
+  // After SIGSTOP the screen is still full-screen, but a shell that took
+  // the terminal meanwhile has set its own modes and drawn on it.
+  EnterRawModes();
+  if (!started) SendBytes(caps.enterFullScreen);
+  started = true;
+  AdoptTerminalSize();
+  BringTerminalUpToDate();
+}
+
 void EndScreenOutput(int64_t deadlineMs) {
   if (!started) return;
   started = false;

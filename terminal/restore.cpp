@@ -40,6 +40,16 @@ void GiveTerminalBack() {
 
 }  // namespace
 
+void SuspendTerminal() {
+  EndScreenOutput(MonotonicMs() + RestoreTimeMs);
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  if (savedFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, savedFlags);
+  StopAsSuspended();
+  ResumeTerminal();
+}
+
+void ResumeTerminal() { ResumeScreenOutput(); }
+
 void GiveTerminalBackOnExit(const termios& saved, int flags) {
   savedModes = saved;
   savedFlags = flags;

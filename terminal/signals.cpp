@@ -14,6 +14,8 @@ volatile sig_atomic_t InterruptSignalled = 0;
 volatile sig_atomic_t TerminateSignalled = 0;
 volatile sig_atomic_t HangupSignalled = 0;
 volatile sig_atomic_t ResizeSignalled = 0;
+volatile sig_atomic_t SuspendSignalled = 0;
+volatile sig_atomic_t ContinueSignalled = 0;
 
 namespace {
 
@@ -30,6 +32,8 @@ void NoteSignal(int signalNumber) {
     case SIGTERM: TerminateSignalled = 1; break;
     case SIGHUP: HangupSignalled = 1; break;
     case SIGWINCH: ResizeSignalled = 1; break;
+    case SIGTSTP: SuspendSignalled = 1; break;
+    case SIGCONT: ContinueSignalled = 1; break;
     default: break;
   }
 }
@@ -62,14 +66,32 @@ void Install(int signalNumber, void (*handler)(int), int flags) {
 const int WaitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
 const int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
 
+bool suspendHandled = false;
+
 }  // namespace
 
 void InstallWaitSignals() {
   for (int signalNumber : WaitSignals) Install(signalNumber, NoteSignal, 0);
+  Install(SIGCONT, NoteSignal, 0);
+  // An ignored SIGTSTP (a shell without job control) stays ignored.
+  struct sigaction current {};
+  sigaction(SIGTSTP, nullptr, &current);
+  suspendHandled = current.sa_handler != SIG_IGN;
+  if (suspendHandled) Install(SIGTSTP, NoteSignal, 0);
+}
+
+void StopAsSuspended() {
+  Install(SIGTSTP, SIG_DFL, 0);
+  raise(SIGTSTP);
+  // Here once continued (or at once, when the process group is orphaned
+  // and the kernel drops the stop).
+  Install(SIGTSTP, NoteSignal, 0);
+  ContinueSignalled = 0;
 }
 
 void RestoreDefaultSignals() {
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) Install(signalNumber, SIG_DFL, 0);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGCONT}) Install(signalNumber, SIG_DFL, 0);
+  if (suspendHandled) Install(SIGTSTP, SIG_DFL, 0);
 }
 
 void InstallCrashSignals(const std::string& resetBytes, int outputFd, const termios& saved,
