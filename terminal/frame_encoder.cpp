@@ -43,23 +43,45 @@ struct LookCodes {
   }
 };
 
-// A row of the model as the terminal should show it. A blank shows only its
-// background, so it takes the foreground of the last glyph before it on its
-// row, without blink: a screen cleared in another text colour then sends
-// nothing, and a row's blanks never need a change of look of their own.
+// A blank shows only its background (or, reversed, its foreground): the
+// look of a blank that is not reversed keeps its background alone, so that
+// any pen of that background writes it, and the text colour a screen was
+// cleared in never costs a byte.
+uint32_t BlankCode(uint32_t lookCode) {
+  return (lookCode & (1U << 12)) != 0 ? lookCode : lookCode & (0x1FU << 5);
+}
+
+// A row of the model as the terminal should show it.
 void WantedRow(const ScreenCell* cells, ColourDepth depth, uint32_t* wanted) {
   static const LookCodes table;
   const uint32_t* codes = table.codes[static_cast<int>(depth)];
-  uint8_t runForeground = 0x07;
   for (int column = 0; column < ScreenColumns; ++column) {
     const ScreenCell& cell = cells[column];
     if (IsBlankGlyph(cell.character)) {
-      wanted[column] = ClearedCell | codes[(cell.attribute & 0x70) | runForeground];
+      wanted[column] = ClearedCell | BlankCode(codes[cell.attribute]);
     } else {
-      runForeground = cell.attribute & 0x0F;
       wanted[column] = static_cast<uint32_t>(cell.character) << 16 | codes[cell.attribute];
     }
   }
+}
+
+// The look a cell is written in: its own, or for a blank the pen's with
+// the blank's background.
+Look LookToWrite(uint32_t cell, const Pen& pen) {
+  Look look = LookOfCode(cell & 0xFFFF);
+  if (GlyphByteOf(cell) != 0x20 || look.reverse || !pen.known || pen.look.reverse) return look;
+  Look onPen = pen.look;
+  onPen.background = look.background;
+  // Back to the terminal's own background only from its own colours.
+  if (onPen.background < 0 && onPen.foreground >= 0) return look;
+  return onPen;
+}
+
+// True when the pen writes the cell as it is.
+bool PenWrites(const Pen& pen, uint32_t cell) {
+  return pen.known && cell != UnknownCell && LookToWrite(cell, pen) == pen.look &&
+         (GlyphByteOf(cell) == 0x20 ? BlankCode(CodeOfLook(pen.look)) : CodeOfLook(pen.look)) ==
+             (cell & 0xFFFF);
 }
 
 // ---- the pen ------------------------------------------------------------
@@ -177,12 +199,11 @@ int RewriteCost(const RowWriter& w, int column, size_t moveCost) {
   if (shown.cursorRow != w.row || shown.cursorColumn < 0 || shown.cursorColumn >= column ||
       column - shown.cursorColumn > LongestRewrite || !shown.pen.known)
     return -1;
-  uint32_t penCode = CodeOfLook(shown.pen.look);
   size_t cost = 0;
   std::string glyph;
   for (int c = shown.cursorColumn; c < column; ++c) {
     uint32_t cell = shown.cells[w.row][c];
-    if ((cell & 0xFFFF) != penCode || cell == UnknownCell) return -1;
+    if (!PenWrites(shown.pen, cell)) return -1;
     glyph.clear();
     AppendGlyph(glyph, GlyphByteOf(cell));
     cost += glyph.size();
@@ -225,7 +246,7 @@ int RunLength(const RowWriter& w, int column, int limit) {
 int WriteCells(RowWriter& w, int column, int limit) {
   uint32_t cell = w.wanted[column];
   MoveTo(w, column);
-  AppendLookChange(w.caps, LookOfCode(cell & 0xFFFF), w.shown.pen, w.out);
+  AppendLookChange(w.caps, LookToWrite(cell, w.shown.pen), w.shown.pen, w.out);
   uint8_t byte = GlyphByteOf(cell);
   int count = 1;
   char32_t glyph = GlyphOf(byte);
@@ -291,7 +312,7 @@ void WriteRow(RowWriter& w) {
   }
   if (eraseFrom == ScreenColumns) return;
   MoveTo(w, eraseFrom);
-  AppendLookChange(w.caps, LookOfCode(w.wanted[eraseFrom] & 0xFFFF), w.shown.pen, w.out);
+  AppendLookChange(w.caps, LookToWrite(w.wanted[eraseFrom], w.shown.pen), w.shown.pen, w.out);
   w.out += w.caps.eraseToEnd;
   for (int c = eraseFrom; c < ScreenColumns; ++c) w.shown.cells[w.row][c] = w.wanted[c];
 }
@@ -359,7 +380,7 @@ void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& sh
   // Typing goes on in the look of the cell under the cursor: with the pen
   // ready, a character echoed there costs its glyph alone.
   uint32_t under = shown.cells[frame.cursorRow][frame.cursorColumn];
-  if (under != UnknownCell) AppendLookChange(caps, LookOfCode(under & 0xFFFF), shown.pen, out);
+  if (under != UnknownCell) AppendLookChange(caps, LookToWrite(under, shown.pen), shown.pen, out);
   if (shown.cursorVisible != 1) {
     out += caps.showCursor;
     shown.cursorVisible = 1;
