@@ -5,6 +5,7 @@
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "console/line_input.h"
+#include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 
@@ -72,6 +73,8 @@ void ShowStartupScreen() {
   WritePipe(TitleLine);
   WritePipe(SpaceString(31) + "|\x0fP|\x07reparing |\x0f" "F|\x07iles...|e");
   ShowStatus(StartupStatusText);
+  // Seen before the files are read, however long that takes.
+  ShowScreenNow();
 }
 
 void ExitConfigurator() {

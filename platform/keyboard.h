@@ -13,6 +13,9 @@ uint8_t ReadKey();  // waits until a code is there
 void NapForInput(int32_t ms);
 // A pause that does not look at the keyboard.
 void SleepMilliseconds(int32_t ms);
+// Brings the terminal up to date now, without waiting: for a screen that
+// must be seen before work that takes a while (reading the files).
+void ShowScreenNow();
 
 void QueueKeyCode(uint8_t code);
 void QueueExtendedKey(uint8_t scanCode);  // 0, then the scan code
@@ -25,6 +28,8 @@ struct InputBackend {
   void (*poll)(int32_t timeoutMs);
   // Brings the terminal up to date, then waits ms without reading input.
   void (*sleep)(int32_t ms);
+  // Brings the terminal up to date; nullptr where there is no terminal.
+  void (*present)();
 };
 void UseInputBackend(const InputBackend& backend);
 

@@ -130,4 +130,6 @@ void SleepTerminal(int32_t ms) {
 
 }  // namespace
 
-InputBackend TerminalInputBackend() { return InputBackend{PollTerminal, SleepTerminal}; }
+InputBackend TerminalInputBackend() {
+  return InputBackend{PollTerminal, SleepTerminal, BringTerminalUpToDate};
+}

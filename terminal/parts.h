@@ -65,8 +65,8 @@ bool FlushOutputBy(int64_t deadlineMs);
 // ---- the screen (presenter.cpp, size.cpp) ----------------
 
 // Reads the terminal's capabilities (TERM), sets the modes to raw input
-// without echo, opens the output and enters full-screen mode; false with a
-// reason when the terminal cannot be driven.
+// without echo and opens the output; the first frame enters full-screen
+// mode. False with a reason when the terminal cannot be driven.
 bool StartScreenOutput(std::string& whyNot);
 // Sends what changed on the screen model since the last time (cells, the
 // cursor, the bell), or the size notice while the terminal is too small;
@@ -92,8 +92,8 @@ std::string TerminalResetBytes();
 // Leaves full-screen mode, giving the terminal until deadlineMs to take
 // what is still unsent and the reset bytes.
 void EndScreenOutput(int64_t deadlineMs);
-// Sets the raw modes again after a stop, enters full-screen mode when it
-// was left, and draws everything again.
+// Sets the raw modes again after a stop and draws everything again,
+// entering full-screen mode when it was left.
 void ResumeScreenOutput();
 // A stop (SIGTSTP): the terminal given back as at the end, the process
 // stopped, and once continued, full-screen mode and the whole screen back.
@@ -105,6 +105,10 @@ void ResumeTerminal();
 // terminal modes and file status flags back and prints the final screen on
 // the normal screen.
 void GiveTerminalBackOnExit(const termios& saved, int savedFlags);
+// Non-blocking mode left on the terminal by another program is off while
+// the program runs (reads wait in poll() anyway, and nothing may spin on
+// EAGAIN); the exit and a stop put the flags found back.
+void ClearNonBlockingMode();
 
 // ---- input (input.cpp) --------------------------------------------
 

@@ -14,6 +14,9 @@ namespace {
 
 Capabilities caps;
 bool started = false;
+// Full-screen mode (the alternate screen) is entered by the first frame
+// after the start or a stop, in the same write as its cells.
+bool fullScreen = false;
 
 // What the terminal shows once it has taken every byte sent, so that a
 // frame holds only what changed since.
@@ -52,7 +55,6 @@ bool StartScreenOutput(std::string& whyNot) {
   }
   started = true;
   shownBellCount = BellCount;
-  SendBytes(caps.enterFullScreen);
   AdoptTerminalSize();
   return true;
 }
@@ -86,6 +88,8 @@ void BringTerminalUpToDate() {
   bool bell = BellCount > shownBellCount;
   shownBellCount = BellCount;
   frameBytes.clear();
+  if (!fullScreen) frameBytes += caps.enterFullScreen;
+  fullScreen = true;
   if (!ScreenFitsTerminal()) {
     if (bell) frameBytes += caps.ringBell;
     if (!noticeShown) AppendSizeNotice(frameBytes);
@@ -106,7 +110,6 @@ void ResumeScreenOutput() {
   // After SIGSTOP the screen is still full-screen, but a shell that took
   // the terminal meanwhile has set its own modes and drawn on it.
   EnterRawModes();
-  if (!started) SendBytes(caps.enterFullScreen);
   started = true;
   AdoptTerminalSize();
   BringTerminalUpToDate();
@@ -115,6 +118,8 @@ void ResumeScreenOutput() {
 void EndScreenOutput(int64_t deadlineMs) {
   if (!started) return;
   started = false;
-  SendBytes(TerminalResetBytes());
+  // Nothing to leave when no frame was sent: the terminal is as it was.
+  if (fullScreen) SendBytes(TerminalResetBytes());
+  fullScreen = false;
   FlushOutputBy(deadlineMs);
 }

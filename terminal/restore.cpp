@@ -48,7 +48,16 @@ void SuspendTerminal() {
   ResumeTerminal();
 }
 
-void ResumeTerminal() { ResumeScreenOutput(); }
+void ResumeTerminal() {
+  // The stop gave the terminal its own file status flags back.
+  ClearNonBlockingMode();
+  ResumeScreenOutput();
+}
+
+void ClearNonBlockingMode() {
+  int flags = fcntl(STDIN_FILENO, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) fcntl(STDIN_FILENO, F_SETFL, flags & ~O_NONBLOCK);
+}
 
 void GiveTerminalBackOnExit(const termios& saved, int flags) {
   savedModes = saved;

@@ -22,8 +22,7 @@ bool StartTerminal(std::string& whyNot) {
   }
   // Non-blocking mode left on the terminal by another program is off for
   // the run (reads wait in poll() anyway) and comes back at the end.
-  if (savedFlags >= 0 && (savedFlags & O_NONBLOCK) != 0)
-    fcntl(STDIN_FILENO, F_SETFL, savedFlags & ~O_NONBLOCK);
+  ClearNonBlockingMode();
   InstallWaitSignals();
   InstallCrashSignals(TerminalResetBytes(), TerminalOutputFd(), saved, savedFlags);
   GiveTerminalBackOnExit(saved, savedFlags);
