@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
-PACKAGES := g++ clang cmake make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux \
+PACKAGES := g++ clang cmake make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux strace \
   dpkg-dev groff-base mandoc clang-format clang-tidy
 
 .PHONY: all deps build test demo install package clean bench screenshots
