@@ -56,6 +56,7 @@ void ReadStrings(Capabilities& caps) {
   caps.left = StringOf("cub1");
   caps.eraseToEnd = StringOf("el");
   caps.repeat = StringOf("rep");
+  caps.insertCharacter = StringOf("ich1");
   caps.clear = StringOf("clear");
   caps.attributesOff = StringOf("sgr0");
   caps.bold = StringOf("bold");
@@ -78,6 +79,10 @@ void ExpandParameterised(Capabilities& caps) {
     ExpandEach(setBackground, caps.backgrounds, 8, 0);
   }
   caps.depth = DepthOf(colours, caps);
+  if (caps.insertCharacter.empty()) {
+    std::string insertCharacters = StringOf("ich");
+    if (!insertCharacters.empty()) caps.insertCharacter = ExpandCapability(insertCharacters, 1);
+  }
   ExpandEach(StringOf("hpa"), caps.toColumn, ScreenColumns, 0);
   ExpandEach(StringOf("vpa"), caps.toRow, ScreenRows, 0);
   ExpandEach(StringOf("cuf"), caps.rightBy, ScreenColumns + 1, 1);

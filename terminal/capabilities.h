@@ -23,6 +23,7 @@ struct Capabilities {
   std::string left;             // cub1
   std::string eraseToEnd;       // el
   std::string repeat;           // rep (character, count)
+  std::string insertCharacter;  // ich1, else ich with 1
   std::string clear;            // clear
   std::string attributesOff;    // sgr0
   std::string bold;             // bold

@@ -51,16 +51,28 @@ uint32_t BlankCode(uint32_t lookCode) {
   return (lookCode & (1U << 12)) != 0 ? lookCode : lookCode & (0x1FU << 5);
 }
 
+// The look bits of the attributes the terminal can show: one it lacks is
+// never asked for, so the pen never waits for it to go off.
+uint32_t ShownLookBits(const Capabilities& caps) {
+  uint32_t bits = 0xFFFFFFFFU;
+  if (caps.bold.empty()) bits &= ~(1U << 10);
+  if (caps.blink.empty()) bits &= ~(1U << 11);
+  if (caps.reverse.empty()) bits &= ~(1U << 12);
+  return bits;
+}
+
 // A row of the model as the terminal should show it.
-void WantedRow(const ScreenCell* cells, ColourDepth depth, uint32_t* wanted) {
+void WantedRow(const ScreenCell* cells, const Capabilities& caps, uint32_t* wanted) {
   static const LookCodes table;
-  const uint32_t* codes = table.codes[static_cast<int>(depth)];
+  const uint32_t* codes = table.codes[static_cast<int>(caps.depth)];
+  const uint32_t shownBits = ShownLookBits(caps);
   for (int column = 0; column < ScreenColumns; ++column) {
     const ScreenCell& cell = cells[column];
+    uint32_t look = codes[cell.attribute] & shownBits;
     if (IsBlankGlyph(cell.character)) {
-      wanted[column] = ClearedCell | BlankCode(codes[cell.attribute]);
+      wanted[column] = ClearedCell | BlankCode(look);
     } else {
-      wanted[column] = static_cast<uint32_t>(cell.character) << 16 | codes[cell.attribute];
+      wanted[column] = static_cast<uint32_t>(cell.character) << 16 | look;
     }
   }
 }
@@ -300,16 +312,41 @@ int EraseFrom(const RowWriter& w) {
   return changed > static_cast<int>(caps.eraseToEnd.size()) ? first : ScreenColumns;
 }
 
+// The bottom-right cell of a terminal that scrolls when it is written:
+// its glyph written one cell to the left, then pushed into the corner by
+// inserting the glyph that belongs there in front of it.
+void WriteCorner(RowWriter& w) {
+  const int corner = ScreenColumns - 1;
+  if (w.caps.insertCharacter.empty() || w.shown.cells[w.row][corner] == w.wanted[corner]) return;
+  const uint32_t cell = w.wanted[corner];
+  const uint32_t left = w.wanted[corner - 1];
+  MoveTo(w, corner - 1);
+  AppendLookChange(w.caps, LookToWrite(cell, w.shown.pen), w.shown.pen, w.out);
+  AppendGlyph(w.out, GlyphByteOf(cell));
+  w.shown.cursorColumn = corner;
+  MoveTo(w, corner - 1);
+  AppendLookChange(w.caps, LookToWrite(left, w.shown.pen), w.shown.pen, w.out);
+  w.out += w.caps.insertCharacter;
+  AppendGlyph(w.out, GlyphByteOf(left));
+  w.shown.cells[w.row][corner - 1] = left;
+  w.shown.cells[w.row][corner] = cell;
+  w.shown.cursorColumn = corner;
+}
+
 void WriteRow(RowWriter& w) {
   const uint32_t* shownRow = w.shown.cells[w.row];
   int eraseFrom = EraseFrom(w);
-  for (int column = 0; column < eraseFrom;) {
-    if (shownRow[column] == w.wanted[column] || ScrollsWhenWritten(w, column)) {
+  // No glyph, nor a repeat, goes into a corner that scrolls when written.
+  bool corner = eraseFrom == ScreenColumns && ScrollsWhenWritten(w, ScreenColumns - 1);
+  int end = corner ? ScreenColumns - 1 : eraseFrom;
+  for (int column = 0; column < end;) {
+    if (shownRow[column] == w.wanted[column]) {
       ++column;
       continue;
     }
-    column += WriteCells(w, column, eraseFrom);
+    column += WriteCells(w, column, end);
   }
+  if (corner) WriteCorner(w);
   if (eraseFrom == ScreenColumns) return;
   MoveTo(w, eraseFrom);
   AppendLookChange(w.caps, LookToWrite(w.wanted[eraseFrom], w.shown.pen), w.shown.pen, w.out);
@@ -367,7 +404,7 @@ void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& sh
   }
   uint32_t wanted[ScreenColumns];
   for (int row = 0; row < ScreenRows; ++row) {
-    WantedRow(frame.cells[row], caps.depth, wanted);
+    WantedRow(frame.cells[row], caps, wanted);
     RowWriter writer{caps, shown, out, row, wanted};
     WriteRow(writer);
   }
