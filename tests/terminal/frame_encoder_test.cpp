@@ -5,26 +5,22 @@
 #include "terminal/frame_encoder.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "terminal/glyphs.h"
+#include "app/main_menu.h"
+#include "app/script_files.h"
+#include "app/status_line.h"
+#include "platform/keyboard.h"
+#include "tests/support/script_fixtures.h"
+#include "tests/support/test_machine.h"
+#include "tests/terminal/emulated_terminal.h"
 
 namespace {
 
-using Grid = ScreenCell[ScreenRows][ScreenColumns];
-
-// A screen of the model, drawn with the model's own operations.
-struct Screen {
-  Grid cells;
-  int cursorRow = 0;  // 0-based
-  int cursorColumn = 0;
-  bool cursorVisible = true;
-  bool bell = false;
-};
+using Screen = ModelScreen;
 
 void Write(int column, int row, const std::string& text, uint8_t attribute) {
   MoveCursor(column, row);
@@ -32,15 +28,7 @@ void Write(int column, int row, const std::string& text, uint8_t attribute) {
   for (char byte : text) WriteScreenChar(static_cast<uint8_t>(byte));
 }
 
-Screen Keep(bool bell = false) {
-  Screen screen;
-  std::memcpy(screen.cells, ScreenCells, sizeof screen.cells);
-  screen.cursorRow = CursorRow() - 1;
-  screen.cursorColumn = CursorColumn() - 1;
-  screen.cursorVisible = CursorVisible();
-  screen.bell = bell;
-  return screen;
-}
+Screen Keep(bool bell = false) { return KeepModelScreen(bell); }
 
 // A menu in a double box on blue, the title bright, the status line on
 // grey, the cursor after the prompt.
@@ -129,89 +117,34 @@ std::vector<Pair> Pairs() {
   return pairs;
 }
 
-// ---- the emulated terminal ---------------------------------------------------
-
-struct Emulator {
-  VTerm* terminal = nullptr;
-  VTermScreen* screen = nullptr;
-  bool cursorVisible = true;
-  int bells = 0;
-};
-
-int OnProperty(VTermProp property, VTermValue* value, void* user) {
-  if (property == VTERM_PROP_CURSORVISIBLE)
-    static_cast<Emulator*>(user)->cursorVisible = value->boolean != 0;
-  return 1;
-}
-
-int OnBell(void* user) {
-  ++static_cast<Emulator*>(user)->bells;
-  return 1;
-}
-
-const VTermScreenCallbacks Callbacks = {nullptr, nullptr, nullptr, OnProperty,
-                                        OnBell,  nullptr, nullptr, nullptr};
-
-void Start(Emulator& emulator) {
-  emulator.terminal = vterm_new(ScreenRows, ScreenColumns);
-  vterm_set_utf8(emulator.terminal, 1);
-  emulator.screen = vterm_obtain_screen(emulator.terminal);
-  vterm_screen_set_callbacks(emulator.screen, &Callbacks, &emulator);
-  vterm_screen_reset(emulator.screen, 1);
-}
-
-void Feed(Emulator& emulator, const std::string& bytes) {
-  vterm_input_write(emulator.terminal, bytes.data(), bytes.size());
-}
-
-std::string ColourText(const VTermColor& colour, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
-    return "default";
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return std::to_string(colour.indexed.idx);
-  return "rgb";
-}
-
-std::string ExpectedColour(int colour) { return colour < 0 ? "default" : std::to_string(colour); }
-
-// One line per cell that differs from the model, and for the cursor.
-std::string Differences(const Emulator& emulator, const Screen& model, ColourDepth depth,
-                        bool canHideCursor) {
-  std::string report;
-  for (int row = 0; row < ScreenRows; ++row) {
-    for (int column = 0; column < ScreenColumns; ++column) {
-      const ScreenCell& cell = model.cells[row][column];
-      VTermScreenCell shown{};
-      vterm_screen_get_cell(emulator.screen, VTermPos{row, column}, &shown);
-      char32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
-      bool blank = GlyphOf(cell.character) == U' ';
-      Look look = LookOfAttribute(cell.attribute, depth);
-      std::string want = std::to_string(GlyphOf(cell.character)) + " bg " +
-                         ExpectedColour(look.background) + (look.reverse ? " rev" : "");
-      std::string got = std::to_string(glyph) + " bg " + ColourText(shown.bg, false) +
-                        (shown.attrs.reverse != 0 ? " rev" : "");
-      // A blank shows only its background.
-      if (!blank) {
-        want += " fg " + ExpectedColour(look.foreground) + (look.bold ? " bold" : "") +
-                (look.blink ? " blink" : "");
-        got += " fg " + ColourText(shown.fg, true) + (shown.attrs.bold != 0 ? " bold" : "") +
-               (shown.attrs.blink != 0 ? " blink" : "");
-      }
-      if (want != got) {
-        report += "row " + std::to_string(row + 1) + " column " + std::to_string(column + 1) +
-                  ": want " + want + ", got " + got + "\n";
-      }
-    }
+// The screens of a walk through the program on the fixture files, each as
+// it waited for a key, and the screen it ended on: the start-up, the menu,
+// every editor, a field typed in and rubbed out, paging, troubleshooting,
+// the save toggle and the farewell.
+std::vector<Screen> ProgramScreens() {
+  TempFolder folder;
+  WriteScriptFixtures(folder);
+  StartTestMachine();
+  ClearScriptTables();
+  StatusText = "";
+  std::vector<ScreenShot> shots;
+  RecordScreenAtEveryKey(&shots);
+  const std::string keys = "\r1aZed\b\rq2q3q4q5++-q7\r60";
+  int exitCode = RunWithKeys(RunConfigurator, keys);
+  AfterKeyRead = nullptr;
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(shots.size(), keys.size()) << "every key was read";
+  std::vector<Screen> screens;
+  for (const ScreenShot& shot : shots) {
+    Screen screen;
+    std::memcpy(screen.cells, shot.cells, sizeof screen.cells);
+    screen.cursorRow = shot.cursorRow - 1;
+    screen.cursorColumn = shot.cursorColumn - 1;
+    screen.cursorVisible = shot.cursorVisible;
+    screens.push_back(screen);
   }
-  if (canHideCursor && emulator.cursorVisible != model.cursorVisible)
-    report += "cursor visibility\n";
-  VTermPos cursor{};
-  vterm_state_get_cursorpos(vterm_obtain_state(emulator.terminal), &cursor);
-  if (model.cursorVisible && (cursor.row != model.cursorRow || cursor.col != model.cursorColumn)) {
-    report += "cursor at " + std::to_string(cursor.row + 1) + "," + std::to_string(cursor.col + 1) +
-              ", not " + std::to_string(model.cursorRow + 1) + "," +
-              std::to_string(model.cursorColumn + 1) + "\n";
-  }
-  return report;
+  screens.push_back(Keep());
+  return screens;
 }
 
 std::string Encode(const Capabilities& caps, const Screen& screen, ShownTerminal& shown) {
@@ -234,16 +167,13 @@ class FrameReplay : public testing::TestWithParam<const char*> {
 TEST_P(FrameReplay, TheTerminalShowsTheModelAfterEveryFrame) {
   for (const Pair& pair : Pairs()) {
     Emulator emulator;
-    Start(emulator);
     ShownTerminal shown;
-    Feed(emulator, Encode(caps, pair.before, shown));
+    emulator.Feed(Encode(caps, pair.before, shown));
     int bellsBefore = emulator.bells;
     std::string frame = Encode(caps, pair.after, shown);
-    Feed(emulator, frame);
-    EXPECT_EQ(Differences(emulator, pair.after, caps.depth, !caps.hideCursor.empty()), "")
-        << pair.what;
+    emulator.Feed(frame);
+    EXPECT_EQ(Differences(emulator, pair.after, caps), "") << pair.what;
     EXPECT_EQ(emulator.bells - bellsBefore, pair.after.bell ? 1 : 0) << pair.what;
-    vterm_free(emulator.terminal);
   }
 }
 
@@ -251,23 +181,45 @@ TEST_P(FrameReplay, TheTerminalShowsTheModelAfterEveryFrame) {
 // what the one before left, and a repeated screen costs nothing.
 TEST_P(FrameReplay, FramesInARowCarryPenAndCursor) {
   Emulator emulator;
-  Start(emulator);
   ShownTerminal shown;
   for (const Pair& pair : Pairs()) {
     for (const Screen* screen : {&pair.before, &pair.after}) {
-      Feed(emulator, Encode(caps, *screen, shown));
-      EXPECT_EQ(Differences(emulator, *screen, caps.depth, !caps.hideCursor.empty()), "")
-          << pair.what;
+      emulator.Feed(Encode(caps, *screen, shown));
+      EXPECT_EQ(Differences(emulator, *screen, caps), "") << pair.what;
       Screen again = *screen;
       again.bell = false;
       EXPECT_EQ(Encode(caps, again, shown), "") << pair.what << ": the same screen again";
     }
   }
-  vterm_free(emulator.terminal);
 }
 
+// Every screen of the program, one after the other and then back again:
+// each frame from what the one before left, the emulated terminal showing
+// the model after each.
+TEST_P(FrameReplay, EveryScreenOfTheProgramThereAndBack) {
+  const std::vector<Screen> screens = ProgramScreens();
+  ASSERT_GT(screens.size(), 20U);
+  std::vector<size_t> order;
+  for (size_t i = 0; i < screens.size(); ++i) order.push_back(i);
+  for (size_t i = screens.size() - 1; i-- > 0;) order.push_back(i);
+  Emulator emulator;
+  ShownTerminal shown;
+  for (size_t i : order) {
+    emulator.Feed(Encode(caps, screens[i], shown));
+    ASSERT_EQ(Differences(emulator, screens[i], caps), "") << "screen " << i << " of the walk";
+  }
+}
+
+// The kinds between them: 16 colours (xterm-256color, tmux-256color,
+// rxvt-unicode-256color), 8 with the bright half bold (xterm, linux,
+// screen, ansi, cons25), none (vt100, xterm-mono, which cannot blink);
+// erase in the background colour (xterm, linux, cons25) or not (screen,
+// tmux-256color, vt100); repeat (xterm, ansi); a bottom-right cell that
+// scrolls when written (ansi, cons25).
 INSTANTIATE_TEST_SUITE_P(EachTerminalKind, FrameReplay,
-                         testing::Values("xterm-256color", "xterm", "linux", "vt100"),
+                         testing::Values("xterm-256color", "xterm", "linux", "vt100",
+                                         "tmux-256color", "screen", "screen-256color-bce",
+                                         "rxvt-unicode-256color", "ansi", "xterm-mono", "cons25"),
                          [](const testing::TestParamInfo<const char*>& kind) {
                            std::string name = kind.param;
                            for (char& c : name) {
