@@ -83,6 +83,7 @@ void ExpandParameterised(Capabilities& caps) {
     std::string insertCharacters = StringOf("ich");
     if (!insertCharacters.empty()) caps.insertCharacter = ExpandCapability(insertCharacters, 1);
   }
+  if (!caps.repeat.empty()) caps.shortestRepeat = ExpandCapability(caps.repeat, 'x', 2).size();
   ExpandEach(StringOf("hpa"), caps.toColumn, ScreenColumns, 0);
   ExpandEach(StringOf("vpa"), caps.toRow, ScreenRows, 0);
   ExpandEach(StringOf("cuf"), caps.rightBy, ScreenColumns + 1, 1);
@@ -96,6 +97,12 @@ void ExpandParameterised(Capabilities& caps) {
 std::string ExpandCapability(const std::string& capability, int first, int second) {
   const char* text = tiparm(capability.c_str(), first, second);
   return text == nullptr ? std::string() : std::string(text);
+}
+
+const std::string& CursorAddressOf(const Capabilities& caps, int row, int column) {
+  std::string& address = caps.addresses[row][column];
+  if (address.empty()) address = ExpandCapability(caps.cursorAddress, row, column);
+  return address;
 }
 
 bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string& whyNot) {

@@ -45,6 +45,15 @@ struct Capabilities {
   std::string leftBy[ScreenColumns + 1];   // cub
   std::string downBy[ScreenRows + 1];      // cud
   std::string upBy[ScreenRows + 1];        // cuu
+  // The bytes of the shortest repeat (rep of two): a run no longer than
+  // this is never cheaper repeated. 0 without rep.
+  size_t shortestRepeat = 0;
+
+  // Cursor addresses (cup) of the screen, each expanded when first asked
+  // for (CursorAddressOf): expanding all 2000 at start would cost more
+  // than a whole run uses, expanding one for every move costs the most of
+  // a frame.
+  mutable std::string addresses[ScreenRows][ScreenColumns];
 };
 
 // Reads the entry of terminalType (setupterm, without a terminal) into
@@ -54,3 +63,6 @@ bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string&
 
 // A parameterised string with its parameters filled in (tiparm).
 std::string ExpandCapability(const std::string& capability, int first, int second = 0);
+
+// The cursor address of a cell of the screen (0-based), from the cache.
+const std::string& CursorAddressOf(const Capabilities& caps, int row, int column);

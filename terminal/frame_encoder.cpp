@@ -176,7 +176,7 @@ bool HorizontalMove(const Capabilities& caps, int from, int to, std::string& mov
 // The cheapest move from where the cursor stands (when that is known).
 std::string CheapestMove(const Capabilities& caps, const ShownTerminal& shown, int row,
                          int column) {
-  std::string best = ExpandCapability(caps.cursorAddress, row, column);
+  std::string best = CursorAddressOf(caps, row, column);
   bool found = true;
   if (row == 0 && column == 0 && !caps.home.empty()) KeepShorter(best, found, caps.home);
   if (shown.cursorRow < 0 || shown.cursorColumn < 0) return best;
@@ -231,6 +231,16 @@ void CursorPastColumn(ShownTerminal& shown, int column) {
   if (shown.cursorColumn >= shown.columns) shown.cursorRow = shown.cursorColumn = -1;
 }
 
+// The bytes of the cheapest way to `column` of the row: nothing when the
+// cursor stands there, else a move or the cells before it written over.
+size_t MoveCost(const RowWriter& w, int column) {
+  const ShownTerminal& shown = w.shown;
+  if (shown.cursorRow == w.row && shown.cursorColumn == column) return 0;
+  size_t move = CheapestMove(w.caps, shown, w.row, column).size();
+  int rewrite = RewriteCost(w, column, move);
+  return rewrite >= 0 ? static_cast<size_t>(rewrite) : move;
+}
+
 void MoveTo(RowWriter& w, int column) {
   ShownTerminal& shown = w.shown;
   if (shown.cursorRow == w.row && shown.cursorColumn == column) return;
@@ -269,7 +279,8 @@ int WriteCells(RowWriter& w, int column, int limit) {
     // such a run stops one cell short.
     if (column + run == w.shown.columns - 1) --run;
     std::string repeat;
-    if (run > 1) repeat = ExpandCapability(w.caps.repeat, static_cast<int>(glyph), run);
+    if (run > 1 && static_cast<size_t>(run) > w.caps.shortestRepeat)
+      repeat = ExpandCapability(w.caps.repeat, static_cast<int>(glyph), run);
     if (!repeat.empty() && repeat.size() < static_cast<size_t>(run)) {
       w.out += repeat;
       count = run;
@@ -288,10 +299,19 @@ bool ScrollsWhenWritten(const RowWriter& w, int column) {
          column == w.shown.columns - 1;
 }
 
-// Where erasing to the end of the row can take over: the first changed
-// cell of the row's trailing run of like blanks, when erasing gives them
-// their look and at least `worthIt` of them changed; else ScreenColumns.
-int EraseFrom(const RowWriter& w) {
+// The row's trailing run of like blanks, where erasing to the end of the
+// row can take over: from `start` on the cells are blanks of one look, the
+// first of them that changed at `first`; an erase may begin anywhere from
+// one to the other. Both are ScreenColumns where erasing is no use.
+struct BlankTail {
+  int start;
+  int first;
+};
+
+// The tail, when erasing gives its blanks their look and costs less than
+// writing the changed ones.
+BlankTail ErasableTail(const RowWriter& w) {
+  const BlankTail none{ScreenColumns, ScreenColumns};
   const Capabilities& caps = w.caps;
   uint32_t last = w.wanted[ScreenColumns - 1];
   Look look = LookOfCode(last & 0xFFFF);
@@ -299,7 +319,7 @@ int EraseFrom(const RowWriter& w) {
   // Erasing reaches the end of the terminal's row, past the screen's.
   if (caps.eraseToEnd.empty() || !erasesToLook || w.shown.columns != ScreenColumns ||
       (last >> 16) != 0x20)
-    return ScreenColumns;
+    return none;
   int start = ScreenColumns - 1;
   while (start > 0 && w.wanted[start - 1] == last) --start;
   int first = ScreenColumns;
@@ -309,7 +329,8 @@ int EraseFrom(const RowWriter& w) {
     if (first == ScreenColumns) first = c;
     ++changed;
   }
-  return changed > static_cast<int>(caps.eraseToEnd.size()) ? first : ScreenColumns;
+  if (changed <= static_cast<int>(caps.eraseToEnd.size())) return none;
+  return BlankTail{start, first};
 }
 
 // The bottom-right cell of a terminal that scrolls when it is written:
@@ -335,10 +356,10 @@ void WriteCorner(RowWriter& w) {
 
 void WriteRow(RowWriter& w) {
   const uint32_t* shownRow = w.shown.cells[w.row];
-  int eraseFrom = EraseFrom(w);
+  const BlankTail tail = ErasableTail(w);
   // No glyph, nor a repeat, goes into a corner that scrolls when written.
-  bool corner = eraseFrom == ScreenColumns && ScrollsWhenWritten(w, ScreenColumns - 1);
-  int end = corner ? ScreenColumns - 1 : eraseFrom;
+  bool corner = tail.start == ScreenColumns && ScrollsWhenWritten(w, ScreenColumns - 1);
+  int end = corner ? ScreenColumns - 1 : tail.start;
   for (int column = 0; column < end;) {
     if (shownRow[column] == w.wanted[column]) {
       ++column;
@@ -347,20 +368,47 @@ void WriteRow(RowWriter& w) {
     column += WriteCells(w, column, end);
   }
   if (corner) WriteCorner(w);
-  if (eraseFrom == ScreenColumns) return;
-  MoveTo(w, eraseFrom);
-  AppendLookChange(w.caps, LookToWrite(w.wanted[eraseFrom], w.shown.pen), w.shown.pen, w.out);
+  if (tail.start == ScreenColumns) return;
+  // Erasing the unchanged blanks again costs nothing, and reaching the
+  // start of the run may cost less than reaching its first change.
+  int from = MoveCost(w, tail.start) < MoveCost(w, tail.first) ? tail.start : tail.first;
+  MoveTo(w, from);
+  AppendLookChange(w.caps, LookToWrite(w.wanted[from], w.shown.pen), w.shown.pen, w.out);
   w.out += w.caps.eraseToEnd;
-  for (int c = eraseFrom; c < ScreenColumns; ++c) w.shown.cells[w.row][c] = w.wanted[c];
+  for (int c = from; c < ScreenColumns; ++c) w.shown.cells[w.row][c] = w.wanted[c];
 }
 
-void StartFromCleared(const Capabilities& caps, ShownTerminal& shown, std::string& out) {
-  out += caps.attributesOff;
-  shown.pen = Pen{true, Look{}};
+// The look to clear in: on a terminal that clears in the current
+// background, the background most of the frame's blanks have, so that they
+// need no byte more; else the terminal's own colours.
+Look ClearingLook(const Capabilities& caps, const Frame& frame) {
+  Look look;
+  if (!caps.backgroundErase || caps.depth == ColourDepth::None) return look;
+  int counts[9] = {};  // by background, the terminal's own (-1) first
+  for (int row = 0; row < ScreenRows; ++row) {
+    for (const ScreenCell& cell : frame.cells[row]) {
+      if (IsBlankGlyph(cell.character))
+        ++counts[LookOfAttribute(cell.attribute, caps.depth).background + 1];
+    }
+  }
+  int most = 0;
+  for (int background = 1; background < 9; ++background) {
+    if (counts[background] > counts[most]) most = background;
+  }
+  look.background = static_cast<int8_t>(most - 1);
+  return look;
+}
+
+void StartFromCleared(const Capabilities& caps, const Frame& frame, ShownTerminal& shown,
+                      std::string& out) {
+  shown.pen.known = false;
   uint32_t cell = UnknownCell;
-  if (!caps.clear.empty()) {
+  if (caps.clear.empty()) {
+    AppendLookChange(caps, Look{}, shown.pen, out);
+  } else {
+    AppendLookChange(caps, ClearingLook(caps, frame), shown.pen, out);
     out += caps.clear;
-    cell = ClearedCell;
+    cell = ClearedCell | BlankCode(CodeOfLook(shown.pen.look));
     shown.cursorRow = shown.cursorColumn = 0;
   }
   for (auto& row : shown.cells) {
@@ -397,7 +445,7 @@ void AppendLookChange(const Capabilities& caps, const Look& look, Pen& pen, std:
 void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& shown,
                  std::string& out) {
   if (frame.bell) out += caps.ringBell;
-  if (!shown.cellsKnown) StartFromCleared(caps, shown, out);
+  if (!shown.cellsKnown) StartFromCleared(caps, frame, shown, out);
   if (!frame.cursorVisible && shown.cursorVisible != 0) {
     out += caps.hideCursor;
     shown.cursorVisible = 0;
