@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a terminal type can do, read once from its terminfo entry: the
 // strings that move the cursor, set the look of text, erase, and enter and

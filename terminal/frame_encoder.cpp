@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/frame_encoder.h"
 
 #include "terminal/glyphs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bytes that bring a terminal from what it shows to a new screen of
 // the model. Pure: the capability table, the new screen and what the

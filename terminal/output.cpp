@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes to the terminal through a descriptor of our own that never blocks:
 // a terminal that takes no more is waited on in poll() (here with a
 // deadline, or in the wait loop with the keyboard), never spun on, and a

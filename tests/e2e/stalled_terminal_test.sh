@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A terminal that stops reading (a frozen emulator, a stalled connection)
 # while the program keeps drawing: SIGTERM, SIGINT and SIGHUP still end it
 # within 2 s with their codes, it never spins while it waits for the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What the program writes to the terminal, traced system call by system
 # call: the first write enters the alternate screen and brings the start-up
 # screen with "Preparing Files..." at once, before any script file is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Stopping and going on. The pane's process group has no shell with job
 # control, so the kernel drops the stop of a SIGTSTP: the program gives the
 # terminal back, goes on at once and takes it again, full-screen with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A terminal emulated in-process (libvterm) for the presenter's tests: the
 // bytes the presenter sends go in, and what the terminal then shows is

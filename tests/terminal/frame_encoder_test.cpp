@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame encoder's bytes replayed through a terminal emulator library:
 // after every frame the emulated terminal must show the screen model
 // (glyphs, colours, bold, blink, reverse, the cursor), for each kind of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenter on a pseudo-terminal whose reader falls behind, in a child
 // process of its own: a frame that the terminal has not begun to take is
 // overtaken by the newest screen instead of waiting in a queue, so the
