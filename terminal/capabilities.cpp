@@ -108,6 +108,8 @@ const std::string& CursorAddressOf(const Capabilities& caps, int row, int column
 
 bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string& whyNot) {
   int error = 0;
+  // One entry at a time: a second setupterm would leave the first behind.
+  if (cur_term != nullptr) del_curterm(cur_term);
   // No file descriptor: the size is read from the terminal elsewhere, and
   // LINES and COLUMNS in the environment never count.
   if (setupterm(terminalType, -1, &error) != 0) {
