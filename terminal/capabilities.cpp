@@ -100,10 +100,21 @@ std::string ExpandCapability(const std::string& capability, int first, int secon
   return text == nullptr ? std::string() : std::string(text);
 }
 
-const std::string& CursorAddressOf(const Capabilities& caps, int row, int column) {
-  std::string& address = caps.addresses[row][column];
-  if (address.empty()) address = ExpandCapability(caps.cursorAddress, row, column);
-  return address;
+size_t CursorAddressLength(const Capabilities& caps, int row, int column) {
+  uint8_t& length = caps.addressLengths[row][column];
+  if (length == 0) {
+    std::string& address = caps.addresses[row][column];
+    address = ExpandCapability(caps.cursorAddress, row, column);
+    length = static_cast<uint8_t>(address.size() < 255 ? address.size() : 255);
+  }
+  return length;
+}
+
+const std::string& RepeatOf(const Capabilities& caps, int glyph, int count) {
+  auto [entry, added] =
+      caps.repeats.try_emplace(static_cast<uint32_t>(glyph) << 8 | static_cast<uint32_t>(count));
+  if (added) entry->second = ExpandCapability(caps.repeat, glyph, count);
+  return entry->second;
 }
 
 bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string& whyNot) {

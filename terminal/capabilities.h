@@ -3,7 +3,9 @@
 // What a terminal type can do, read once from its terminfo entry: the
 // strings that move the cursor, set the look of text, erase, and enter and
 // leave full-screen mode. The frame encoder works from this table alone.
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "platform/text_screen.h"
 #include "terminal/colours.h"
@@ -50,11 +52,15 @@ struct Capabilities {
   // this is never cheaper repeated. 0 without rep.
   size_t shortestRepeat = 0;
 
-  // Cursor addresses (cup) of the screen, each expanded when first asked
-  // for (CursorAddressOf): expanding all 2000 at start would cost more
-  // than a whole run uses, expanding one for every move costs the most of
-  // a frame.
+  // Cursor addresses (cup) of the screen and their lengths, each expanded
+  // when first asked for (CursorAddressLength): expanding all 2000 at
+  // start would cost more than a whole run uses, expanding one for every
+  // move costs the most of a frame. The lengths stand apart, in a few
+  // cache lines, since most moves only weigh an address.
+  mutable uint8_t addressLengths[ScreenRows][ScreenColumns] = {};
   mutable std::string addresses[ScreenRows][ScreenColumns];
+  // Repeats (rep) already expanded, by glyph byte << 8 | count.
+  mutable std::unordered_map<uint32_t, std::string> repeats;
 };
 
 // Reads the entry of terminalType (setupterm, without a terminal) into
@@ -65,5 +71,8 @@ bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string&
 // A parameterised string with its parameters filled in (tiparm).
 std::string ExpandCapability(const std::string& capability, int first, int second = 0);
 
-// The cursor address of a cell of the screen (0-based), from the cache.
-const std::string& CursorAddressOf(const Capabilities& caps, int row, int column);
+// The length of the cursor address of a cell of the screen (0-based); it
+// stands in caps.addresses[row][column] from then on.
+size_t CursorAddressLength(const Capabilities& caps, int row, int column);
+// A repeat of a glyph (its byte, as rep takes it) `count` times.
+const std::string& RepeatOf(const Capabilities& caps, int glyph, int count);

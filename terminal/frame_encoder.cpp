@@ -111,83 +111,102 @@ bool IsSgr(const std::string& text, size_t start, size_t& parameters) {
   return true;
 }
 
-// Appends an attribute string; when it is an SGR sequence and the change
-// so far ends in one, the two become one (ESC [ 1 m ESC [ 3 3 m is
-// ESC [ 1 ; 3 3 m), as ECMA-48 defines the parameters.
-void AppendAttribute(std::string& change, const std::string& attribute) {
+// Appends an attribute string to the change that began at `start` of out;
+// when it is an SGR sequence and the change so far ends in one, the two
+// become one (ESC [ 1 m ESC [ 3 3 m is ESC [ 1 ; 3 3 m), as ECMA-48
+// defines the parameters.
+void AppendAttribute(std::string& out, size_t start, const std::string& attribute) {
   size_t parameters = 0;
-  size_t last = change.rfind('\x1b');
+  size_t last = out.rfind('\x1b');
   size_t lastParameters = 0;
-  if (last == std::string::npos || !IsSgr(attribute, 0, parameters) ||
-      !IsSgr(change, last, lastParameters)) {
-    change += attribute;
+  if (last == std::string::npos || last < start || !IsSgr(attribute, 0, parameters) ||
+      !IsSgr(out, last, lastParameters)) {
+    out += attribute;
     return;
   }
-  change.pop_back();                                   // the 'm'
-  if (change.size() == lastParameters) change += '0';  // ESC [ m is ESC [ 0 m
-  change += ';';
-  change += attribute.substr(parameters);
+  out.pop_back();                                // the 'm'
+  if (out.size() == lastParameters) out += '0';  // ESC [ m is ESC [ 0 m
+  out += ';';
+  out.append(attribute, parameters);
 }
 
 // ---- cursor moves ----------------------------------------------------------
 
-void KeepShorter(std::string& best, bool& found, const std::string& candidate) {
-  if (!found || candidate.size() < best.size()) {
+// A move as the terminal's own strings, each sent `times` over; weighed
+// before any byte of it is copied (or, for an address, read).
+struct Step {
+  const std::string* text = nullptr;
+  int times = 0;
+  size_t size = 0;
+  size_t Size() const { return size; }
+};
+
+Step StepOf(const std::string& text, int times) {
+  return Step{&text, times, text.size() * static_cast<size_t>(times)};
+}
+
+struct Move {
+  Step steps[3];
+  size_t Size() const { return steps[0].Size() + steps[1].Size() + steps[2].Size(); }
+  void AppendTo(std::string& out) const {
+    for (const Step& step : steps) {
+      for (int i = 0; i < step.times; ++i) out += *step.text;
+    }
+  }
+};
+
+void KeepShorter(Step& best, bool& found, const Step& candidate) {
+  if (!found || candidate.Size() < best.Size()) {
     best = candidate;
     found = true;
   }
 }
 
-std::string Repeated(const std::string& step, int count) {
-  std::string steps;
-  steps.reserve(step.size() * static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) steps += step;
-  return steps;
+void KeepShorter(Move& best, const Move& candidate) {
+  if (candidate.Size() < best.Size()) best = candidate;
 }
 
 // The cheapest way along one axis: `count` single steps, the step by a
 // count, or the absolute position; false when the terminal has none.
 bool StepsAlong(const std::string& single, const std::string& byCount, const std::string& absolute,
-                int count, std::string& move) {
+                int count, Step& step) {
+  step = Step{};
+  if (count == 0) return true;
   bool found = false;
-  if (count == 0) {
-    move.clear();
-    return true;
-  }
-  if (!single.empty() && count <= 8) KeepShorter(move, found, Repeated(single, count));
-  if (!byCount.empty()) KeepShorter(move, found, byCount);
-  if (!absolute.empty()) KeepShorter(move, found, absolute);
+  if (!single.empty() && count <= 8) KeepShorter(step, found, StepOf(single, count));
+  if (!byCount.empty()) KeepShorter(step, found, StepOf(byCount, 1));
+  if (!absolute.empty()) KeepShorter(step, found, StepOf(absolute, 1));
   return found;
 }
 
-bool VerticalMove(const Capabilities& caps, int from, int to, std::string& move) {
+bool VerticalMove(const Capabilities& caps, int from, int to, Step& step) {
   if (from < 0 || to < 0 || from >= ScreenRows || to >= ScreenRows) return false;
   if (to >= from)
-    return StepsAlong(caps.down, caps.downBy[to - from], caps.toRow[to], to - from, move);
-  return StepsAlong(caps.up, caps.upBy[from - to], caps.toRow[to], from - to, move);
+    return StepsAlong(caps.down, caps.downBy[to - from], caps.toRow[to], to - from, step);
+  return StepsAlong(caps.up, caps.upBy[from - to], caps.toRow[to], from - to, step);
 }
 
-bool HorizontalMove(const Capabilities& caps, int from, int to, std::string& move) {
+bool HorizontalMove(const Capabilities& caps, int from, int to, Step& step) {
   if (from < 0 || to < 0 || from >= ScreenColumns || to >= ScreenColumns) return false;
   if (to >= from)
-    return StepsAlong(caps.right, caps.rightBy[to - from], caps.toColumn[to], to - from, move);
-  return StepsAlong(caps.left, caps.leftBy[from - to], caps.toColumn[to], from - to, move);
+    return StepsAlong(caps.right, caps.rightBy[to - from], caps.toColumn[to], to - from, step);
+  return StepsAlong(caps.left, caps.leftBy[from - to], caps.toColumn[to], from - to, step);
 }
 
 // The cheapest move from where the cursor stands (when that is known).
-std::string CheapestMove(const Capabilities& caps, const ShownTerminal& shown, int row,
-                         int column) {
-  std::string best = CursorAddressOf(caps, row, column);
-  bool found = true;
-  if (row == 0 && column == 0 && !caps.home.empty()) KeepShorter(best, found, caps.home);
+Move CheapestMove(const Capabilities& caps, const ShownTerminal& shown, int row, int column) {
+  Move best;
+  best.steps[0] = Step{&caps.addresses[row][column], 1, CursorAddressLength(caps, row, column)};
+  if (row == 0 && column == 0 && !caps.home.empty())
+    KeepShorter(best, Move{{StepOf(caps.home, 1)}});
   if (shown.cursorRow < 0 || shown.cursorColumn < 0) return best;
-  std::string vertical;
+  Step vertical;
   if (!VerticalMove(caps, shown.cursorRow, row, vertical)) return best;
-  std::string horizontal;
+  Step horizontal;
   if (HorizontalMove(caps, shown.cursorColumn, column, horizontal))
-    KeepShorter(best, found, vertical + horizontal);
+    KeepShorter(best, Move{{vertical, horizontal}});
   if (!caps.carriageReturn.empty() && HorizontalMove(caps, 0, column, horizontal))
-    KeepShorter(best, found, vertical + caps.carriageReturn + horizontal);
+    KeepShorter(best, Move{{vertical, StepOf(caps.carriageReturn, 1), horizontal}});
   return best;
 }
 
@@ -213,13 +232,10 @@ int RewriteCost(const RowWriter& w, int column, size_t moveCost) {
       column - shown.cursorColumn > LongestRewrite || !shown.pen.known)
     return -1;
   size_t cost = 0;
-  std::string glyph;
   for (int c = shown.cursorColumn; c < column; ++c) {
     uint32_t cell = shown.cells[w.row][c];
     if (!PenWrites(shown.pen, cell)) return -1;
-    glyph.clear();
-    AppendGlyph(glyph, GlyphByteOf(cell));
-    cost += glyph.size();
+    cost += GlyphLength(GlyphByteOf(cell));
   }
   return cost < moveCost ? static_cast<int>(cost) : -1;
 }
@@ -237,7 +253,7 @@ void CursorPastColumn(ShownTerminal& shown, int column) {
 size_t MoveCost(const RowWriter& w, int column) {
   const ShownTerminal& shown = w.shown;
   if (shown.cursorRow == w.row && shown.cursorColumn == column) return 0;
-  size_t move = CheapestMove(w.caps, shown, w.row, column).size();
+  size_t move = CheapestMove(w.caps, shown, w.row, column).Size();
   int rewrite = RewriteCost(w, column, move);
   return rewrite >= 0 ? static_cast<size_t>(rewrite) : move;
 }
@@ -245,14 +261,14 @@ size_t MoveCost(const RowWriter& w, int column) {
 void MoveTo(RowWriter& w, int column) {
   ShownTerminal& shown = w.shown;
   if (shown.cursorRow == w.row && shown.cursorColumn == column) return;
-  std::string move = CheapestMove(w.caps, shown, w.row, column);
-  if (RewriteCost(w, column, move.size()) >= 0) {
+  Move move = CheapestMove(w.caps, shown, w.row, column);
+  if (RewriteCost(w, column, move.Size()) >= 0) {
     for (int c = shown.cursorColumn; c < column; ++c)
       AppendGlyph(w.out, GlyphByteOf(shown.cells[w.row][c]));
     shown.cursorColumn = column;
     return;
   }
-  w.out += move;
+  move.AppendTo(w.out);
   shown.cursorRow = w.row;
   shown.cursorColumn = column;
 }
@@ -279,11 +295,11 @@ int WriteCells(RowWriter& w, int column, int limit) {
     // to wrap on some terminals, so that the next glyph lands a row down:
     // such a run stops one cell short.
     if (column + run == w.shown.columns - 1) --run;
-    std::string repeat;
+    const std::string* repeat = nullptr;
     if (run > 1 && static_cast<size_t>(run) > w.caps.shortestRepeat)
-      repeat = ExpandCapability(w.caps.repeat, static_cast<int>(glyph), run);
-    if (!repeat.empty() && repeat.size() < static_cast<size_t>(run)) {
-      w.out += repeat;
+      repeat = &RepeatOf(w.caps, static_cast<int>(glyph), run);
+    if (repeat != nullptr && !repeat->empty() && repeat->size() < static_cast<size_t>(run)) {
+      w.out += *repeat;
       count = run;
     }
   }
@@ -427,19 +443,18 @@ void AppendLookChange(const Capabilities& caps, const Look& look, Pen& pen, std:
                    (from.reverse && !look.reverse) ||
                    (look.foreground < 0 && from.foreground >= 0) ||
                    (look.background < 0 && from.background >= 0);
-  std::string change;
+  const size_t start = out.size();
   if (offNeeded) {
-    change = caps.attributesOff;
+    out += caps.attributesOff;
     from = Look{};
   }
-  if (look.bold && !from.bold) AppendAttribute(change, caps.bold);
-  if (look.blink && !from.blink) AppendAttribute(change, caps.blink);
-  if (look.reverse && !from.reverse) AppendAttribute(change, caps.reverse);
+  if (look.bold && !from.bold) AppendAttribute(out, start, caps.bold);
+  if (look.blink && !from.blink) AppendAttribute(out, start, caps.blink);
+  if (look.reverse && !from.reverse) AppendAttribute(out, start, caps.reverse);
   if (look.foreground >= 0 && look.foreground != from.foreground)
-    AppendAttribute(change, caps.foregrounds[look.foreground]);
+    AppendAttribute(out, start, caps.foregrounds[look.foreground]);
   if (look.background >= 0 && look.background != from.background)
-    AppendAttribute(change, caps.backgrounds[look.background]);
-  out += change;
+    AppendAttribute(out, start, caps.backgrounds[look.background]);
   pen = Pen{true, look};
 }
 

@@ -86,10 +86,16 @@ struct GlyphTable {
   }
 };
 
+const GlyphTable& Glyphs() {
+  static const GlyphTable table;
+  return table;
+}
+
 }  // namespace
 
 void AppendGlyph(std::string& out, uint8_t byte) {
-  static const GlyphTable table;
-  const EncodedGlyph& glyph = table.glyphs[byte];
+  const EncodedGlyph& glyph = Glyphs().glyphs[byte];
   out.append(glyph.bytes, glyph.length);
 }
+
+int GlyphLength(uint8_t byte) { return Glyphs().glyphs[byte].length; }

@@ -26,3 +26,5 @@ int EncodeUtf8(char32_t codePoint, char out[4]);
 // Appends the glyph of a byte of the screen model as the terminal takes it
 // (UTF-8). Every glyph the presenter sends goes out through here.
 void AppendGlyph(std::string& out, uint8_t byte);
+// The number of bytes AppendGlyph appends for a byte.
+int GlyphLength(uint8_t byte);
