@@ -4,19 +4,36 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
-PACKAGES := g++ clang cmake make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux \
+
+# What the program alone needs: `make demo`, `make install`, `make package`.
+PROGRAM_PACKAGES := g++ cmake libncurses-dev
+# What every test, check and benchmark needs besides: `make build`, `make test`.
+TEST_PACKAGES := $(PROGRAM_PACKAGES) clang make libgtest-dev libgmock-dev libbenchmark-dev tmux \
   dpkg-dev groff-base mandoc clang-format clang-tidy
 
-.PHONY: all deps build test demo install package clean bench screenshots
+.PHONY: all deps build test demo install package clean bench screenshots fuzz sanitize \
+  program-packages test-packages program
 
 all: build
 
-# Installs missing Debian packages when run as root; otherwise names the
-# exact command to run.
+# Sets the shell variable `missing` to those of the packages $(1) that are
+# not installed.
+find_missing = missing=""; for p in $(1); do \
+  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
+  done
+
+# Stops when one of the packages $(1) is missing, naming the command that
+# installs them. Installs nothing: only `make deps` does.
+check_packages = @$(call find_missing,$(1)); \
+  if [ -n "$$missing" ]; then \
+    echo "Missing packages:$$missing. Install them with:"; \
+    echo "  $$([ "$$(id -u)" = 0 ] || echo 'sudo ')apt-get install$$missing"; exit 1; \
+  fi
+
+# Installs every missing package of TEST_PACKAGES when run as root;
+# otherwise names the exact command to run.
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
-	done; \
+	@$(call find_missing,$(TEST_PACKAGES)); \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
@@ -27,17 +44,40 @@ deps:
 	  fi; \
 	fi
 
-build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+program-packages:
+	$(call check_packages,$(PROGRAM_PACKAGES))
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test-packages:
+	$(call check_packages,$(TEST_PACKAGES))
+
+# Everything: the program, its tools, the tests and the benchmarks. Tests
+# and benchmarks are turned on here, since `make demo` may have made the
+# build folder without them.
+define build_everything
+cmake -S . -B $(BUILD) -DBUILD_TESTING=ON -DKYTCFG_BENCH=ON $(CMAKE_FLAGS)
+cmake --build $(BUILD) -j $(JOBS)
+endef
+
+build: test-packages
+	$(build_everything)
+
+# The one command that installs what it needs (CI runs it on a fresh machine).
+test: deps
+	$(build_everything)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The program alone. A new build folder is made without tests and
+# benchmarks, so that PROGRAM_PACKAGES suffice; one that exists is kept as
+# it is, so that its tests stay on.
+PROGRAM_ONLY := -DBUILD_TESTING=OFF -DKYTCFG_BENCH=OFF
+program: program-packages
+	cmake -S . -B $(BUILD) $$([ -f $(BUILD)/CMakeCache.txt ] || echo $(PROGRAM_ONLY)) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target kytcfg
 
 # Runs the program on a scratch copy of the samples, so they never change.
-demo: build
+demo: program
 	rm -rf scratch-demo && cp -r examples scratch-demo
-	cd scratch-demo && ../$(BUILD)/kytcfg
+	cd scratch-demo && $(abspath $(BUILD))/kytcfg
 
 # The pictures of docs/screenshots/, drawn by the real program on examples/.
 screenshots: build
@@ -58,11 +98,12 @@ bench: build
 	$(BUILD)/bench/pty_bench --kytcfg $(BUILD)/kytcfg $(BENCH_ARGS)
 
 # DESTDIR, when given, is put in front of PREFIX, as for staged installs.
-install: build
+install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package, $(BUILD)/kytcfg_<version>_<arch>.deb.
-package: build
+# The Debian package, $(BUILD)/kytcfg_<version>_<arch>.deb. Without
+# dpkg-dev it names the run-time packages itself (cmake/packaging.cmake).
+package: program
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
 # Each libFuzzer target for FUZZ_SECONDS (clang, in build-fuzz); new

@@ -6,6 +6,8 @@
 
 #include "app/main_menu.h"
 #include "console/watchdog.h"
+#include "kytcfg_version.h"
+#include "platform/exit_codes.h"
 #include "platform/program_end.h"
 #include "terminal/terminal.h"
 
@@ -16,18 +18,22 @@ const char HelpText[] = "Usage: kytcfg [--help | --version]\n"
                         "Edits the Kytheran script's files in the current folder: KYT.CFG,\n"
                         "KYT.SPL, KYT.PVP, the movement file named in KYT.CFG and RELOG.KYT,\n"
                         "with help lines from KYT.HLP. Needs a terminal of at least 80 x 25.\n"
-                        "Changes are written back when you quit from the main menu.\n"
-                        "\n"
-                        "Exit codes: 0 done (also after \"Time expired!\"), 1 a required file is\n"
-                        "missing, 2 bad usage or no terminal, 255 Ctrl-C, 143 SIGTERM, 129 the\n"
-                        "terminal went away (these three save nothing), other numbers a file\n"
-                        "error (2 not found, 3 path not found, 5 access denied, 100 disk read\n"
-                        "error, 101 disk write error).\n";
+                        "Changes are written back when you quit from the main menu.\n";
+
+void PrintExitCode(int code, const char* meaning) { std::printf("%5d  %s\n", code, meaning); }
+
+void PrintHelp() {
+  std::fputs(HelpText, stdout);
+  std::puts("\nExit codes:");
+  for (const ExitCodeMeaning& row : ProgramExitCodes) PrintExitCode(row.code, row.meaning);
+  std::puts("A failed file operation ends the program with its DOS error number:");
+  for (int code : FileErrorExitCodes) PrintExitCode(code, DosErrorMeaning(code));
+}
 
 int Usage(const char* argument) {
   std::fprintf(stderr, "kytcfg: unknown argument '%s'\nUsage: kytcfg [--help | --version]\n",
                argument);
-  return 2;
+  return ExitBadUsage;
 }
 
 }  // namespace
@@ -36,19 +42,19 @@ int main(int argc, char** argv) {
   if (argc > 2) return Usage(argv[2]);
   if (argc == 2) {
     if (std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(HelpText, stdout);
-      return 0;
+      PrintHelp();
+      return ExitDone;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
-      std::printf("kytcfg %s\n", KYTCFG_VERSION);
-      return 0;
+      std::printf("kytcfg %s\n", KytcfgVersion);
+      return ExitDone;
     }
     return Usage(argv[1]);
   }
   std::string whyNot;
   if (!StartTerminal(whyNot)) {
     std::fprintf(stderr, "kytcfg: %s\n", whyNot.c_str());
-    return 2;
+    return ExitBadUsage;
   }
   InitConsole();
   int exitCode = RunProgram(RunConfigurator);

@@ -5,6 +5,7 @@
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "console/line_input.h"
+#include "platform/exit_codes.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 
@@ -83,7 +84,7 @@ void ExitConfigurator() {
   }
   WritePipe("|\x0fThanks for using KYT! Good Luck!|e|\x07");
   ShowCursor();
-  EndProgram(0);
+  EndProgram(ExitDone);
 }
 // clang-format on
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/pipe_output.h"
+#include "platform/exit_codes.h"
 #include "platform/file_services.h"
 #include "platform/program_end.h"
 
@@ -73,7 +74,7 @@ ShortText MovementFileName(const char* extension) { return ConfigLines[2] + exte
 void StopIfMissing(const ShortText& name) {
   if (FileExists(name)) return;
   WritePipe("|\x0c" + name + " not found!");
-  EndProgram(1);
+  EndProgram(ExitFileMissing);
 }
 
 void ClearLines(ScriptLine* lines, int count) {

@@ -5,8 +5,8 @@
 #   cmake --build build --target package   build/kytcfg_<version>_<arch>.deb
 #
 # The version has one source, project() in the top-level CMakeLists.txt: the
-# program gets it as KYTCFG_VERSION, the manual page and the package from
-# here.
+# program gets it from the generated kytcfg_version.h, the manual page and the
+# package from here.
 include(GNUInstallDirs)
 
 set(KYTCFG_MAN_TEMPLATE ${CMAKE_SOURCE_DIR}/man/kytcfg.1)

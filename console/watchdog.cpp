@@ -4,6 +4,7 @@
 
 #include "console/line_input.h"
 #include "platform/clock.h"
+#include "platform/exit_codes.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 
@@ -96,7 +97,7 @@ void EndOnTimeout() {
             "Time expired!|e");
   WaitMilliseconds(3000);
   ExpiryHook();
-  EndProgram(0);
+  EndProgram(ExitDone);
 }
 
 int32_t ClockMs() {

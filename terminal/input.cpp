@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/clock.h"
+#include "platform/exit_codes.h"
 #include "platform/program_end.h"
 #include "terminal/keys.h"
 #include "terminal/parts.h"
@@ -15,10 +16,6 @@ bool TerminalGone = false;
 
 namespace {
 
-constexpr int ExitOnCtrlBreak = 255;
-constexpr int ExitOnTerminate = 128 + SIGTERM;
-constexpr int ExitOnHangup = 128 + SIGHUP;
-
 bool keyArrived = false;
 bool ctrlBreakTyped = false;
 
@@ -26,13 +23,13 @@ bool ctrlBreakTyped = false;
 // to it. Never read again, so a dead terminal cannot make the loop spin.
 [[noreturn]] void EndOnHangup() {
   TerminalGone = true;
-  EndProgram(ExitOnHangup);
+  EndProgram(ExitHangup);
 }
 
 void ActOnSignals() {
   if (HangupSignalled != 0) EndOnHangup();
-  if (InterruptSignalled != 0) EndProgram(ExitOnCtrlBreak);
-  if (TerminateSignalled != 0) EndProgram(ExitOnTerminate);
+  if (InterruptSignalled != 0) EndProgram(ExitCtrlBreak);
+  if (TerminateSignalled != 0) EndProgram(ExitTerminated);
   if (ResizeSignalled != 0) BringTerminalUpToDate();
 }
 
@@ -53,7 +50,7 @@ void ReadInput() {
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (count <= 0) EndOnHangup();  // end of file or EIO: nobody types any more
   DecodeTerminalBytes(bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
-  if (ctrlBreakTyped) EndProgram(ExitOnCtrlBreak);
+  if (ctrlBreakTyped) EndProgram(ExitCtrlBreak);
 }
 
 // Waits for input until the deadline, or until the held start of a

@@ -9,8 +9,9 @@
 //     screen stands at the top-left, and a smaller terminal shows a notice
 //     with the size needed until it is made large enough;
 //   - the keyboard's input backend (waits nap in poll(); Ctrl-C or SIGINT
-//     ends the program with 255, SIGTERM with 143, a terminal that goes
-//     away (SIGHUP, end of file, EIO, POLLHUP) with 129 at once);
+//     ends the program with ExitCtrlBreak, SIGTERM with ExitTerminated, a
+//     terminal that goes away (SIGHUP, end of file, EIO, POLLHUP) with
+//     ExitHangup at once; platform/exit_codes.h);
 //   - a handler on the exit chain (ExitProc) that, on every road out, gives
 //     the terminal back as it was and prints the final screen, row 1 down
 //     to the cursor's row, on the normal screen in its colours;

@@ -1,0 +1,22 @@
+#include "platform/exit_codes.h"
+
+#include "platform/file_services.h"
+
+namespace {
+
+const ExitCodeMeaning programCodes[] = {
+    {ExitDone, "done, also after \"Time expired!\""},
+    {ExitFileMissing, "a required file is missing"},
+    {ExitBadUsage, "bad usage or no terminal"},
+    {ExitCtrlBreak, "Ctrl-C or SIGINT; nothing is saved"},
+    {ExitTerminated, "SIGTERM; nothing is saved"},
+    {ExitHangup, "the terminal went away; nothing is saved"},
+};
+
+const int fileErrorCodes[] = {DosFileNotFound, DosPathNotFound,  DosTooManyOpenFiles,
+                              DosAccessDenied, DosDiskReadError, DosDiskWriteError};
+
+}  // namespace
+
+const std::span<const ExitCodeMeaning> ProgramExitCodes{programCodes};
+const std::span<const int> FileErrorExitCodes{fileErrorCodes};
