@@ -11,7 +11,7 @@
 //   - the keyboard's input backend (waits nap in poll(); Ctrl-C or SIGINT
 //     ends the program with 255, SIGTERM with 143, a terminal that goes
 //     away (SIGHUP, end of file, EIO, POLLHUP) with 129 at once);
-//   - a handler on the exit chain (ExitProc) that, on every road out, gives
+//   - a handler pushed on the exit chain that, on every road out, gives
 //     the terminal back as it was and prints the final screen, row 1 down
 //     to the cursor's row, on the normal screen in its colours;
 //   - crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) give the terminal
