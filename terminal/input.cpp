@@ -19,6 +19,7 @@ constexpr int ExitOnCtrlBreak = 255;
 constexpr int ExitOnTerminate = 128 + SIGTERM;
 constexpr int ExitOnHangup = 128 + SIGHUP;
 
+KeyDecoder keyDecoder;
 bool keyArrived = false;
 bool ctrlBreakTyped = false;
 
@@ -52,7 +53,7 @@ void ReadInput() {
   ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (count <= 0) EndOnHangup();  // end of file or EIO: nobody types any more
-  DecodeTerminalBytes(bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
+  DecodeTerminalBytes(keyDecoder, bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
   if (ctrlBreakTyped) EndProgram(ExitOnCtrlBreak);
 }
 
@@ -61,7 +62,7 @@ void ReadInput() {
 int NapMs(int64_t now, int64_t deadline) {
   int64_t nap = deadline - now;
   if (nap < 0) nap = 0;
-  int64_t settle = KeyDecoderWaitMs(now);
+  int64_t settle = KeyDecoderWaitMs(keyDecoder, now);
   if (settle >= 0 && settle < nap) nap = settle;
   return static_cast<int>(nap);
 }
@@ -73,7 +74,7 @@ void PollTerminal(int32_t timeoutMs) {
   for (;;) {
     ActOnSignals();
     int64_t now = MonotonicMs();
-    SettleKeyDecoder(now, TakeKey);
+    SettleKeyDecoder(keyDecoder, now, TakeKey);
     if (keyArrived) return;
     bool lastTurn = now >= deadline;
     pollfd terminal{STDIN_FILENO, POLLIN, 0};
