@@ -47,11 +47,11 @@ E2E_LEFT_BEHIND=0
 e2e_end_everything() {
   e2e_tmux kill-server >/dev/null 2>&1
   e2e_wait_until 3 e2e_nothing_left && return 0
-  local left
+  local left pid
   left=$(e2e_marked_pids)
   [ -n "$left" ] || return 0
   echo "FAIL processes left behind:"
-  ps -o pid=,args= -p "$(echo $left | tr ' ' ,)"
+  for pid in $left; do echo "     $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"; done
   kill -KILL $left 2>/dev/null
   e2e_wait_until 3 e2e_nothing_left
   E2E_LEFT_BEHIND=1
