@@ -41,7 +41,7 @@ bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector
   }
   shots.clear();
   recorded = &shots;
-  ExitProc = nullptr;
+  ClearExitHandlers();
   ResetTextScreen();
   UseSettableClock(12 * 3'600'000);
   StartScriptedKeyboard();

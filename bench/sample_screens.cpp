@@ -8,6 +8,7 @@
 #include "app/status_line.h"
 #include "console/watchdog.h"
 #include "platform/clock.h"
+#include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
 
 namespace {
@@ -26,6 +27,7 @@ void CopyScreen(Grid& to) { std::memcpy(to, ScreenCells, sizeof to); }
 }  // namespace
 
 void StartMachine() {
+  ClearExitHandlers();  // InitConsole pushes its step on every start
   ResetTextScreen();
   UseSettableClock(12 * 3'600'000);
   StartScriptedKeyboard();

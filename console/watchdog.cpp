@@ -29,8 +29,6 @@ constexpr int32_t LastReadingOfDay = 86'399'990;
 // No reading of the day lies in this minute; the first check counts a change.
 constexpr int32_t NoReading = 2'147'483'647;
 
-ExitHandler exitProcBeforeConsole = nullptr;
-
 void DoNothing() {}
 
 bool IdleLimitReached() { return IdleCheckOn && IdleMinutes >= IdleLimitMinutes; }
@@ -52,8 +50,7 @@ void ComputeDeadline(int32_t reading) {
 }  // namespace
 
 void InitConsole() {
-  exitProcBeforeConsole = ExitProc;
-  ExitProc = ConsoleExitStep;
+  PushExitHandler(ConsoleExitStep);
 
   TimeLimitMinutes = MaxLimitMinutes;
   IdleLimitMinutes = 10;
@@ -74,8 +71,9 @@ void InitConsole() {
   SavedCursorShape[1] = 0;
 }
 
-// Hands the exit chain on to the handler that was current before the Console.
-void ConsoleExitStep() { ExitProc = exitProcBeforeConsole; }
+// The Console's place on the exit chain. The chain pops it before the call,
+// which leaves it nothing to hand on and nothing else to undo.
+void ConsoleExitStep() {}
 
 void CheckTimeLimits() {
   if (TimeLimitMinutes > MaxLimitMinutes) TimeLimitMinutes = MaxLimitMinutes;

@@ -1,6 +1,8 @@
 #include "platform/program_end.h"
 
-ExitHandler ExitProc = nullptr;
+#include <cstdio>
+#include <cstdlib>
+
 int RunErrorNumber = 0;
 ShortText RunErrorFile;
 
@@ -10,15 +12,39 @@ struct ProgramEnd {
   int exitCode;
 };
 
+ExitHandler exitHandlers[ExitHandlerCapacity];
+int exitHandlerCount = 0;
+
+// Popped before the call: a handler that ends the program again is not
+// called a second time.
 void RunExitChain() {
-  while (ExitProc != nullptr) {
-    ExitHandler handler = ExitProc;
-    ExitProc = nullptr;
+  while (exitHandlerCount > 0) {
+    ExitHandler handler = exitHandlers[--exitHandlerCount];
     handler();
   }
 }
 
 }  // namespace
+
+void PushExitHandler(ExitHandler handler) {
+  if (exitHandlerCount == ExitHandlerCapacity) {
+    std::fputs("kytcfg: too many exit handlers\n", stderr);
+    std::abort();
+  }
+  exitHandlers[exitHandlerCount++] = handler;
+}
+
+void PopExitHandler() {
+  if (exitHandlerCount > 0) --exitHandlerCount;
+}
+
+int ExitHandlerCount() { return exitHandlerCount; }
+
+ExitHandler NewestExitHandler() {
+  return exitHandlerCount > 0 ? exitHandlers[exitHandlerCount - 1] : nullptr;
+}
+
+void ClearExitHandlers() { exitHandlerCount = 0; }
 
 void EndProgram(int exitCode) { throw ProgramEnd{exitCode}; }
 

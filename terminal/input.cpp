@@ -16,6 +16,7 @@ bool TerminalGone = false;
 
 namespace {
 
+KeyDecoder keyDecoder;
 bool keyArrived = false;
 bool ctrlBreakTyped = false;
 
@@ -49,7 +50,7 @@ void ReadInput() {
   ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (count <= 0) EndOnHangup();  // end of file or EIO: nobody types any more
-  DecodeTerminalBytes(bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
+  DecodeTerminalBytes(keyDecoder, bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
   if (ctrlBreakTyped) EndProgram(ExitCtrlBreak);
 }
 
@@ -58,7 +59,7 @@ void ReadInput() {
 int NapMs(int64_t now, int64_t deadline) {
   int64_t nap = deadline - now;
   if (nap < 0) nap = 0;
-  int64_t settle = KeyDecoderWaitMs(now);
+  int64_t settle = KeyDecoderWaitMs(keyDecoder, now);
   if (settle >= 0 && settle < nap) nap = settle;
   return static_cast<int>(nap);
 }
@@ -70,7 +71,7 @@ void PollTerminal(int32_t timeoutMs) {
   for (;;) {
     ActOnSignals();
     int64_t now = MonotonicMs();
-    SettleKeyDecoder(now, TakeKey);
+    SettleKeyDecoder(keyDecoder, now, TakeKey);
     if (keyArrived) return;
     bool lastTurn = now >= deadline;
     pollfd terminal{STDIN_FILENO, POLLIN, 0};

@@ -14,7 +14,6 @@
 namespace {
 
 termios savedModes{};
-ExitHandler previousExitProc = nullptr;
 
 // A terminfo string without its padding ("$<5>"), which only tputs can
 // honour; the terminals of today need none.
@@ -46,10 +45,9 @@ void WriteAll(const std::string& bytes) {
   }
 }
 
-// Runs once, on the exit chain, after the handlers installed later (the
+// Runs once, on the exit chain, after the handlers pushed later (the
 // Console's exit step among them) have had their say on the screen.
 void GiveTerminalBack() {
-  ExitProc = previousExitProc;
   EndCurses();
   if (!TerminalGone) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
   NoteTerminalGivenBack();
@@ -66,6 +64,5 @@ std::string TerminalResetBytes() {
 
 void GiveTerminalBackOnExit(const termios& saved) {
   savedModes = saved;
-  previousExitProc = ExitProc;
-  ExitProc = GiveTerminalBack;
+  PushExitHandler(GiveTerminalBack);
 }

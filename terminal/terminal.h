@@ -12,7 +12,7 @@
 //     ends the program with ExitCtrlBreak, SIGTERM with ExitTerminated, a
 //     terminal that goes away (SIGHUP, end of file, EIO, POLLHUP) with
 //     ExitHangup at once; platform/exit_codes.h);
-//   - a handler on the exit chain (ExitProc) that, on every road out, gives
+//   - a handler pushed on the exit chain that, on every road out, gives
 //     the terminal back as it was and prints the final screen, row 1 down
 //     to the cursor's row, on the normal screen in its colours;
 //   - crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) give the terminal

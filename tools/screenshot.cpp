@@ -140,7 +140,7 @@ void KeepScreenAtLastKey() {
 // Runs the Configurator in the current folder with the scripted codes;
 // returns its exit code, and leaves its screen in shotCells.
 int RunWithScriptedKeys(const std::string& codes) {
-  ExitProc = nullptr;
+  ClearExitHandlers();
   ResetTextScreen();
   UseSettableClock(Noon);
   StartScriptedKeyboard();

@@ -219,18 +219,19 @@ void HiddenCursorWait() {
 }
 
 int previousHandlerRuns = 0;
-ExitHandler exitProcSeenByPrevious = nullptr;
+int handlersLeftForPrevious = -1;
 void PreviousExitHandler() {
   ++previousHandlerRuns;
-  exitProcSeenByPrevious = ExitProc;
+  handlersLeftForPrevious = ExitHandlerCount();
 }
 
 TEST(EndOnTimeout, ShowsTimeExpiredInLightRedWaitsThreeSecondsAndEndsWithCodeZero) {
   StartTestMachine(At(12, 0, 30));
   UseCountingKeyboard();
-  ExitProc = PreviousExitHandler;
+  ClearExitHandlers();
+  PushExitHandler(PreviousExitHandler);
   InitConsole();
-  EXPECT_EQ(ExitProc, ConsoleExitStep);
+  EXPECT_EQ(NewestExitHandler(), ConsoleExitStep);
   previousHandlerRuns = 0;
   expired = false;
   ExpiryHook = RecordExpiry;
@@ -246,19 +247,23 @@ TEST(EndOnTimeout, ShowsTimeExpiredInLightRedWaitsThreeSecondsAndEndsWithCodeZer
   EXPECT_FALSE(CursorVisible()) << "the cursor stays as it was";
   EXPECT_TRUE(expired);
   EXPECT_EQ(expiredAfterWaitMonotonic, 510'000 + 3000);
-  // The Console's exit step ran and handed the chain on to the handler
-  // that was current before InitConsole, which ran once.
+  // The chain went on past the Console's exit step to the handler pushed
+  // before InitConsole, which ran once, last.
   EXPECT_EQ(previousHandlerRuns, 1);
-  EXPECT_EQ(exitProcSeenByPrevious, nullptr);
-  EXPECT_EQ(ExitProc, nullptr);
+  EXPECT_EQ(handlersLeftForPrevious, 0);
+  EXPECT_EQ(ExitHandlerCount(), 0);
 }
 
-TEST(ConsoleExitStep, PutsBackTheHandlerItReplaced) {
+TEST(ConsoleExitStep, StandsOnTheChainAboveTheHandlersBeforeItAndLeavesThemThere) {
   StartTestMachine();
-  ExitProc = PreviousExitHandler;
+  ClearExitHandlers();
+  PushExitHandler(PreviousExitHandler);
   InitConsole();
+  ASSERT_EQ(ExitHandlerCount(), 2);
+  EXPECT_EQ(NewestExitHandler(), ConsoleExitStep);
   ConsoleExitStep();
-  EXPECT_EQ(ExitProc, PreviousExitHandler);
+  EXPECT_EQ(ExitHandlerCount(), 2);
+  EXPECT_EQ(NewestExitHandler(), ConsoleExitStep);
 }
 
 }  // namespace

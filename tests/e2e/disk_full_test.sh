@@ -18,7 +18,7 @@ MOUNTED=""
 
 unmount_work() {
   [ -n "$MOUNTED" ] || return 0
-  e2e_tmux kill-server >/dev/null 2>&1
+  e2e_end_everything
   e2e_wait_until 5 umount "$MOUNTED" 2>/dev/null
   mountpoint -q "$MOUNTED" && umount -l "$MOUNTED"
   MOUNTED=""

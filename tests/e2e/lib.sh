@@ -23,9 +23,45 @@ e2e_new_session() {
   return 1
 }
 
-e2e_cleanup() {
+# Every process the test starts carries this mark in its environment (tmux
+# hands it on to the panes), so that the end of the test can find any of
+# them still running: one that ignores SIGHUP outlives its tmux server.
+export KYTCFG_E2E_RUN="$E2E_SOCKET"
+
+# e2e_marked_pids [MARK]: the processes that carry this test's mark (or
+# MARK). The test's own shell and its subshells do not: the mark was set
+# after the shell had started.
+e2e_marked_pids() {
+  local file pid mark="${1:-$KYTCFG_E2E_RUN}"
+  for file in $(env -u KYTCFG_E2E_RUN grep -lsxz "KYTCFG_E2E_RUN=$mark" /proc/[0-9]*/environ); do
+    pid=${file#/proc/}
+    echo "${pid%/environ}"
+  done
+}
+e2e_nothing_left() { [ -z "$(e2e_marked_pids)" ]; }
+
+# e2e_end_everything: ends the tmux server, and with it what runs in its
+# panes. Whatever is still running after that was left behind by a fault of
+# the test or of the program: it is named, killed, and the test fails.
+E2E_LEFT_BEHIND=0
+e2e_end_everything() {
   e2e_tmux kill-server >/dev/null 2>&1
+  e2e_wait_until 3 e2e_nothing_left && return 0
+  local left pid
+  left=$(e2e_marked_pids)
+  [ -n "$left" ] || return 0
+  echo "FAIL processes left behind:"
+  for pid in $left; do echo "     $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"; done
+  kill -KILL $left 2>/dev/null
+  e2e_wait_until 3 e2e_nothing_left
+  E2E_LEFT_BEHIND=1
+}
+
+# The exit trap: a test that left a process behind fails, whatever it said.
+e2e_cleanup() {
+  e2e_end_everything
   rm -rf "$E2E_DIR"
+  [ "$E2E_LEFT_BEHIND" -eq 0 ] || exit 1
 }
 trap e2e_cleanup EXIT
 

@@ -10,12 +10,14 @@ PROBE="${BUILD_DIR:?}/presenter_probe"
 
 # probe_start [TERM]: runs the probe in a new pane; its pid goes to
 # $WORK/.pid, its exit code to $WORK/.rc. The wrapper ignores SIGHUP so that
-# it can record the code of a probe whose terminal went away.
+# it can record the code of a probe whose terminal went away; the sleep that
+# keeps the pane for reading takes SIGHUP again, so that it ends with the
+# tmux server, and does not start once the terminal is gone.
 probe_start() {
   e2e_tmux kill-server >/dev/null 2>&1
   rm -f "$WORK/.rc" "$WORK/.pid"
   e2e_new_session -d -x 80 -y 25 -c "$WORK" \
-    "trap '' HUP; ulimit -c 0; stty -g > '$WORK/.stty-before'; TERM=${1:-tmux-256color} sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$PROBE'; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
+    "trap '' HUP; ulimit -c 0; stty -g > '$WORK/.stty-before'; TERM=${1:-tmux-256color} sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$PROBE'; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after' && trap - HUP && sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
   e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1

@@ -17,7 +17,7 @@
 #include "platform/text_screen.h"
 
 void StartTestMachine(int32_t clockMs) {
-  ExitProc = nullptr;
+  ClearExitHandlers();
   AfterKeyRead = nullptr;
   ResetTextScreen();
   UseSettableClock(clockMs);

@@ -31,13 +31,13 @@ struct KeyCase {
 constexpr int64_t NoSettle = -1;
 
 std::string Decode(const KeyCase& c) {
-  ResetKeyDecoder();
+  KeyDecoder decoder;
   decoded.clear();
   for (const Read& read : c.reads) {
-    DecodeTerminalBytes(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size(),
-                        read.atMs, Collect);
+    DecodeTerminalBytes(decoder, reinterpret_cast<const uint8_t*>(read.bytes.data()),
+                        read.bytes.size(), read.atMs, Collect);
   }
-  if (c.settleAtMs >= 0) SettleKeyDecoder(c.settleAtMs, Collect);
+  if (c.settleAtMs >= 0) SettleKeyDecoder(decoder, c.settleAtMs, Collect);
   return decoded;
 }
 
@@ -153,17 +153,29 @@ TEST(TerminalKeys, DecodesTerminalBytesIntoPcKeyCodes) {
 }
 
 TEST(TerminalKeys, SaysHowLongTheHeldStartOfASequenceMayWait) {
-  ResetKeyDecoder();
+  KeyDecoder decoder;
   decoded.clear();
-  EXPECT_EQ(KeyDecoderWaitMs(0), -1) << "nothing held";
-  DecodeTerminalBytes(reinterpret_cast<const uint8_t*>("\x1b"), 1, 100, Collect);
-  EXPECT_EQ(KeyDecoderWaitMs(110), 15);
-  EXPECT_EQ(KeyDecoderWaitMs(125), 0);
-  SettleKeyDecoder(124, Collect);
+  EXPECT_EQ(KeyDecoderWaitMs(decoder, 0), -1) << "nothing held";
+  DecodeTerminalBytes(decoder, reinterpret_cast<const uint8_t*>("\x1b"), 1, 100, Collect);
+  EXPECT_EQ(KeyDecoderWaitMs(decoder, 110), 15);
+  EXPECT_EQ(KeyDecoderWaitMs(decoder, 125), 0);
+  SettleKeyDecoder(decoder, 124, Collect);
   EXPECT_EQ(decoded, "") << "settled before its time";
-  SettleKeyDecoder(125, Collect);
+  SettleKeyDecoder(decoder, 125, Collect);
   EXPECT_EQ(decoded, "27");
-  EXPECT_EQ(KeyDecoderWaitMs(125), -1) << "nothing held after settling";
+  EXPECT_EQ(KeyDecoderWaitMs(decoder, 125), -1) << "nothing held after settling";
+}
+
+TEST(TerminalKeys, EachDecoderKeepsItsOwnUnfinishedSequence) {
+  KeyDecoder first;
+  KeyDecoder second;
+  decoded.clear();
+  DecodeTerminalBytes(first, reinterpret_cast<const uint8_t*>("\x1b["), 2, 0, Collect);
+  DecodeTerminalBytes(second, reinterpret_cast<const uint8_t*>("x\x1b"), 2, 1, Collect);
+  DecodeTerminalBytes(first, reinterpret_cast<const uint8_t*>("A"), 1, 2, Collect);
+  EXPECT_EQ(decoded, "120 0 72") << "x between the halves of Up, from another stream";
+  EXPECT_EQ(KeyDecoderWaitMs(first, 2), -1);
+  EXPECT_EQ(KeyDecoderWaitMs(second, 2), 24) << "the Esc held since 1 ms";
 }
 
 }  // namespace
