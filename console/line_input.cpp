@@ -22,7 +22,7 @@ void EchoStored(uint8_t key, bool masked) {
   if (masked) {
     WritePipe("*");
   } else if (key == Bar) {
-    WritePipe("|c");  // a lone bar would be read as the start of a code
+    WritePipe(ShownBar);
   } else {
     WritePipe(ShortText::OfByte(key));
   }

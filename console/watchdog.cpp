@@ -64,11 +64,9 @@ void InitConsole() {
   LastReading = NoReading;
   IdleHook = DoNothing;
   ExpiryHook = DoNothing;
-  PausePrompt = "|e|\x0e"
-                "Press |9[|\x0b"
-                "ENTER|9] |\x0e"
-                "to continue...";
-  PauseTrailer = "|e|e";
+  PausePrompt = NewLine + Yellow + "Press " + LightBlue + "[" + LightCyan + "ENTER" + LightBlue +
+                "] " + Yellow + "to continue...";
+  PauseTrailer = NewLine + NewLine;
   SavedCursorShape[0] = 0;
   SavedCursorShape[1] = 0;
 }
@@ -92,8 +90,7 @@ void CheckTimeLimits() {
 }
 
 void EndOnTimeout() {
-  WritePipe("|\x0c"
-            "Time expired!|e");
+  WritePipe(LightRed + "Time expired!" + NewLine);
   WaitMilliseconds(3000);
   ExpiryHook();
   EndProgram(0);

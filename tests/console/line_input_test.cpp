@@ -179,6 +179,19 @@ TEST(PauseForEnter, WaitsForEnterOnlyAndEchoesNothing) {
   EXPECT_EQ(ScriptedKeysLeft(), 1);  // the key after Enter is left for the next reader
 }
 
+TEST(PauseForEnter, ShowsItsOwnPromptInYellowBlueAndCyan) {
+  StartTestMachine();
+  ScriptKeys("\r");
+  PauseForEnter();
+  ASSERT_EQ(TrimmedRow(2), "Press [ENTER] to continue...");
+  const std::string colours = "YYYYYYBCCCCCBBYYYYYYYYYYYYYY";  // Yellow, light Blue, light Cyan
+  for (int column = 1; column <= static_cast<int>(colours.size()); ++column) {
+    char colour = colours[static_cast<size_t>(column - 1)];
+    uint8_t attribute = colour == 'Y' ? 0x0E : colour == 'B' ? 0x09 : 0x0B;
+    EXPECT_EQ(AttributeAt(column, 2), attribute) << "column " << column;
+  }
+}
+
 TEST(PauseForEnter, WritesTheCallersPrompt) {
   StartTestMachine();
   PausePrompt = "|\x0f"

@@ -30,10 +30,6 @@ TEST(Watchdog, InitConsoleGivesTheStartValues) {
   EXPECT_EQ(IdleMinutes, 0);
   EXPECT_EQ(LastLimitSeen, 2'147'483'647);
   EXPECT_EQ(LastReading, 2'147'483'647);
-  EXPECT_EQ(PausePrompt.String(), "|e|\x0e"
-                                  "Press |9[|\x0b"
-                                  "ENTER|9] |\x0e"
-                                  "to continue...");
   EXPECT_EQ(PauseTrailer.String(), "|e|e");
 }
 
