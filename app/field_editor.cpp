@@ -37,7 +37,7 @@ ShortText EditLine(ShortText old, uint8_t helpIndex, bool masked) {
   WritePipe(LightBlue + HelpLine(helpIndex) + NewLine);
   WritePipe(White + "New Line (or hit ENTER to keep):" + NewLine);
   ShowCursor();
-  ShortText answer = ReadLine(masked ? "@ATRSK" : "", AnswerLength);
+  ShortText answer = ReadLine(masked ? ReadMode::Masked : ReadMode::Echo, AnswerLength);
   HideCursor();
   if (answer.Empty()) return old;
   // A lone space is how a field is cleared; every other answer is kept

@@ -58,7 +58,7 @@ void WriteQuitAndPrompt() {
 
 uint8_t ReadOptionKey() {
   ShowCursor();
-  uint8_t key = PromptKey("");
+  uint8_t key = PromptKey();
   HideCursor();
   return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key;
 }

@@ -103,7 +103,6 @@ void MainMenu() {
 }
 
 void RunConfigurator() {
-  PausePrompt = SpaceString(33) + HitEnterText;
   ShowStartupScreen();
   LoadScriptFiles();
   LoadHelpFile();
@@ -111,8 +110,7 @@ void RunConfigurator() {
   WritePipe(SpaceString(34) + White + "Success!");
   MoveCursor(1, 13);
   ShowCursor();
-  PauseForEnter();
-  PausePrompt = HitEnterText;
+  PauseForEnter(SpaceString(33) + HitEnterText);
   MainMenu();
   ExitConfigurator();
 }

@@ -24,9 +24,6 @@ void TroubleshootingScreen() {
     WritePipe(FitField(ProblemText(k), TextWidth) + Separator +
               FitField(SolutionText(k), TextWidth) + NewLine);
   }
-  // The pause waits with the cursor hidden, [Hit Enter] centred on row 24;
-  // every other pause of the program shows the prompt without the spaces.
-  PausePrompt = SpaceString(33) + HitEnterText;
-  PauseForEnter();
-  PausePrompt = HitEnterText;
+  // The pause waits with the cursor hidden, [Hit Enter] centred on row 24.
+  PauseForEnter(SpaceString(33) + HitEnterText);
 }

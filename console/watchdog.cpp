@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/line_input.h"
+#include "console/pipe_output.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
@@ -64,9 +64,6 @@ void InitConsole() {
   LastReading = NoReading;
   IdleHook = DoNothing;
   ExpiryHook = DoNothing;
-  PausePrompt = NewLine + Yellow + "Press " + LightBlue + "[" + LightCyan + "ENTER" + LightBlue +
-                "] " + Yellow + "to continue...";
-  PauseTrailer = NewLine + NewLine;
   SavedCursorShape[0] = 0;
   SavedCursorShape[1] = 0;
 }

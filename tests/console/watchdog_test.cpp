@@ -30,7 +30,6 @@ TEST(Watchdog, InitConsoleGivesTheStartValues) {
   EXPECT_EQ(IdleMinutes, 0);
   EXPECT_EQ(LastLimitSeen, 2'147'483'647);
   EXPECT_EQ(LastReading, 2'147'483'647);
-  EXPECT_EQ(PauseTrailer.String(), "|e|e");
 }
 
 TEST(Watchdog, FirstCheckAtNoonSetsTheDeadlineOnTheNextDay) {
