@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/main_menu.h"
-#include "console/watchdog.h"
+#include "console/console_start.h"
 #include "platform/program_end.h"
 #include "terminal/terminal.h"
 

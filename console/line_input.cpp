@@ -48,7 +48,7 @@ bool TakeWaitingKey(uint8_t& key) {
     return false;
   }
   // Every key read counts as activity, even one the line then ignores.
-  IdleMinutes = 0;
+  NoteKeyActivity();
   key = ReadKey();
   return true;
 }
@@ -63,7 +63,7 @@ ShortText ReadLine(ReadMode mode, uint8_t maximumLength) {
   do {
     uint8_t key = 0;
     CheckTimeLimits();  // ends the program when a limit is reached
-    IdleHook();
+    RunIdleHook();
     if (TakeWaitingKey(key)) entered = HandleKey(line, key, maximumLength, masked);
   } while (!entered && !(singleKey && line.length == maximumLength));
   return line;

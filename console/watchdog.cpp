@@ -7,6 +7,8 @@
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 
+namespace {
+
 int32_t TimeLimitMinutes;
 uint16_t IdleLimitMinutes;
 bool IdleCheckOn;
@@ -18,8 +20,6 @@ int32_t LastReading;
 void (*IdleHook)();
 void (*ExpiryHook)();
 
-namespace {
-
 constexpr int32_t MsPerMinute = 60'000;
 constexpr int32_t MaxLimitMinutes = 1440;
 // A target past this reading falls on the next day. Subtracting it rather
@@ -27,8 +27,6 @@ constexpr int32_t MaxLimitMinutes = 1440;
 constexpr int32_t LastReadingOfDay = 86'399'990;
 // No reading of the day lies in this minute; the first check counts a change.
 constexpr int32_t NoReading = 2'147'483'647;
-
-ExitHandler exitProcBeforeConsole = nullptr;
 
 void DoNothing() {}
 
@@ -50,10 +48,7 @@ void ComputeDeadline(int32_t reading) {
 
 }  // namespace
 
-void InitConsole() {
-  exitProcBeforeConsole = ExitProc;
-  ExitProc = ConsoleExitStep;
-
+void ResetWatchdog() {
   TimeLimitMinutes = MaxLimitMinutes;
   IdleLimitMinutes = 10;
   IdleCheckOn = true;
@@ -64,12 +59,26 @@ void InitConsole() {
   LastReading = NoReading;
   IdleHook = DoNothing;
   ExpiryHook = DoNothing;
-  SavedCursorShape[0] = 0;
-  SavedCursorShape[1] = 0;
 }
 
-// Hands the exit chain on to the handler that was current before the Console.
-void ConsoleExitStep() { ExitProc = exitProcBeforeConsole; }
+void SetTimeLimit(int32_t minutes) { TimeLimitMinutes = minutes; }
+void SetIdleCheck(bool on) { IdleCheckOn = on; }
+void SetIdleHook(void (*hook)()) { IdleHook = hook; }
+void SetExpiryHook(void (*hook)()) { ExpiryHook = hook; }
+
+WatchdogView ViewWatchdog() {
+  return {.timeLimitMinutes = TimeLimitMinutes,
+          .idleLimitMinutes = IdleLimitMinutes,
+          .idleCheckOn = IdleCheckOn,
+          .idleMinutes = IdleMinutes,
+          .lastLimitSeen = LastLimitSeen,
+          .deadline = Deadline,
+          .windowEnd = WindowEnd,
+          .lastReading = LastReading};
+}
+
+void NoteKeyActivity() { IdleMinutes = 0; }
+void RunIdleHook() { IdleHook(); }
 
 void CheckTimeLimits() {
   if (TimeLimitMinutes > MaxLimitMinutes) TimeLimitMinutes = MaxLimitMinutes;
