@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/main_menu.h"
-#include "console/watchdog.h"
+#include "console/console_start.h"
 #include "kytcfg_version.h"
 #include "platform/exit_codes.h"
 #include "platform/program_end.h"

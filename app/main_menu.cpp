@@ -15,38 +15,43 @@ namespace {
 
 constexpr uint8_t Esc = 27;
 
-// The menu's texts keep one line each, as they stand on the screen.
-// clang-format off
+// "(1) Label": the key in light magenta between magenta brackets, the label
+// in white, then the file it edits (if any) in light cyan.
+PipeText MenuOption(uint8_t key, PipeText label, PipeText file = PipeText()) {
+  PipeText option =
+      Magenta + "(" + LightMagenta + ShortText::OfByte(key) + Magenta + ") " + White + label;
+  return file.Empty() ? option : option + LightCyan + file;
+}
+
 PipeText MovementOptionLine() {
   const ScriptLine& name = ConfigLines[2];
   uint8_t padding = name.length < 8 ? static_cast<uint8_t>(8 - name.length) : 0;
-  return "|\x05(|d2|\x05) |\x0f" "Edit Movements          |\x0b(" + name + SpaceString(padding) +
-         ".MOV)|e";
+  return MenuOption('2', "Edit Movements          ", "(" + name + SpaceString(padding) + ".MOV)") +
+         NewLine;
 }
 
 PipeText SaveOptionLine() {
-  const PipeText start = "|\x05(|d6|\x05) |\x0fSave Changes            |\x0b(";
-  if (!ChangesMade) return start + "            )|e|e";
-  return start + (SaveOnExit ? "  ON EXIT   )|e|e" : "  DISCARD   )|e|e");
+  PipeText state = "            ";
+  if (ChangesMade) state = SaveOnExit ? "  ON EXIT   " : "  DISCARD   ";
+  return MenuOption('6', "Save Changes            ", "(" + state + ")") + NewLine + NewLine;
 }
 
 void DrawMainMenu() {
   ClearScreenWithStatus();
   WritePipe(TitleLine);
-  WritePipe(SpaceString(31) + "|\x0fM|\x07" "ain |\x0fM|\x07" "enu|e|e");
-  WritePipe("|\x0fO|\x07ptions|\x0c:|e|e");
-  WritePipe("|\x05(|d1|\x05) |\x0f" "Edit Main Configuration |\x0b(KYT     .CFG)|e");
+  WritePipe(SpaceString(31) + White + "M" + LightGray + "ain " + White + "M" + LightGray + "enu" +
+            NewLine + NewLine);
+  WritePipe(White + "O" + LightGray + "ptions" + LightRed + ":" + NewLine + NewLine);
+  WritePipe(MenuOption('1', "Edit Main Configuration ", "(KYT     .CFG)") + NewLine);
   WritePipe(MovementOptionLine());
-  WritePipe("|\x05(|d3|\x05) |\x0f" "Edit Timed Spells       |\x0b(KYT     .SPL)|e");
-  WritePipe("|\x05(|d4|\x05) |\x0f" "Edit PVP Information    |\x0b(KYT     .PVP)|e|e");
-  WritePipe("|\x05(|d5|\x05) |\x0f" "Edit Relog Information  |\x0b(RELOG   .KYT)|e|e");
+  WritePipe(MenuOption('3', "Edit Timed Spells       ", "(KYT     .SPL)") + NewLine);
+  WritePipe(MenuOption('4', "Edit PVP Information    ", "(KYT     .PVP)") + NewLine + NewLine);
+  WritePipe(MenuOption('5', "Edit Relog Information  ", "(RELOG   .KYT)") + NewLine + NewLine);
   WritePipe(SaveOptionLine());
-  WritePipe("|\x05(|d7|\x05) |\x0fTroubleshooting|e");
-  WritePipe("|e|\x05(|d0|\x05) |\x0fQuit|e|e");
-  WritePipe("|\x0fYour Option|\x0c: |\x0b");
+  WritePipe(MenuOption('7', "Troubleshooting") + NewLine);
+  WritePipe(NewLine + MenuOption('0', "Quit") + NewLine + NewLine);
+  WritePipe(White + "Your Option" + LightRed + ": " + LightCyan);
 }
-
-// clang-format on
 
 // Acts on one menu key (upper case); false when the key leaves the menu.
 bool ActOnMenuKey(uint8_t key) {
@@ -66,12 +71,12 @@ bool ActOnMenuKey(uint8_t key) {
   return true;
 }
 
-// clang-format off
 void ShowStartupScreen() {
   HideCursor();
   ClearScreenWithStatus();
   WritePipe(TitleLine);
-  WritePipe(SpaceString(31) + "|\x0fP|\x07reparing |\x0f" "F|\x07iles...|e");
+  WritePipe(SpaceString(31) + White + "P" + LightGray + "reparing " + White + "F" + LightGray +
+            "iles..." + NewLine);
   ShowStatus(StartupStatusText);
 }
 
@@ -80,13 +85,12 @@ void ExitConfigurator() {
   WritePipe(TitleLine);
   if (ChangesMade && SaveOnExit) {
     SaveScriptFiles();
-    WritePipe("|\x0f" "Changes saved.|e");
+    WritePipe(White + "Changes saved." + NewLine);
   }
-  WritePipe("|\x0fThanks for using KYT! Good Luck!|e|\x07");
+  WritePipe(White + "Thanks for using KYT! Good Luck!" + NewLine + LightGray);
   ShowCursor();
   EndProgram(ExitDone);
 }
-// clang-format on
 
 }  // namespace
 
@@ -100,16 +104,14 @@ void MainMenu() {
 }
 
 void RunConfigurator() {
-  PausePrompt = SpaceString(33) + HitEnterText;
   ShowStartupScreen();
   LoadScriptFiles();
   LoadHelpFile();
   MoveCursor(1, 10);
-  WritePipe(SpaceString(34) + "|\x0fSuccess!");
+  WritePipe(SpaceString(34) + White + "Success!");
   MoveCursor(1, 13);
   ShowCursor();
-  PauseForEnter();
-  PausePrompt = HitEnterText;
+  PauseForEnter(SpaceString(33) + HitEnterText);
   MainMenu();
   ExitConfigurator();
 }

@@ -24,12 +24,12 @@ ScriptLine& PutLine(int16_t item) { return RelogLines[2 * static_cast<ptrdiff_t>
 void DrawRelogItem(int16_t item) {
   ClearScreenWithStatus();
   WritePipe(TitleLine);
-  WritePipe("    |\x0fRelog Sequence Item #|\x0b" + DecimalText(item) + "|e");
+  WritePipe("    " + White + "Relog Sequence Item #" + LightCyan + DecimalText(item) + NewLine);
   // Both values end in column 79: 10 + 69 and 9 + 70 cells.
-  WritePipe(OptionLabel('1', "When: ") + FitField(WhenLine(item), 69) + "|e");
-  WritePipe(OptionLabel('2', "Put: ") + FitField(PutLine(item), 70) + "|e|e");
-  WritePipe(OptionLabel('-', "Scroll backward|e"));
-  WritePipe(OptionLabel('+', "Scroll forward|e|e"));
+  WritePipe(OptionLabel('1', "When: ") + FitField(WhenLine(item), 69) + NewLine);
+  WritePipe(OptionLabel('2', "Put: ") + FitField(PutLine(item), 70) + NewLine + NewLine);
+  WritePipe(OptionLabel('-', "Scroll backward" + NewLine));
+  WritePipe(OptionLabel('+', "Scroll forward" + NewLine + NewLine));
   WriteQuitAndPrompt();
 }
 

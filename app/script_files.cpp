@@ -73,7 +73,7 @@ ShortText MovementFileName(const char* extension) { return ConfigLines[2] + exte
 
 void StopIfMissing(const ShortText& name) {
   if (FileExists(name)) return;
-  WritePipe("|\x0c" + name + " not found!");
+  WritePipe(LightRed + name + " not found!");
   EndProgram(ExitFileMissing);
 }
 

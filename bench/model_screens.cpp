@@ -4,7 +4,7 @@
 
 #include "app/main_menu.h"
 #include "bench/utf8.h"
-#include "console/watchdog.h"
+#include "console/console_start.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"

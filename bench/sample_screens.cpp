@@ -6,7 +6,7 @@
 #include "app/main_menu.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
-#include "console/watchdog.h"
+#include "console/console_start.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "console/line_input.h"
+#include "console/pipe_output.h"
 #include "platform/clock.h"
 #include "platform/exit_codes.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
+
+namespace {
 
 int32_t TimeLimitMinutes;
 uint16_t IdleLimitMinutes;
@@ -18,8 +20,6 @@ int32_t WindowEnd;
 int32_t LastReading;
 void (*IdleHook)();
 void (*ExpiryHook)();
-
-namespace {
 
 constexpr int32_t MsPerMinute = 60'000;
 constexpr int32_t MaxLimitMinutes = 1440;
@@ -49,9 +49,7 @@ void ComputeDeadline(int32_t reading) {
 
 }  // namespace
 
-void InitConsole() {
-  PushExitHandler(ConsoleExitStep);
-
+void ResetWatchdog() {
   TimeLimitMinutes = MaxLimitMinutes;
   IdleLimitMinutes = 10;
   IdleCheckOn = true;
@@ -62,18 +60,26 @@ void InitConsole() {
   LastReading = NoReading;
   IdleHook = DoNothing;
   ExpiryHook = DoNothing;
-  PausePrompt = "|e|\x0e"
-                "Press |9[|\x0b"
-                "ENTER|9] |\x0e"
-                "to continue...";
-  PauseTrailer = "|e|e";
-  SavedCursorShape[0] = 0;
-  SavedCursorShape[1] = 0;
 }
 
-// The Console's place on the exit chain. The chain pops it before the call,
-// which leaves it nothing to hand on and nothing else to undo.
-void ConsoleExitStep() {}
+void SetTimeLimit(int32_t minutes) { TimeLimitMinutes = minutes; }
+void SetIdleCheck(bool on) { IdleCheckOn = on; }
+void SetIdleHook(void (*hook)()) { IdleHook = hook; }
+void SetExpiryHook(void (*hook)()) { ExpiryHook = hook; }
+
+WatchdogView ViewWatchdog() {
+  return {.timeLimitMinutes = TimeLimitMinutes,
+          .idleLimitMinutes = IdleLimitMinutes,
+          .idleCheckOn = IdleCheckOn,
+          .idleMinutes = IdleMinutes,
+          .lastLimitSeen = LastLimitSeen,
+          .deadline = Deadline,
+          .windowEnd = WindowEnd,
+          .lastReading = LastReading};
+}
+
+void NoteKeyActivity() { IdleMinutes = 0; }
+void RunIdleHook() { IdleHook(); }
 
 void CheckTimeLimits() {
   if (TimeLimitMinutes > MaxLimitMinutes) TimeLimitMinutes = MaxLimitMinutes;
@@ -91,8 +97,7 @@ void CheckTimeLimits() {
 }
 
 void EndOnTimeout() {
-  WritePipe("|\x0c"
-            "Time expired!|e");
+  WritePipe(LightRed + "Time expired!" + NewLine);
   WaitMilliseconds(3000);
   ExpiryHook();
   EndProgram(ExitDone);

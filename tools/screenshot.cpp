@@ -19,7 +19,7 @@
 #include <string>
 
 #include "app/main_menu.h"
-#include "console/watchdog.h"
+#include "console/console_start.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"

@@ -8,7 +8,7 @@ cd "${SOURCE_DIR:?}"
 hits=$(grep -rnE '\\x[0-9A-Fa-f]{3}' --include='*.cpp' --include='*.h' app console platform tools tests 2>/dev/null |
   grep -vE '^[^:]+:[0-9]+:[[:space:]]*//')
 if [ -n "$hits" ]; then
-  echo "Hex escapes that swallow the next character (split the literal: \"|\\x0b\" \"E...\"):"
+  echo "Hex escapes that swallow the next character (name the colour: LightCyan + \"E...\"):"
   echo "$hits"
   exit 1
 fi

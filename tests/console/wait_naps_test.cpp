@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/console_start.h"
 #include "console/line_input.h"
 #include "console/watchdog.h"
 #include "platform/clock.h"
@@ -22,8 +23,9 @@ namespace {
 // (idle count, reading of the check that reached it), in order.
 std::vector<std::pair<int32_t, int32_t>> idleSteps;
 void RecordIdleStep() {
-  if (idleSteps.empty() || idleSteps.back().first != IdleMinutes) {
-    idleSteps.push_back({IdleMinutes, ClockMs()});
+  int32_t idleMinutes = ViewWatchdog().idleMinutes;
+  if (idleSteps.empty() || idleSteps.back().first != idleMinutes) {
+    idleSteps.push_back({idleMinutes, ClockMs()});
   }
 }
 
@@ -33,7 +35,7 @@ void WaitForEnter() { PauseForEnter(); }
 void CheckWithoutPause() {
   for (;;) {
     CheckTimeLimits();
-    IdleHook();
+    RunIdleHook();
     AdvanceSettableClock(1);
     if (MonotonicMs() > MsOfDay) EndProgram(RunawayExitCode);
   }
@@ -50,9 +52,9 @@ Seen RunWatched(void (*wait)(), int32_t firstReading, int32_t stepMs, int32_t li
   StartTestMachine(firstReading);
   UseSettableClock(firstReading, stepMs);
   UseCountingKeyboard();
-  TimeLimitMinutes = limitMinutes;
+  SetTimeLimit(limitMinutes);
   idleSteps.clear();
-  IdleHook = RecordIdleStep;
+  SetIdleHook(RecordIdleStep);
   int exitCode = RunProgram(wait);
   return {exitCode, idleSteps, Keyboard.firstSleepReading, Keyboard.naps};
 }
@@ -98,7 +100,7 @@ TEST_P(Naps, NeverSleepPastAChangeOfMinuteOrTheDeadline) {
     SCOPED_TRACE(testing::Message() << "nap of " << nap.timeoutMs << " ms at " << nap.startReading);
     EXPECT_LE(nap.startReading % 60'000 + nap.timeoutMs, 60'000);
     if (c.limitMinutes < 1440) {
-      int32_t deadline = Deadline;  // still as the run computed it
+      int32_t deadline = ViewWatchdog().deadline;  // still as the run computed it
       int64_t sinceStart = (nap.startReading - c.firstReading + MsOfDay) % MsOfDay;
       int64_t deadlineSinceStart = (deadline - c.firstReading + MsOfDay) % MsOfDay;
       EXPECT_LE(sinceStart + nap.timeoutMs, deadlineSinceStart);
@@ -137,6 +139,17 @@ struct NapRuleCase {
 };
 void PrintTo(const NapRuleCase& c, std::ostream* out) { *out << c.name; }
 
+// After the first check at 12:00:30 (one change of minute counted), a check
+// at each of the next nine minutes brings the idle count to its limit of ten
+// without ending the program: the idle test comes before the counting.
+void CountNineMoreMinutes() {
+  for (int minute = 1; minute <= 9; ++minute) {
+    SetSettableClock(At(12, minute, 30));
+    CheckTimeLimits();
+  }
+  ASSERT_EQ(ViewWatchdog().idleMinutes, 10);
+}
+
 const NapRuleCase NapRuleCases[] = {
     {"until the next minute", At(12, 0, 30), 1440, [] {}, 30'000},
     {"until the next minute from its last hundredth", At(12, 0, 59, 99), 1440, [] {}, 10},
@@ -157,12 +170,12 @@ const NapRuleCase NapRuleCases[] = {
      0},
     {"not at all when the reading fell below the window", At(12, 0, 30), 1440,
      [] { SetSettableClock(At(12, 0, 20)); }, 0},
-    {"not at all once the idle count is at its limit", At(12, 0, 30), 1440,
-     [] { IdleMinutes = 10; }, 0},
+    {"not at all once the idle count is at its limit", At(12, 0, 30), 1440, CountNineMoreMinutes,
+     0},
     {"a minute when the limits are off and the idle count is at its limit", At(12, 0, 30), 0,
-     [] { IdleMinutes = 10; }, 60'000},
+     CountNineMoreMinutes, 60'000},
     {"not at all when the limit changed since the check", At(12, 0, 30), 1440,
-     [] { TimeLimitMinutes = 60; }, 0},
+     [] { SetTimeLimit(60); }, 0},
     {"not at all before the first check", At(12, 0, 30), 1440, [] { InitConsole(); }, 0},
 };
 
@@ -171,7 +184,7 @@ class NapRule : public testing::TestWithParam<NapRuleCase> {};
 TEST_P(NapRule, LastsUntilTheVerdictCanChange) {
   const NapRuleCase& c = GetParam();
   StartTestMachine(c.checkReading);
-  TimeLimitMinutes = c.limitMinutes;
+  SetTimeLimit(c.limitMinutes);
   CheckTimeLimits();
   c.afterCheck();
   EXPECT_EQ(WatchdogNapMs(), c.napMs);
@@ -185,12 +198,12 @@ INSTANTIATE_TEST_SUITE_P(Table, NapRule, testing::ValuesIn(NapRuleCases), CaseNa
 TEST(Naps, AClockSetBackIsSeenAsALoopWithoutPauseSeesIt) {
   StartTestMachine(At(12, 0, 30));
   UseCountingKeyboard();
-  IdleCheckOn = false;
+  SetIdleCheck(false);
   // A key at 12:00:40, then the clock is set back to 12:00:20.
   ScriptKeysAt(10'000, "x");
-  IdleHook = [] {
+  SetIdleHook([] {
     if (MonotonicMs() == 10'000 && ClockMs() == At(12, 0, 40)) SetSettableClock(At(12, 0, 20));
-  };
+  });
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
   EXPECT_EQ(Keyboard.firstSleepReading, At(12, 0, 30, 1));
 }

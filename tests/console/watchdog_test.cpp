@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_start.h"
 #include "console/line_input.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
@@ -19,32 +20,38 @@
 
 namespace {
 
+int hookRuns = 0;
+void CountHookRun() { ++hookRuns; }
+
 TEST(Watchdog, InitConsoleGivesTheStartValues) {
   StartTestMachine();
-  IdleMinutes = 7;
-  TimeLimitMinutes = 3;
+  SetTimeLimit(3);
+  SetIdleCheck(false);
+  SetIdleHook(CountHookRun);
+  SetExpiryHook(CountHookRun);
+  CheckTimeLimits();
   InitConsole();
-  EXPECT_EQ(TimeLimitMinutes, 1440);
-  EXPECT_EQ(IdleLimitMinutes, 10);
-  EXPECT_TRUE(IdleCheckOn);
-  EXPECT_EQ(IdleMinutes, 0);
-  EXPECT_EQ(LastLimitSeen, 2'147'483'647);
-  EXPECT_EQ(LastReading, 2'147'483'647);
-  EXPECT_EQ(PausePrompt.String(), "|e|\x0e"
-                                  "Press |9[|\x0b"
-                                  "ENTER|9] |\x0e"
-                                  "to continue...");
-  EXPECT_EQ(PauseTrailer.String(), "|e|e");
+  WatchdogView view = ViewWatchdog();
+  EXPECT_EQ(view.timeLimitMinutes, 1440);
+  EXPECT_EQ(view.idleLimitMinutes, 10);
+  EXPECT_TRUE(view.idleCheckOn);
+  EXPECT_EQ(view.idleMinutes, 0);
+  EXPECT_EQ(view.lastLimitSeen, 2'147'483'647);
+  EXPECT_EQ(view.lastReading, 2'147'483'647);
+  hookRuns = 0;
+  RunIdleHook();
+  EXPECT_EQ(hookRuns, 0) << "the idle hook does nothing again";
 }
 
 TEST(Watchdog, FirstCheckAtNoonSetsTheDeadlineOnTheNextDay) {
   StartTestMachine(At(12, 0, 0));
   CheckTimeLimits();
-  EXPECT_EQ(Deadline, 43'200'010);
-  EXPECT_EQ(WindowEnd, 43'200'000);
-  EXPECT_EQ(LastLimitSeen, 1440);
-  EXPECT_EQ(IdleMinutes, 1);
-  EXPECT_EQ(LastReading, 43'200'000);
+  WatchdogView view = ViewWatchdog();
+  EXPECT_EQ(view.deadline, 43'200'010);
+  EXPECT_EQ(view.windowEnd, 43'200'000);
+  EXPECT_EQ(view.lastLimitSeen, 1440);
+  EXPECT_EQ(view.idleMinutes, 1);
+  EXPECT_EQ(view.lastReading, 43'200'000);
 }
 
 TEST(Watchdog, DeadlineOfALimitAsTheFirstCheckComputesIt) {
@@ -63,12 +70,13 @@ TEST(Watchdog, DeadlineOfALimitAsTheFirstCheckComputesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "limit " << c.limit << " at " << c.firstReading);
     StartTestMachine(c.firstReading);
-    TimeLimitMinutes = c.limit;
+    SetTimeLimit(c.limit);
     CheckTimeLimits();
-    EXPECT_EQ(TimeLimitMinutes, c.limitAfter);
-    EXPECT_EQ(LastLimitSeen, c.limitAfter);
-    EXPECT_EQ(Deadline, c.deadline);
-    EXPECT_EQ(WindowEnd, c.windowEnd);
+    WatchdogView view = ViewWatchdog();
+    EXPECT_EQ(view.timeLimitMinutes, c.limitAfter);
+    EXPECT_EQ(view.lastLimitSeen, c.limitAfter);
+    EXPECT_EQ(view.deadline, c.deadline);
+    EXPECT_EQ(view.windowEnd, c.windowEnd);
   }
 }
 
@@ -79,7 +87,7 @@ struct Check {
   int32_t idleMinutes;
 };
 std::vector<Check> checks;
-void RecordCheck() { checks.push_back({MonotonicMs(), ClockMs(), IdleMinutes}); }
+void RecordCheck() { checks.push_back({MonotonicMs(), ClockMs(), ViewWatchdog().idleMinutes}); }
 
 bool expired = false;
 int64_t expiredAfterWaitMonotonic = 0;
@@ -154,12 +162,12 @@ TEST_P(Limits, EndTheProgramAtTheFirstCheckFromTheMomentTheyAreDue) {
   const LimitCase& c = GetParam();
   StartTestMachine(c.firstReading);
   UseCountingKeyboard();
-  TimeLimitMinutes = c.limitMinutes;
+  SetTimeLimit(c.limitMinutes);
   for (const Key& key : c.keys) ScriptKeysAt(key.dueMs, std::string(1, key.code));
   checks.clear();
   expired = false;
-  IdleHook = RecordCheck;
-  ExpiryHook = RecordExpiry;
+  SetIdleHook(RecordCheck);
+  SetExpiryHook(RecordExpiry);
 
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
   ASSERT_TRUE(expired);
@@ -176,7 +184,7 @@ TEST(Limits, NeitherTheLastReadingOfTheDayNorNoonOfDayTwoEndsIt) {
   UseCountingKeyboard();
   for (const Key& key : EveryFiveMinutesForADay()) ScriptKeysAt(key.dueMs, "x");
   checks.clear();
-  IdleHook = RecordCheck;
+  SetIdleHook(RecordCheck);
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
 
   auto checkedAt = [](int64_t monotonic) {
@@ -193,7 +201,7 @@ TEST(Limits, TheIdleLimitEndsAtTheCheckAfterTheOneThatCountedTheTenthMinute) {
   StartTestMachine(At(12, 0, 30));
   UseCountingKeyboard();
   checks.clear();
-  IdleHook = RecordCheck;
+  SetIdleHook(RecordCheck);
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
   ASSERT_FALSE(checks.empty());
   EXPECT_EQ(checks.back().reading, At(12, 9, 0));
@@ -204,7 +212,7 @@ TEST(Limits, TheIdleLimitEndsAtTheCheckAfterTheOneThatCountedTheTenthMinute) {
 TEST(Limits, ALimitOfZeroNeverEnds) {
   StartTestMachine(At(12, 0, 0));
   UseCountingKeyboard();
-  TimeLimitMinutes = 0;
+  SetTimeLimit(0);
   ScriptKeysAt(3 * MsOfDay, "\r");
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
   EXPECT_EQ(MonotonicMs(), 3 * MsOfDay) << "waited three days for Enter";
@@ -234,7 +242,7 @@ TEST(EndOnTimeout, ShowsTimeExpiredInLightRedWaitsThreeSecondsAndEndsWithCodeZer
   EXPECT_EQ(NewestExitHandler(), ConsoleExitStep);
   previousHandlerRuns = 0;
   expired = false;
-  ExpiryHook = RecordExpiry;
+  SetExpiryHook(RecordExpiry);
 
   EXPECT_EQ(RunProgram(HiddenCursorWait), 0);
 

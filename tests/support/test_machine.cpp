@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/watchdog.h"
+#include "console/console_start.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
