@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -84,20 +85,43 @@ int RepairSet(const std::string& journal, long process, RepairReport& report) {
   return 0;
 }
 
-std::vector<std::string> NamesInFolder() {
+std::vector<std::string> NamesInFolder(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* directory = opendir(".");
+  DIR* directory = opendir(folder.c_str());
   if (directory == nullptr) return names;  // a folder we may not list
-  while (const dirent* entry = readdir(directory)) names.emplace_back(entry->d_name);
+  while (const dirent* entry = readdir(directory)) {
+    std::string name = entry->d_name;
+    names.push_back(folder == "." ? name : folder + "/" + name);
+  }
   closedir(directory);
   return names;
 }
+
+// The current folder and the folders its symbolic links lead to: a save
+// puts its temporaries beside a link's target.
+std::vector<std::string> FoldersOfTheSet(const std::vector<std::string>& names) {
+  std::vector<std::string> folders = {"."};
+  for (const std::string& name : names) {
+    struct stat status {};
+    if (FileCalls.lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) continue;
+    std::string target;
+    bool exists = false;
+    if (FollowLinks(name, target, exists, status) != 0) continue;
+    std::string folder = FolderOf(target);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+  }
+  return folders;
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
 
 RepairReport RepairInterruptedSave() {
   RepairReport report;
-  std::vector<std::string> names = NamesInFolder();
+  std::vector<std::string> names = NamesInFolder(".");
   for (const std::string& name : names) {
     bool isJournal = false;
     long process = ProcessOfLeftover(name, isJournal);
@@ -110,9 +134,14 @@ RepairReport RepairInterruptedSave() {
       return report;  // its leftovers are still needed
     }
   }
-  for (const std::string& name : names) {
+  std::vector<std::string> leftovers;
+  for (const std::string& folder : FoldersOfTheSet(names)) {
+    std::vector<std::string> inFolder = NamesInFolder(folder);
+    leftovers.insert(leftovers.end(), inFolder.begin(), inFolder.end());
+  }
+  for (const std::string& name : leftovers) {
     bool isJournal = false;
-    long process = ProcessOfLeftover(name, isJournal);
+    long process = ProcessOfLeftover(BaseName(name), isJournal);
     if (isJournal || process == 0 || !ProcessIsGone(process)) continue;
     if (FileCalls.unlink(name.c_str()) == 0) {
       report.lines.push_back("kytcfg: removed " + EscapedFileName(ShortText(name)) +

@@ -16,37 +16,6 @@ namespace {
 
 int WriteError(int errnoValue) { return DosErrorOf(errnoValue, true); }
 
-// Follows symbolic links from path to the file they name, so that a save
-// replaces that file and the links stay. Returns 0 or an errno; exists
-// tells whether the final file is there, status is its lstat.
-int FollowLinks(std::string path, std::string& target, bool& exists, struct stat& status) {
-  for (int hops = 0; hops < 40; ++hops) {
-    if (FileCalls.lstat(path.c_str(), &status) != 0) {
-      if (errno != ENOENT) return errno;
-      exists = false;
-      target = path;
-      return 0;
-    }
-    if (!S_ISLNK(status.st_mode)) {
-      exists = true;
-      target = path;
-      return 0;
-    }
-    char link[TempPathCapacity];
-    ssize_t length = FileCalls.readlink(path.c_str(), link, sizeof link);
-    if (length < 0) return errno;
-    if (static_cast<size_t>(length) == sizeof link) return ENAMETOOLONG;
-    std::string next(link, static_cast<size_t>(length));
-    size_t slash = path.rfind('/');
-    // A relative link is relative to the link's own folder.
-    if (!next.empty() && next.front() != '/' && slash != std::string::npos) {
-      next.insert(0, path, 0, slash + 1);
-    }
-    path = next;
-  }
-  return ELOOP;
-}
-
 // The name of a file beside target whose name tells whose it is, kept
 // short of the name limit: ".NAME~kytcfg-PID" and ".NAME~kytcfg-old-PID".
 std::string BesideTarget(const std::string& target, const char* role) {

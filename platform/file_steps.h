@@ -34,6 +34,10 @@ int ReadJournal(const std::string& path, std::vector<SetEntry>& set, bool& compl
 
 std::string FolderOf(const std::string& path);
 bool PathExists(const std::string& path);
+// Follows symbolic links from path to the file they name, so that a save
+// replaces that file and the links stay. Returns 0 or an errno; exists
+// tells whether the final file is there, status is its lstat.
+int FollowLinks(std::string path, std::string& target, bool& exists, struct stat& status);
 int WriteAll(int descriptor, std::string_view bytes);  // 0 or an errno
 int ReadWholeFile(const std::string& path, std::string& bytes);
 // Writes bytes into an existing file, which keeps its inode, links, owner,
