@@ -6,6 +6,7 @@
 
 #include "app/main_menu.h"
 #include "console/watchdog.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "terminal/terminal.h"
 
@@ -33,6 +34,7 @@ int Usage(const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
   if (argc > 2) return Usage(argv[2]);
   if (argc == 2) {
     if (std::strcmp(argv[1], "--help") == 0) {

@@ -74,7 +74,8 @@ void ProbeSpellings(const std::string& folder, const std::string& part, std::str
       InCase(stem, false) + InCase(extension, true),
   };
   for (const std::string& spelling : spellings) {
-    std::string path = folder.empty() ? spelling : folder + "/" + spelling;
+    std::string path = folder.empty() ? "" : folder + "/";
+    path += spelling;
     struct stat status {};
     if (FileCalls.lstat(path.c_str(), &status) == 0) {
       match = spelling;

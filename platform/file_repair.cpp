@@ -90,8 +90,9 @@ std::vector<std::string> NamesInFolder(const std::string& folder) {
   DIR* directory = opendir(folder.c_str());
   if (directory == nullptr) return names;  // a folder we may not list
   while (const dirent* entry = readdir(directory)) {
-    std::string name = entry->d_name;
-    names.push_back(folder == "." ? name : folder + "/" + name);
+    std::string name = folder == "." ? "" : folder + "/";
+    name += entry->d_name;
+    names.push_back(name);
   }
   closedir(directory);
   return names;

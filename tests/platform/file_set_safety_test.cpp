@@ -46,8 +46,8 @@ class FileSetSafety : public ::testing::Test {
   // file and RELOG.KYT do not exist yet.
   void Reset() {
     fs::remove_all("store");
-    for (const char* name : {"KYT.CFG", "KYT.SPL", "SPL.LINK", "KYT.PVP", "DUNGEON.MOV",
-                             "RELOG.KYT"}) {
+    for (const char* name :
+         {"KYT.CFG", "KYT.SPL", "SPL.LINK", "KYT.PVP", "DUNGEON.MOV", "RELOG.KYT"}) {
       fs::remove(name);
     }
     fs::create_directory("store");
@@ -157,8 +157,9 @@ TEST_F(FileSetSafety, ADeathAtAnyPointIsRepairedAtTheNextStart) {
     std::set<std::string> repaired;
     bool completed = false;
     for (int k = 1; k <= 400 && !completed; ++k) {
-      SCOPED_TRACE((failingRename ? "the 3rd rename fails, death before call " : "death before call ") +
-                   std::to_string(k));
+      SCOPED_TRACE(
+          (failingRename ? "the 3rd rename fails, death before call " : "death before call ") +
+          std::to_string(k));
       Reset();
       InjectKillPoint(k);
       if (failingRename) {
