@@ -8,6 +8,7 @@
 #include "console/console_start.h"
 #include "kytcfg_version.h"
 #include "platform/exit_codes.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "terminal/terminal.h"
 
@@ -39,6 +40,7 @@ int Usage(const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
   if (argc > 2) return Usage(argv[2]);
   if (argc == 2) {
     if (std::strcmp(argv[1], "--help") == 0) {

@@ -13,8 +13,9 @@ const ExitCodeMeaning programCodes[] = {
     {ExitHangup, "the terminal went away; nothing is saved"},
 };
 
-const int fileErrorCodes[] = {DosFileNotFound, DosPathNotFound,  DosTooManyOpenFiles,
-                              DosAccessDenied, DosDiskReadError, DosDiskWriteError};
+const int fileErrorCodes[] = {DosFileNotFound,  DosPathNotFound, DosTooManyOpenFiles,
+                              DosAccessDenied,  DosLinkLoop,     DosDiskReadError,
+                              DosDiskWriteError};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/file_services.h"
+
 int RunErrorNumber = 0;
 ShortText RunErrorFile;
 
@@ -83,6 +85,7 @@ const char* DosErrorMeaning(int errorNumber) {
     case 5: return "file access denied";
     case 6: return "invalid file handle";
     case 12: return "invalid file access code";
+    case 14: return "symbolic link loop";
     case 15: return "invalid drive number";
     case 100: return "disk read error";
     case 101: return "disk write error";
@@ -104,18 +107,7 @@ std::string RunErrorReport() {
   std::string report = "kytcfg: run-time error " + std::to_string(RunErrorNumber) + " (" +
                        DosErrorMeaning(RunErrorNumber) + ")";
   if (RunErrorFile.Empty()) return report;
-  // The name may come from a file (the movement name): show any byte that
-  // is not printable ASCII as \xNN, so nothing reaches the terminal raw.
-  report += " on ";
-  for (uint8_t byte : RunErrorFile.View()) {
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      report += static_cast<char>(byte);
-    } else {
-      static const char hex[] = "0123456789ABCDEF";
-      report += "\\x";
-      report += hex[byte >> 4];
-      report += hex[byte & 15];
-    }
-  }
-  return report;
+  // The name may come from a file (the movement name): nothing of it
+  // reaches the terminal raw.
+  return report + " on " + EscapedFileName(RunErrorFile);
 }

@@ -1,6 +1,7 @@
 // The save on quitting: the exact bytes of the five files, and what a
 // failure at any single file operation leaves on the disk.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/script_files.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/script_fixtures.h"
@@ -105,10 +107,11 @@ std::string Upper(std::string text) {
 }
 
 // The file of the set a call was about, from its path: a target, the
-// temporary ".NAME~kytcfg-..." beside it, or the folder (flushed last,
-// reported with the folder's first file).
+// temporary or old file ".NAME~kytcfg-..." beside it, or the folder or the
+// set's journal (reported with the folder's first file).
 std::string SavedNameOf(const std::string& path) {
   std::string base = fs::path(path).filename().string();
+  if (base.rfind(".kytcfg-", 0) == 0) return SavedNames[0];
   size_t mark = base.find("~kytcfg-");
   if (mark != std::string::npos) base = base.substr(1, mark - 1);
   if (base == "." || base.empty()) return SavedNames[0];
@@ -148,36 +151,43 @@ void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
     int exitCode = RunProgram(SaveScriptFiles);
     RemoveFileFaults();
     EXPECT_FALSE(ChangesMade);
-    Names listing;
-    for (const auto& entry : fs::directory_iterator(folder.Path())) {
-      listing.push_back(entry.path().filename().string());
-    }
-    std::sort(listing.begin(), listing.end());
-    EXPECT_EQ(listing, FixtureNames) << "no temporary file is left";
-
     std::set<std::string> renamed;
     for (const std::string& target : FileFaults.renamedTargets) renamed.insert(Upper(target));
     completed = !FileFaults.fired;
+    // The files are all new after a save that succeeded, also when only the
+    // removal of what it kept on the way failed; else all old.
+    bool allNew = folder.Read(DiskNames[0]) == newBytes[0];
     if (completed) {
       EXPECT_EQ(exitCode, 0);
       EXPECT_EQ(renamed.size(), 5u);
     } else {
       failedKinds.insert(FileFaults.failedKind);
       SCOPED_TRACE(FileFaults.failedKind + " " + FileFaults.failedPath);
-      EXPECT_EQ(exitCode, 101);
-      EXPECT_EQ(RunErrorNumber, 101);
-      EXPECT_EQ(RunErrorFile.String(), SavedNameOf(FileFaults.failedPath));
+      EXPECT_EQ(exitCode, allNew ? 0 : 101);
+      EXPECT_EQ(RunErrorNumber, allNew ? 0 : 101);
+      if (!allNew) {
+        EXPECT_EQ(RunErrorFile.String(), SavedNameOf(FileFaults.failedPath));
+      }
     }
-    // Before the renames every file is old; past them, exactly the renamed ones are new.
     for (int f = 0; f < 5; ++f) {
-      bool isNew = renamed.count(Upper(DiskNames[f])) > 0;
       std::string bytes = folder.Read(DiskNames[f]);
-      EXPECT_TRUE(bytes == (isNew ? newBytes[f] : oldBytes[f])) << DiskNames[f];
+      EXPECT_TRUE(bytes == (allNew ? newBytes[f] : oldBytes[f])) << DiskNames[f];
     }
+    // What a cleanup that failed left goes at the next start.
+    InjectFileFaults(0, 0);
+    FileFaults.goneProcess = getpid();
+    RepairInterruptedSave();
+    RemoveFileFaults();
+    Names listing;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+      listing.push_back(entry.path().filename().string());
+    }
+    std::sort(listing.begin(), listing.end());
+    EXPECT_EQ(listing, FixtureNames) << "no temporary file is left";
   }
   EXPECT_TRUE(completed);
-  for (const char* kind :
-       {"lstat", "access", "open", "fchown", "fchmod", "write", "fsync", "close", "rename"}) {
+  for (const char* kind : {"lstat", "access", "open", "fchown", "fchmod", "write", "fsync", "close",
+                           "rename", "link", "llistxattr"}) {
     EXPECT_EQ(failedKinds.count(kind), 1u) << kind << " never failed";
   }
 }

@@ -62,14 +62,17 @@ wait_exit_code() {
 
 # pages left free | the file that does not fit ("" when all five fit), in
 # the order of the save; the movement file is written under the name
-# "<name>.mov", which finds DUNGEON.MOV as names match in any case.
+# "<name>.mov", which finds DUNGEON.MOV as names match in any case. The
+# sixth page is the journal of the set, written before any file is replaced
+# (its failure is reported on the set's first file).
 cases=(
   "0|KYT.CFG"
   "1|KYT.SPL"
   "2|KYT.PVP"
   "3|DUNGEON.mov"
   "4|RELOG.KYT"
-  "5|"
+  "5|KYT.CFG"
+  "6|"
 )
 
 for entry in "${cases[@]}"; do
