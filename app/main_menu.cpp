@@ -17,7 +17,7 @@ constexpr uint8_t Esc = 27;
 // The menu's texts keep one line each, as they stand on the screen.
 // clang-format off
 PipeText MovementOptionLine() {
-  const ScriptLine& name = ConfigLines[2];
+  const ScriptLine& name = ConfigLines[MovementNameLine];
   uint8_t padding = name.length < 8 ? static_cast<uint8_t>(8 - name.length) : 0;
   return "|\x05(|d2|\x05) |\x0f" "Edit Movements          |\x0b(" + name + SpaceString(padding) +
          ".MOV)|e";
