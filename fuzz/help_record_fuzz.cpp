@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/configurator_state.h"
 #include "app/editors.h"
 #include "app/field_editor.h"
 #include "app/script_files.h"
-#include "app/status_line.h"
 #include "fuzz/fuzz_checks.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
@@ -66,10 +66,9 @@ void RunScreen(void (*screen)(), int enters) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::memset(HelpRecord, 0, sizeof HelpRecord);
+  ResetConfiguratorState();
   std::memcpy(HelpRecord, data, std::min<size_t>(size, sizeof HelpRecord));
   CheckSlots();
-  StatusText = "";
   RunScreen(ShowTroubleshooting, 1);
   RunScreen(EditWithEveryHelpLine, 50);
   return 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/configurator_state.h"
 #include "app/main_menu.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
@@ -36,8 +37,7 @@ class BadInput : public ::testing::Test {
  protected:
   void Start() {
     StartTestMachine();
-    ClearScriptTables();
-    StatusText = "";
+    ResetConfiguratorState();
     shots.clear();
     RecordScreenAtEveryKey(&shots);
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/configurator_state.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "platform/program_end.h"
@@ -19,8 +20,7 @@ class MainProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTestMachine();
-    ClearScriptTables();
-    StatusText = "";
+    ResetConfiguratorState();
     WriteScriptFixtures(folder);
     shots.clear();
     RecordScreenAtEveryKey(&shots);
