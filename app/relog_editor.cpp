@@ -21,8 +21,8 @@ constexpr uint8_t Esc = 27;
 // on. Both values end in column 79: 10 + 69 and 9 + 70 cells.
 const ScreenField RelogItemFields[] = {
   // key  label     row column lines       line help width
-    {'1', "When: ", 3,  1,     RelogLines, 1,   39,  69},
-    {'2', "Put: ",  4,  1,     RelogLines, 2,   40,  70},
+    {'1', "When: ", 4,  1,     RelogLines, 1,   39,  69},
+    {'2', "Put: ",  5,  1,     RelogLines, 2,   40,  70},
 };
 // clang-format on
 

@@ -26,12 +26,10 @@ class MainProgram : public ::testing::Test {
     RecordScreenAtEveryKey(&shots);
   }
   int Run(std::string_view keys) { return RunWithKeys(RunConfigurator, keys); }
-  // Every file of the fixture set, to see that nothing was written.
+  // Every file of the fixture set, KYT.CFG first, to see what was written.
   std::vector<std::string> AllFiles() const {
     std::vector<std::string> bytes;
-    for (const char* name : {"KYT.CFG", "KYT.SPL", "KYT.PVP", "DUNGEON.MOV", "RELOG.KYT"}) {
-      bytes.push_back(folder.Read(name));
-    }
+    for (const ScriptFile& file : ScriptFiles) bytes.push_back(folder.Read(FixtureName(file.id)));
     return bytes;
   }
 

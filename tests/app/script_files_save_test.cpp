@@ -98,7 +98,6 @@ TEST_F(ScriptSave, RenamedMovementFileIsCreatedAndTheOldOneStays) {
 
 // ---- a failure at every single file operation --------------------------
 
-
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
