@@ -24,7 +24,7 @@ PipeText MenuOption(uint8_t key, PipeText label, PipeText file = PipeText()) {
 }
 
 PipeText MovementOptionLine() {
-  const ScriptLine& name = ConfigLines[2];
+  const ScriptLine& name = ConfigLines[MovementNameLine];
   uint8_t padding = name.length < 8 ? static_cast<uint8_t>(8 - name.length) : 0;
   return MenuOption('2', "Edit Movements          ", "(" + name + SpaceString(padding) + ".MOV)") +
          NewLine;

@@ -1,6 +1,7 @@
 #include "app/script_files.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "console/pipe_output.h"
@@ -8,11 +9,6 @@
 #include "platform/file_services.h"
 #include "platform/program_end.h"
 
-ScriptLine ConfigLines[28 + 1];
-ScriptLine SpellLines[15 + 1];
-ScriptLine PvpLines[2 + 1];
-ScriptLine MovementLines[9 + 1];
-ScriptLine RelogLines[50 + 1];
 uint8_t HelpRecord[HelpRecordSize];
 bool ChangesMade = false;
 
@@ -22,9 +18,13 @@ constexpr uint8_t CarriageReturn = 0x0D;
 constexpr uint8_t LineFeed = 0x0A;
 constexpr uint8_t CtrlZ = 0x1A;
 
-// A slot of the help record: a length byte, then the text.
-ShortText HelpSlot(int offset, int capacity) {
-  int length = HelpRecord[offset] > capacity ? capacity : HelpRecord[offset];
+// Slot index of a kind: a length byte, then the text (a length above the
+// slot's room is cut to the room).
+ShortText HelpSlot(const HelpSlots& slots, int index) {
+  if (index < 1 || index > slots.count) return ShortText();
+  int offset = slots.offset + (index - 1) * slots.slotSize;
+  int room = slots.slotSize - 1;
+  int length = HelpRecord[offset] > room ? room : HelpRecord[offset];
   return ShortText::FromBytes(&HelpRecord[offset + 1], static_cast<size_t>(length));
 }
 
@@ -69,34 +69,50 @@ std::string LinesAsFileBytes(const ScriptLine* lines, int count) {
   return bytes;
 }
 
-ShortText MovementFileName(const char* extension) { return ConfigLines[2] + extension; }
-
 void StopIfMissing(const ShortText& name) {
   if (FileExists(name)) return;
   WritePipe(LightRed + name + " not found!");
   EndProgram(ExitFileMissing);
 }
 
-void ClearLines(ScriptLine* lines, int count) {
-  for (int i = 1; i <= count; ++i) lines[i] = ScriptLine();
+void ClearLines(const ScriptFile& file) {
+  for (int i = 1; i <= file.count; ++i) file.lines[i] = ScriptLine();
+}
+
+void ReadLinesOf(const ScriptFile& file) {
+  ReadScriptLines(ScriptFileName(file, FileUse::ReadOrWrite), file.lines, file.count);
+}
+
+// An optional file that is missing reads as empty lines.
+void ReadIfPresent(const ScriptFile& file) {
+  if (FileExists(ScriptFileName(file, FileUse::ReadOrWrite))) {
+    ReadLinesOf(file);
+  } else {
+    ClearLines(file);
+  }
+}
+
+void TakeStartupStep(const StartupStep& step) {
+  const ScriptFile& file = FileOf(step.file);
+  switch (step.action) {
+    case StartupAction::StopIfMissing:
+      StopIfMissing(ScriptFileName(file, FileUse::StartupTest));
+      break;
+    case StartupAction::Read:
+      if (file.required) {
+        ReadLinesOf(file);
+      } else {
+        ReadIfPresent(file);
+      }
+      break;
+  }
 }
 
 }  // namespace
 
-ShortText HelpLine(int index) {
-  if (index < 1 || index > 50) return ShortText();
-  return HelpSlot((index - 1) * 80, 79);
-}
-
-ShortText ProblemText(int index) {
-  if (index < 1 || index > 20) return ShortText();
-  return HelpSlot(4000 + (index - 1) * 40, 39);
-}
-
-ShortText SolutionText(int index) {
-  if (index < 1 || index > 20) return ShortText();
-  return HelpSlot(4800 + (index - 1) * 40, 39);
-}
+ShortText HelpLine(int index) { return HelpSlot(HelpLineSlots, index); }
+ShortText ProblemText(int index) { return HelpSlot(ProblemSlots, index); }
+ShortText SolutionText(int index) { return HelpSlot(SolutionSlots, index); }
 
 bool FileExists(const ShortText& name) {
   int errorNumber = TryOpenFile(name);
@@ -113,63 +129,38 @@ void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count) {
 }
 
 void LoadScriptFiles() {
-  // Every required file is looked for before anything is read.
-  StopIfMissing("KYT.CFG");
-  StopIfMissing("KYT.PVP");
-  StopIfMissing("KYT.SPL");
-  ReadScriptLines("KYT.CFG", ConfigLines, 28);
-  ReadScriptLines("KYT.SPL", SpellLines, 15);
-  ReadScriptLines("KYT.PVP", PvpLines, 2);
-  StopIfMissing(MovementFileName(".MOV"));
-  LoadMovementFile();
-  if (FileExists("RELOG.KYT")) {
-    ReadScriptLines("RELOG.KYT", RelogLines, 50);
-  } else {
-    ClearLines(RelogLines, 50);
-  }
+  for (const StartupStep& step : StartupSteps) TakeStartupStep(step);
 }
 
-void LoadMovementFile() { ReadScriptLines(MovementFileName(".mov"), MovementLines, 9); }
+void LoadMovementFile() { ReadLinesOf(FileOf(ScriptFileId::Movements)); }
 
-void ReloadMovementFile() {
-  if (FileExists(MovementFileName(".mov"))) {
-    LoadMovementFile();
-  } else {
-    ClearLines(MovementLines, 9);
-  }
-}
+void ReloadMovementFile() { ReadIfPresent(FileOf(ScriptFileId::Movements)); }
 
 void SaveScriptFiles() {
   if (!ChangesMade) return;
   ChangesMade = false;
-  // Written as one set: a failure leaves all five files as they were, so
-  // the script never meets a new KYT.CFG beside an old movement file.
-  const std::string bytes[5] = {
-      LinesAsFileBytes(ConfigLines, 28), LinesAsFileBytes(SpellLines, 15),
-      LinesAsFileBytes(PvpLines, 2),     LinesAsFileBytes(MovementLines, 9),
-      LinesAsFileBytes(RelogLines, 50),
-  };
-  const FileContent files[5] = {
-      {"KYT.CFG", bytes[0]},   {"KYT.SPL", bytes[1]},
-      {"KYT.PVP", bytes[2]},   {MovementFileName(".mov"), bytes[3]},
-      {"RELOG.KYT", bytes[4]},
-  };
-  FileFailure failure = SaveFileSet(files, 5);
+  // Written as one set: a failure leaves every file as it was, so the
+  // script never meets a new KYT.CFG beside an old movement file.
+  constexpr size_t FileCount = std::size(ScriptFiles);
+  std::string bytes[FileCount];
+  FileContent files[FileCount];
+  for (size_t i = 0; i < FileCount; ++i) {
+    const ScriptFile& file = ScriptFiles[i];
+    bytes[i] = LinesAsFileBytes(file.lines, file.count);
+    files[i] = {ScriptFileName(file, FileUse::ReadOrWrite), bytes[i]};
+  }
+  FileFailure failure = SaveFileSet(files, static_cast<int>(FileCount));
   if (failure.errorNumber != 0) StopWithRunError(failure.errorNumber, failure.fileName);
 }
 
 void LoadHelpFile() {
   // Read only: the help file is never written, and may be read-only.
-  int errorNumber = ReadFileRecord("KYT.HLP", HelpRecord, HelpRecordSize);
-  if (errorNumber != 0) StopWithRunError(errorNumber, "KYT.HLP");
+  int errorNumber = ReadFileRecord(HelpFileName, HelpRecord, HelpRecordSize);
+  if (errorNumber != 0) StopWithRunError(errorNumber, HelpFileName);
 }
 
 void ClearScriptTables() {
-  ClearLines(ConfigLines, 28);
-  ClearLines(SpellLines, 15);
-  ClearLines(PvpLines, 2);
-  ClearLines(MovementLines, 9);
-  ClearLines(RelogLines, 50);
+  for (const ScriptFile& file : ScriptFiles) ClearLines(file);
   std::memset(HelpRecord, 0, sizeof HelpRecord);
   ChangesMade = false;
 }

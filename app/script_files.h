@@ -2,24 +2,16 @@
 // The script's five text files and the help file: tables, loading, saving.
 #include <cstdint>
 
+#include "app/script_file_set.h"
 #include "platform/short_text.h"
 
-using ScriptLine = ShortText;
-
-// Indexes count from 1; entry 0 is unused.
-extern ScriptLine ConfigLines[28 + 1];
-extern ScriptLine SpellLines[15 + 1];
-extern ScriptLine PvpLines[2 + 1];
-extern ScriptLine MovementLines[9 + 1];
-extern ScriptLine RelogLines[50 + 1];
-
-constexpr int HelpRecordSize = 5600;
 extern uint8_t HelpRecord[HelpRecordSize];
 // Slots of the help record as texts (a length byte above the slot's capacity
 // is cut to the capacity).
-ShortText HelpLine(int index);      // 1..50, at most 79 bytes
-ShortText ProblemText(int index);   // 1..20, at most 39 bytes
-ShortText SolutionText(int index);  // 1..20, at most 39 bytes
+// The index counts from 1; out of range gives an empty text.
+ShortText HelpLine(int index);
+ShortText ProblemText(int index);
+ShortText SolutionText(int index);
 
 extern bool ChangesMade;
 

@@ -50,7 +50,7 @@ void BM_WritePipe(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePipe)->DenseRange(0, 3);
 
-// The main configuration editor drawn in full, 28 fields, as after every
+// The main configuration editor drawn in full, every field, as after every
 // key: the real drawing code, with one scripted "q" to leave it.
 void BM_DrawMainConfiguration(benchmark::State& state) {
   StartMachine();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/configurator_state.h"
 #include "app/editors.h"
 #include "app/main_menu.h"
 #include "app/script_files.h"
@@ -17,7 +18,7 @@ namespace {
 void FillConfiguration() {
   const char* samples[] = {"Zed Tester", "DUNGEON", "555-0100", "KYT", "Zed", "secret",
                            "40",         "25",      "10",       "2",   "30"};
-  for (int line = 1; line <= 28; ++line) {
+  for (int line = 1; line <= ConfigLineCount; ++line) {
     ConfigLines[line] = samples[(line - 1) % (sizeof samples / sizeof samples[0])];
   }
 }
@@ -32,6 +33,7 @@ void StartMachine() {
   UseSettableClock(12 * 3'600'000);
   StartScriptedKeyboard();
   InitConsole();
+  ResetConfiguratorState();
   StatusText = StartupStatusText;
   FillConfiguration();
 }

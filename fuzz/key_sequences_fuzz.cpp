@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/configurator_state.h"
 #include "app/main_menu.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
@@ -45,8 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > MaxKeys) return -1;  // not added to the corpus
   StartTestMachine();
-  ClearScriptTables();
-  StatusText = "";
+  ResetConfiguratorState();
   StartRunWatch();
   EnterFileSandbox();
   ScriptKeys(std::string_view(reinterpret_cast<const char*>(data), size));

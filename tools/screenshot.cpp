@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/configurator_state.h"
 #include "app/main_menu.h"
 #include "console/console_start.h"
 #include "platform/clock.h"
@@ -145,6 +146,7 @@ int RunWithScriptedKeys(const std::string& codes) {
   UseSettableClock(Noon);
   StartScriptedKeyboard();
   InitConsole();
+  ResetConfiguratorState();
   codesBeforeShot = static_cast<int>(codes.size());
   AfterKeyRead = KeepScreenAtLastKey;
   ScriptKeys(codes + '\r');  // the extra code is read, never acted on

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/configurator_state.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "platform/keyboard.h"
@@ -34,8 +35,7 @@ class EditorHarness : public ::testing::Test {
   void Start() {
     shots.clear();
     StartTestMachine();
-    ClearScriptTables();
-    StatusText = "";
+    ResetConfiguratorState();
     std::string record = HelpRecordFixture();
     std::memcpy(HelpRecord, record.data(), HelpRecordSize);
     RecordScreenAtEveryKey(&shots);

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/configurator_state.h"
 #include "app/main_menu.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
@@ -166,8 +167,7 @@ TEST_P(KeyStorm, EveryRunEndsWellAndWritesOnlyWhenItSaves) {
   size_t next = 0;  // the first key no run has read
   while (next < stormKeys.codes.size()) {
     StartTestMachine();
-    ClearScriptTables();
-    StatusText = "";
+    ResetConfiguratorState();
     StartRunWatch();
     Watch.everyKey = AtEveryKey;
     runStart = scriptedUpTo = next;

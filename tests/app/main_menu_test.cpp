@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/configurator_state.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "platform/program_end.h"
@@ -19,19 +20,16 @@ class MainProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTestMachine();
-    ClearScriptTables();
-    StatusText = "";
+    ResetConfiguratorState();
     WriteScriptFixtures(folder);
     shots.clear();
     RecordScreenAtEveryKey(&shots);
   }
   int Run(std::string_view keys) { return RunWithKeys(RunConfigurator, keys); }
-  // Every file of the fixture set, to see that nothing was written.
+  // Every file of the fixture set, KYT.CFG first, to see what was written.
   std::vector<std::string> AllFiles() const {
     std::vector<std::string> bytes;
-    for (const char* name : {"KYT.CFG", "KYT.SPL", "KYT.PVP", "DUNGEON.MOV", "RELOG.KYT"}) {
-      bytes.push_back(folder.Read(name));
-    }
+    for (const ScriptFile& file : ScriptFiles) bytes.push_back(folder.Read(FixtureName(file.id)));
     return bytes;
   }
 

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/configurator_state.h"
 #include "app/script_files.h"
 #include "platform/file_services.h"
 #include "platform/program_end.h"
@@ -26,7 +29,7 @@ class ScriptSave : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTestMachine();
-    ClearScriptTables();
+    ResetConfiguratorState();
   }
   void TearDown() override { RemoveFileFaults(); }
 
@@ -42,36 +45,36 @@ class ScriptSave : public ::testing::Test {
   TempFolder folder;
 };
 
-const Names FixtureNames = {"DUNGEON.MOV", "KYT.CFG", "KYT.HLP", "KYT.PVP", "KYT.SPL", "RELOG.KYT"};
-
 TEST_F(ScriptSave, EachFileGetsExactlyItsLinesWithCrLf) {
   folder.Write("KYT.CFG", CrLfLines({"a", "DUNGEON", "c"}, 20));  // 20 lines
   folder.Write("KYT.SPL", std::string("s1\ns2") + "\x1a" + "after the end\r\n");
-  folder.Write("KYT.PVP", CrLfLines({"p1", "p2", "p3", "p4", "p5"}, 5));
+  Names pvp;  // more lines than the file holds
+  for (int i = 1; i <= PvpLineCount + 3; ++i) pvp.push_back("p" + std::to_string(i));
+  folder.Write("KYT.PVP", CrLfLines(pvp, pvp.size()));
   folder.Write("DUNGEON.MOV", "m1\r\n");
   ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);  // no RELOG.KYT
   ConfigLines[3] = "changed";
   ChangesMade = true;
   ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
   EXPECT_FALSE(ChangesMade);
-  EXPECT_EQ(folder.Read("KYT.CFG"), CrLfLines({"a", "DUNGEON", "changed"}, 28));
-  EXPECT_EQ(folder.Read("KYT.SPL"), CrLfLines({"s1", "s2"}, 15));
-  EXPECT_EQ(folder.Read("KYT.PVP"), "p1\r\np2\r\n");
-  EXPECT_EQ(folder.Read("DUNGEON.MOV"), CrLfLines({"m1"}, 9));
-  EXPECT_EQ(folder.Read("RELOG.KYT"), CrLfLines({}, 50));
+  EXPECT_EQ(folder.Read("KYT.CFG"), FileBytes(ScriptFileId::Config, {"a", "DUNGEON", "changed"}));
+  EXPECT_EQ(folder.Read("KYT.SPL"), FileBytes(ScriptFileId::Spells, {"s1", "s2"}));
+  EXPECT_EQ(folder.Read("KYT.PVP"), FileBytes(ScriptFileId::Pvp, pvp));
+  EXPECT_EQ(folder.Read("DUNGEON.MOV"), FileBytes(ScriptFileId::Movements, {"m1"}));
+  EXPECT_EQ(folder.Read("RELOG.KYT"), FileBytes(ScriptFileId::Relog, {}));
   EXPECT_EQ(Listing(), (Names{"DUNGEON.MOV", "KYT.CFG", "KYT.PVP", "KYT.SPL", "RELOG.KYT"}));
 }
 
 TEST_F(ScriptSave, NothingIsWrittenWithoutChanges) {
   WriteScriptFixtures(folder);
   std::string before;
-  for (const std::string& name : FixtureNames) before += folder.Read(name);
+  for (const std::string& name : FixtureNames()) before += folder.Read(name);
   ConfigLines[1] = "in memory only";  // line 2 empty: a save would write ".mov"
   ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
   std::string after;
-  for (const std::string& name : FixtureNames) after += folder.Read(name);
+  for (const std::string& name : FixtureNames()) after += folder.Read(name);
   EXPECT_TRUE(after == before);
-  EXPECT_EQ(Listing(), FixtureNames);
+  EXPECT_EQ(Listing(), FixtureNames());
 }
 
 TEST_F(ScriptSave, MovementFileInAnotherCaseIsReplacedNotDoubled) {
@@ -80,8 +83,7 @@ TEST_F(ScriptSave, MovementFileInAnotherCaseIsReplacedNotDoubled) {
   MovementLines[1] = "new first";
   ChangesMade = true;
   ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
-  EXPECT_EQ(Listing(),
-            (Names{"KYT.CFG", "KYT.HLP", "KYT.PVP", "KYT.SPL", "Name.MOV", "RELOG.KYT"}));
+  EXPECT_EQ(Listing(), FixtureNames("Name"));
   EXPECT_EQ(folder.Read("Name.MOV").substr(0, 11), "new first\r\n");
 }
 
@@ -89,7 +91,7 @@ TEST_F(ScriptSave, RenamedMovementFileIsCreatedAndTheOldOneStays) {
   WriteScriptFixtures(folder);
   ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
   const std::string oldMovement = folder.Read("DUNGEON.MOV");
-  ConfigLines[2] = "Castle";
+  ConfigLines[MovementNameLine] = "Castle";
   ChangesMade = true;
   ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
   EXPECT_EQ(folder.Read("DUNGEON.MOV"), oldMovement);
@@ -97,9 +99,6 @@ TEST_F(ScriptSave, RenamedMovementFileIsCreatedAndTheOldOneStays) {
 }
 
 // ---- a failure at every single file operation --------------------------
-
-const char* const SavedNames[] = {"KYT.CFG", "KYT.SPL", "KYT.PVP", "DUNGEON.mov", "RELOG.KYT"};
-const char* const DiskNames[] = {"KYT.CFG", "KYT.SPL", "KYT.PVP", "DUNGEON.MOV", "RELOG.KYT"};
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -111,36 +110,34 @@ std::string Upper(std::string text) {
 // set's journal (reported with the folder's first file).
 std::string SavedNameOf(const std::string& path) {
   std::string base = fs::path(path).filename().string();
-  if (base.rfind(".kytcfg-", 0) == 0) return SavedNames[0];
+  if (base.rfind(".kytcfg-", 0) == 0) return SavedName(ScriptFiles[0].id);
   size_t mark = base.find("~kytcfg-");
   if (mark != std::string::npos) base = base.substr(1, mark - 1);
-  if (base == "." || base.empty()) return SavedNames[0];
-  for (const char* name : SavedNames) {
-    if (Upper(name) == Upper(base)) return name;
+  if (base == "." || base.empty()) return SavedName(ScriptFiles[0].id);
+  for (const ScriptFile& file : ScriptFiles) {
+    if (Upper(SavedName(file.id)) == Upper(base)) return SavedName(file.id);
   }
   return "(" + path + ")";
 }
 
-// Fills a table with "new <prefix> n" and returns the bytes a save writes.
-std::string SetNewLines(ScriptLine* lines, int count, const std::string& prefix) {
+// Fills a file's table with "new " and its fixture lines (the movement
+// name kept) and returns the bytes a save writes.
+std::string SetNewLines(const ScriptFile& file) {
   std::vector<std::string> texts;
-  for (int i = 1; i <= count; ++i) {
-    lines[i] = ShortText("new " + prefix + " " + std::to_string(i));
-    texts.push_back(lines[i].String());
-  }
-  return CrLfLines(texts, count);
+  for (int i = 1; i <= file.count; ++i) texts.push_back("new " + FixtureLine(file.id, i));
+  if (file.id == ScriptFileId::Config) texts[MovementNameLine - 1] = "DUNGEON";
+  for (int i = 1; i <= file.count; ++i) file.lines[i] = ShortText(texts[i - 1]);
+  return FileBytes(file.id, texts);
 }
 
 void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
   WriteScriptFixtures(folder);
-  std::string oldBytes[5];
-  for (int f = 0; f < 5; ++f) oldBytes[f] = folder.Read(DiskNames[f]);
-  std::string newBytes[5] = {SetNewLines(ConfigLines, 28, "CFG"),
-                             SetNewLines(SpellLines, 15, "SPL"), SetNewLines(PvpLines, 2, "PVP"),
-                             SetNewLines(MovementLines, 9, "MOV"),
-                             SetNewLines(RelogLines, 50, "RELOG")};
-  ConfigLines[2] = "DUNGEON";
-  newBytes[0].replace(newBytes[0].find("new CFG 2\r"), 9, "DUNGEON");
+  std::map<std::string, std::string> oldBytes;
+  std::map<std::string, std::string> newBytes;
+  for (const ScriptFile& file : ScriptFiles) {
+    oldBytes[FixtureName(file.id)] = folder.Read(FixtureName(file.id));
+    newBytes[FixtureName(file.id)] = SetNewLines(file);
+  }
   std::set<std::string> failedKinds;
   bool completed = false;
   for (int n = 1; n <= 500 && !completed; ++n) {
@@ -156,10 +153,11 @@ void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
     completed = !FileFaults.fired;
     // The files are all new after a save that succeeded, also when only the
     // removal of what it kept on the way failed; else all old.
-    bool allNew = folder.Read(DiskNames[0]) == newBytes[0];
+    bool allNew =
+        folder.Read(FixtureName(ScriptFiles[0].id)) == newBytes[FixtureName(ScriptFiles[0].id)];
     if (completed) {
       EXPECT_EQ(exitCode, 0);
-      EXPECT_EQ(renamed.size(), 5u);
+      EXPECT_EQ(renamed.size(), std::size(ScriptFiles));
     } else {
       failedKinds.insert(FileFaults.failedKind);
       SCOPED_TRACE(FileFaults.failedKind + " " + FileFaults.failedPath);
@@ -169,9 +167,8 @@ void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
         EXPECT_EQ(RunErrorFile.String(), SavedNameOf(FileFaults.failedPath));
       }
     }
-    for (int f = 0; f < 5; ++f) {
-      std::string bytes = folder.Read(DiskNames[f]);
-      EXPECT_TRUE(bytes == (allNew ? newBytes[f] : oldBytes[f])) << DiskNames[f];
+    for (const auto& [name, old] : oldBytes) {
+      EXPECT_TRUE(folder.Read(name) == (allNew ? newBytes[name] : old)) << name;
     }
     // What a cleanup that failed left goes at the next start.
     InjectFileFaults(0, 0);
@@ -183,7 +180,7 @@ void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
       listing.push_back(entry.path().filename().string());
     }
     std::sort(listing.begin(), listing.end());
-    EXPECT_EQ(listing, FixtureNames) << "no temporary file is left";
+    EXPECT_EQ(listing, FixtureNames()) << "no temporary file is left";
   }
   EXPECT_TRUE(completed);
   for (const char* kind : {"lstat", "access", "open", "fchown", "fchmod", "write", "fsync", "close",

@@ -1,5 +1,7 @@
 #include "tests/support/run_watch.h"
 
+#include <iterator>
+
 #include "app/main_menu.h"
 #include "app/script_files.h"
 #include "platform/clock.h"
@@ -32,13 +34,7 @@ void WatchKey() {
   if (Watch.everyKey != nullptr) Watch.everyKey();
 }
 
-struct SavedFile {
-  ShortText name;
-  const ScriptLine* lines;
-  int count;
-};
-
-std::string WrittenForm(const SavedFile& file) {
+std::string WrittenForm(const ScriptFile& file) {
   std::string bytes;
   for (int i = 1; i <= file.count; ++i) bytes += file.lines[i].String() + "\r\n";
   return bytes;
@@ -56,7 +52,9 @@ bool WellFormed(const std::string& bytes, int count) {
          bytes.compare(bytes.size() - 2, 2, "\r\n") == 0;
 }
 
-ShortText MovementName() { return ConfigLines[2] + ".mov"; }
+ShortText MovementName() {
+  return ScriptFileName(FileOf(ScriptFileId::Movements), FileUse::ReadOrWrite);
+}
 
 bool NameLeavesFolder(const ShortText& name) {
   std::string cut = name.String().substr(0, name.View().find('\0'));
@@ -88,23 +86,22 @@ std::string CheckRunEnd(int exitCode, const FolderContents& before, const Folder
     std::string difference = FolderDifference(before, after);
     return difference.empty() ? "" : "files changed without a save" + keys + ":\n" + difference;
   }
-  const SavedFile saved[5] = {
-      {"KYT.CFG", ConfigLines, 28},       {"KYT.SPL", SpellLines, 15},   {"KYT.PVP", PvpLines, 2},
-      {MovementName(), MovementLines, 9}, {"RELOG.KYT", RelogLines, 50},
-  };
   // Resolved in the folder as it stood before the save, as the save does; a
   // movement name that names one of the others replaces it last.
+  constexpr size_t FileCount = std::size(ScriptFiles);
+  const ScriptFile* saved = ScriptFiles;
   FolderContents expected = before;
-  std::string paths[5];
-  for (int i = 0; i < 5; ++i) {
-    paths[i] = ResolveFileName(saved[i].name, true).path;
+  std::string paths[FileCount];
+  for (size_t i = 0; i < FileCount; ++i) {
+    paths[i] = ResolveFileName(ScriptFileName(saved[i], FileUse::ReadOrWrite), true).path;
     expected[paths[i]] = WrittenForm(saved[i]);
   }
   std::string difference = FolderDifference(expected, after);
   if (!difference.empty()) return "the save wrote other files" + keys + ":\n" + difference;
-  for (int i = 0; i < 5; ++i) {
+  for (size_t i = 0; i < FileCount; ++i) {
     bool replacedLater = false;
-    for (int j = i + 1; j < 5; ++j) replacedLater = replacedLater || paths[j] == paths[i];
+    for (size_t j = i + 1; j < FileCount; ++j)
+      replacedLater = replacedLater || paths[j] == paths[i];
     if (!replacedLater && !WellFormed(after.at(paths[i]), saved[i].count)) {
       return "not " + std::to_string(saved[i].count) + " lines with CR LF: " + paths[i] + keys;
     }

@@ -1,0 +1,11 @@
+#include "app/configurator_state.h"
+
+#include "app/main_menu.h"
+#include "app/script_files.h"
+#include "app/status_line.h"
+
+void ResetConfiguratorState() {
+  ClearScriptTables();
+  SaveOnExit = true;
+  StatusText = "";
+}
