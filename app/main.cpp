@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/folder_session.h"
 #include "app/main_menu.h"
 #include "console/console_start.h"
 #include "kytcfg_version.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
     }
     return Usage(argv[1]);
   }
+  int folderTaken = TakeScriptFolder();
+  if (folderTaken != 0) return folderTaken;
   std::string whyNot;
   if (!StartTerminal(whyNot)) {
     std::fprintf(stderr, "kytcfg: %s\n", whyNot.c_str());
