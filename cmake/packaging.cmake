@@ -128,14 +128,18 @@ set(CPACK_KYTCFG_OVERRIDES ${KYTCFG_DOC_OUT}/lintian-overrides)
 
 # dpkg-shlibdeps (from dpkg-dev) reads the libraries the binary links; without
 # it, name them: the curses runtime and the C run time, and the C++ run time
-# unless it is linked in.
+# unless it is linked in. The list stays in CPackConfig.cmake either way, so
+# that the package test can hold it to what dpkg-shlibdeps finds.
+if(KYTCFG_STATIC_RUNTIME)
+  set(CPACK_KYTCFG_FALLBACK_DEPENDS "libc6, libncursesw6, libtinfo6")
+else()
+  set(CPACK_KYTCFG_FALLBACK_DEPENDS "libc6, libgcc-s1, libncursesw6, libstdc++6, libtinfo6")
+endif()
 find_program(KYTCFG_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(KYTCFG_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-elseif(KYTCFG_STATIC_RUNTIME)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libncursesw6, libtinfo6")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libncursesw6, libstdc++6, libtinfo6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_KYTCFG_FALLBACK_DEPENDS})
 endif()
 
 # `make package_source` packs the sources without build folders.
