@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two set-up commands: `make demo` and `make test`. Everything else is
 # reached from them; `make install PREFIX=...` and `make package` ship it.
 BUILD ?= build

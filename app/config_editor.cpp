@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main configuration editor: the 28 lines of KYT.CFG in two columns.
 #include "app/editors.h"
 #include "app/field_screen.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The hardening a distribution builds with, for every target, where the
 # compiler and linker have it: stack protector, stack clash protection,
 # fortified libc calls, a position-independent executable, and relocations

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack once the files are staged: puts lintian's overrides for this
 # package where lintian reads them. Only the package holds them; `make
 # install` has no use for them.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation and the Debian package.
 #
 #   cmake --install build [--prefix DIR]   bin/kytcfg, share/man/man1/kytcfg.1.gz,

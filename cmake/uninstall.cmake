@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DMANIFEST=build/install_manifest.txt -P cmake/uninstall.cmake
 #
 # Removes every file the install put, as install_manifest.txt lists them,

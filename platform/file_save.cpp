@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The all-or-nothing save of a set of files: every new content is written
 // and flushed to a temporary file first, and only then are the temporaries
 // renamed over their targets, so a failure on the way changes no file.

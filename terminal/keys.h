@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Terminal bytes to PC key codes. Pure: the bytes and the moment they
 // arrived go in, keys come out through a sink; no clock, no I/O, and it

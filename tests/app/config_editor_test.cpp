@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main configuration editor: its 28 keys, the keys that do nothing, the
 // screen and the reload of the movement file after field B.
 #include <gtest/gtest.h>

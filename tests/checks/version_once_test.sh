@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The version is written once, in project() of CMakeLists.txt: the program
 # reports it, and no other file of the project spells it out (the manual
 # page and the package are filled in from project() by the build). A version

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # make install and make uninstall as a user runs them, each in a build
 # folder of this test's own: uninstall takes away every file install put
 # and kytcfg's own folders, and leaves anything else in the prefix. As root,

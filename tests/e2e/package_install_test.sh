@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The package `make package` builds, installed for real: dpkg -i, then the
 # program, its manual page, and dpkg --purge, after which not one of its
 # files or folders is left. It changes the machine, so it runs only as root

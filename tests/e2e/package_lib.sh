@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers of the package tests: the files a package or an install holds,
 # and the checks of a compressed file, a control field and a Depends list.
 # Source it after lib.sh.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The package `make package` builds, as Debian's tools judge it: lintian
 # -E --pedantic reports no error and no warning, and hardening-check finds
 # the stack protector, fortified calls, PIE, full RELRO and bind now in its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package as a user gets it: built by CPack from this build, its
 # control fields, exactly the files it should hold (the binary, the gzipped
 # manual page, and under share/doc/kytcfg the copyright, changelog.gz,

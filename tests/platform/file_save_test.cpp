@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The all-or-nothing save of a set of files, on a real disk: what stays of
 // the old files (bits, owner, links, the spelling of the name), what a
 // failure leaves behind, and the hook that removes temporaries on a crash.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file services on a real disk, in a fresh folder per test: names in
 // any case, DOS error numbers and the reader.
 #include "platform/file_services.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/script_fixtures.h"
 
 std::string CrLfLines(const std::vector<std::string>& lines, size_t count) {
