@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two set-up commands: `make demo` and `make test`. Everything else is
 # reached from them; `make install PREFIX=...` and `make package` ship it.
 BUILD ?= build
@@ -9,10 +10,10 @@ PREFIX ?= /usr/local
 PROGRAM_PACKAGES := g++ cmake libncurses-dev
 # What every test, check and benchmark needs besides: `make build`, `make test`.
 TEST_PACKAGES := $(PROGRAM_PACKAGES) clang make libgtest-dev libgmock-dev libbenchmark-dev tmux \
-  dpkg-dev groff-base mandoc clang-format clang-tidy
+  dpkg-dev groff-base mandoc man-db clang-format clang-tidy lintian devscripts
 
-.PHONY: all deps build test demo install package clean bench screenshots fuzz sanitize \
-  program-packages test-packages program
+.PHONY: all deps build test demo install uninstall package package-as-owner clean bench \
+  screenshots fuzz sanitize program-packages test-packages program
 
 all: build
 
@@ -97,14 +98,50 @@ bench: build
 	$(BUILD)/bench/micro_bench
 	$(BUILD)/bench/pty_bench --kytcfg $(BUILD)/kytcfg $(BENCH_ARGS)
 
-# DESTDIR, when given, is put in front of PREFIX, as for staged installs.
-install: program
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+# Root never builds in a tree of another user's: run as root there, the
+# build steps run as the tree's owner (setpriv, from util-linux), so that
+# no file of root's is left in their build folder.
+TREE_UID := $(shell stat -c %u .)
+TREE_GID := $(shell stat -c %g .)
+as_owner := $(if $(filter-out 0,$(TREE_UID)),$(if $(filter 0,$(shell id -u)),\
+  setpriv --reuid=$(TREE_UID) --regid=$(TREE_GID) --clear-groups --reset-env --))
 
-# The Debian package, $(BUILD)/kytcfg_<version>_<arch>.deb. Without
-# dpkg-dev it names the run-time packages itself (cmake/packaging.cmake).
-package: program
-	cmake --build $(BUILD) -j $(JOBS) --target package
+# The program is built (as the tree's owner), then installed; the files
+# installed are listed in $(BUILD)/install_manifest.txt, which is handed
+# back to the owner. A PREFIX outside your home (the default /usr/local)
+# needs root: sudo make install. DESTDIR, when given, is put in front of
+# PREFIX, as for staged installs.
+install:
+	$(as_owner) $(MAKE) program BUILD="$(BUILD)" CMAKE_FLAGS="$(CMAKE_FLAGS)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
+
+# Removes each file $(BUILD)/install_manifest.txt lists, and the folders
+# of kytcfg's own it leaves empty.
+uninstall:
+	cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/uninstall.cmake
+
+# The Debian package, $(PACKAGE_BUILD)/kytcfg_<version>_<arch>.deb, built
+# in a folder of its own with the flags of dpkg-buildflags (all hardening
+# on) and the shared C++ run time, which Debian's packages share. Without
+# dpkg-dev the project's own hardening flags stand in, and the package
+# names its run-time packages itself (cmake/packaging.cmake).
+PACKAGE_BUILD ?= $(BUILD)-package
+package:
+	$(as_owner) $(MAKE) package-as-owner PACKAGE_BUILD="$(PACKAGE_BUILD)" CMAKE_FLAGS="$(CMAKE_FLAGS)"
+
+package-as-owner: program-packages
+	@if command -v dpkg-buildflags >/dev/null; then \
+	  eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"; \
+	  set -x; cmake -S . -B "$(PACKAGE_BUILD)" -DCMAKE_BUILD_TYPE=None -DKYTCFG_HARDENING=OFF \
+	    -DCMAKE_CXX_FLAGS="$$CPPFLAGS $$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" \
+	    -DKYTCFG_STATIC_RUNTIME=OFF $(PROGRAM_ONLY) $(CMAKE_FLAGS); \
+	else \
+	  echo "dpkg-buildflags (dpkg-dev) is missing: the project's own hardening flags stand in"; \
+	  set -x; cmake -S . -B "$(PACKAGE_BUILD)" -DKYTCFG_STATIC_RUNTIME=OFF $(PROGRAM_ONLY) $(CMAKE_FLAGS); \
+	fi
+	cmake --build "$(PACKAGE_BUILD)" -j $(JOBS) --target kytcfg
+	cd "$(PACKAGE_BUILD)" && cpack -G DEB
 
 # Each libFuzzer target for FUZZ_SECONDS (clang, in build-fuzz); new
 # inputs stay in build-fuzz/fuzz/corpus, failing ones in .../artifacts.
@@ -118,4 +155,4 @@ sanitize: deps
 	.ci/sanitize
 
 clean:
-	rm -rf $(BUILD) scratch-demo
+	rm -rf $(BUILD) $(PACKAGE_BUILD) scratch-demo

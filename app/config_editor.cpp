@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main configuration editor: the lines of KYT.CFG in two columns.
 #include "app/editor_tables.h"
 #include "app/editors.h"

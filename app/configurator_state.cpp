@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/configurator_state.h"
 
 #include "app/main_menu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The configurator's state between runs in one process: harnesses, fuzzers
 // and tools that run it again and again start each run from here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/editor_tables.h"
 
 const EditorTable EditorTables[5] = {

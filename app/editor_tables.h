@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The editors' field tables, each beside the script file whose lines it
 // shows: the screens draw and serve them, and code that needs a field's

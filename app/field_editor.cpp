@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/field_editor.h"
 
 #include "app/script_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Showing a value in a column, and the "Old Line" / "New Line" editor that
 // every editor screen uses to change one field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/field_screen.h"
 
 #include "app/field_editor.h"

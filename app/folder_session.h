@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The script's folder for one run, whether on the screen or from the
 // command line: one kytcfg at a time, and what an interrupted save left put

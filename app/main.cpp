@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kytcfg: the configurator of the Kytheran script, run in the folder that
 // holds the script's files.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The relog sequence editor: RELOG.KYT as items of a "When" and a "Put"
 // line, shown one item at a time.
 #include <cstddef>

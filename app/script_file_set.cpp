@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/script_file_set.h"
 
 ScriptLine ConfigLines[ConfigLineCount + 1];

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The script's files as one table: what each is called, the table that
 // holds its lines and how many, whether the script needs it, and the order

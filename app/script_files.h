@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The script's five text files and the help file: tables, loading, saving.
 #include <cstdint>

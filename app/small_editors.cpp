@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The movement, timed spell and PvP editors: one field table each, served
 // by the same screen scheme as the main configuration.
 #include "app/editor_tables.h"

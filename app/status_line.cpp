@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/status_line.h"
 
 #include "platform/text_screen.h"

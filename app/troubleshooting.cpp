@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The troubleshooting screen: the help file's 20 problems with their
 // solutions, shown until Enter.
 #include "app/editors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks of the screen model: pipe-code output of the texts an
 // editor screen is made of, whole screens drawn in-process, and the
 // comparison of two screens that decides which cells go to the terminal.

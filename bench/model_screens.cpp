@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/model_screens.h"
 
 #include <filesystem>

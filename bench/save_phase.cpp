@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving: a change in the main configuration, back to the menu, and the
 // time from the quit key to the end of the process, the flushes to disk of
 // all five files included.

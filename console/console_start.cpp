@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/console_start.h"
 
 #include "console/pipe_output.h"

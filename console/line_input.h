@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every read from the keyboard: a line with echo, one option key, a pause.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Colour text with pipe codes: "|" and one code byte set the colours, break
 // the line or show a bar. Everything the program shows goes through here.

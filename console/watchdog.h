@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The idle limit and the time limit, polled by every wait for input.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help record on any bytes of its size: every slot comes back as its length
 // byte says, cut to the slot's capacity (79 for help lines, 39 for the
 // troubleshooting texts), and never reads past its slot; the

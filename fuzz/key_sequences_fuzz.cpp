@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any sequence of key codes into the whole program, on a folder of fixture
 // files, with the scripted keyboard and the settable clock: every run ends
 // through RunProgram (a quit, or the watchdog once the keys run out) with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line reader of the script files on any bytes, served from memory
 // through the file-call table in reads of any size, with interrupted reads
 // and, if the input asks for it, a read error at some offset. The lines

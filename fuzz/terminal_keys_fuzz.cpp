@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal key decoder on any bytes with any timing. What comes out
 // must be PC key codes the program can take: a key with a character is one
 // code other than 0 (a 0 would be read as the start of an extended key), an

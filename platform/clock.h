@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The time of day as the PC clock gives it, and a monotonic count of
 // milliseconds for waits. Tests switch to a settable clock, which only moves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/exit_codes.h"
 
 #include "platform/file_services.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's exit codes, each with the meaning `kytcfg --help` shows.
 // The README and the manual page list the same codes with the same words;

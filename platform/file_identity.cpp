@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a file was when it was read, to tell at the save whether another
 // program has replaced or changed it since.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names matched as DOS matched them, without regard to case, on a file
 // system that tells "KYT.CFG" from "kyt.cfg".
 #include <dirent.h>

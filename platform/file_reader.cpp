@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening and reading files.
 #include <fcntl.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The repair at start-up of what a save left when its process died: the
 // set its journal names is finished (or undone, when the save was already
 // undoing a failure), and the temporaries, old files and journals of

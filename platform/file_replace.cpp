@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing the targets of a file set whose temporaries are written. The
 // journal is written before anything changes and removed as soon as the
 // targets are all new (or all old again): while it is there, a missing

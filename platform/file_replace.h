@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The second half of SaveFileSet: the targets replaced, once every
 // temporary of the set is written and flushed.

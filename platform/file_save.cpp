@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The all-or-nothing save of a set of files: every new content is written
 // and flushed to a temporary file first, every replacement is checked to be
 // allowed, and only then are the targets replaced (file_replace.cpp), so a

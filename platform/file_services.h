@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file services DOS gave the program, on a POSIX system. Files are named
 // by bare name in the current directory (a name may hold folders, "/"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The steps that the save of a file set and the repair of an interrupted
 // save share: the set's journal, and putting one file of a set forward to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One kytcfg per folder. The lock is flock(2) on a descriptor of the folder
 // itself: it needs no file in the folder, and the system drops it when the
 // process ends by any road, SIGKILL included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC keyboard: a queue of key codes. A key with a character is one code,
 // its byte; a key without one is two codes, 0 and then its scan code. Codes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names that come from a file's lines are free text: these decide whether
 // one may name a file, and how one is shown.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ending the program, as the PC run time did it: an exit code, a chain of
 // exit handlers and the report of a run-time error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The journal of a file set and the steps that put one of its files
 // forward or back (file_steps.h).
 #include <fcntl.h>

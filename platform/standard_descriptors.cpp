@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program started with stdin, stdout or stderr closed would get that
 // number for the first file it opens, and its messages would go into it.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // PC text attributes in terminal colours. Pure, no terminal types.
 #include <cstdint>

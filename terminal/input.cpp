@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard from the terminal: raw bytes read with poll() and read(),
 // decoded into PC key codes. Waiting naps in poll(), so it costs no
 // processor; signals interrupt the nap and are acted on here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/keys.h"
 
 #include "terminal/glyphs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Terminal bytes to PC key codes. Pure: a decoder's state, the bytes and
 // the moment they arrived go in, keys come out through a sink; no clock, no

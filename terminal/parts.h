@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pieces of the terminal presenter, shared by its files
 // (terminal/*.cpp). Only those files include curses.h; this header

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model on the terminal through curses: each changed cell as its
 // code page 437 glyph in its colours, the cursor, the bell.
 #define NCURSES_WIDECHAR 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Giving the terminal back on every road out: the exit chain's handler for
 // the normal ones, a string of reset bytes for the crash handlers.
 #define NCURSES_WIDECHAR 1

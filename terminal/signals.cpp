@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals while the terminal is in full-screen mode. The wait signals only
 // set flags (the wait loop ends the program through the exit chain); the
 // crash signals cannot wait for that and give the terminal back themselves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Setting the terminal up, each step's undo installed right after it.
 #include <langinfo.h>
 #include <unistd.h>

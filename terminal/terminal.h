@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real terminal in place of the PC's screen and keyboard. The presenter
 // copies the screen model to the terminal whenever the program waits, and

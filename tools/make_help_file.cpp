@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_help_file: builds KYT.HLP, the configurator's help record, from a
 // readable text source.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A known screen shown through the terminal presenter, for the end-to-end
 // test of the presenter: glyphs of the PC character set, the 16 colours on
 // a few backgrounds, blink; every key code received is shown as a decimal

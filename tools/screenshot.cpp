@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a screen of the real program as an SVG picture. The Configurator
 // runs in-process on a scratch copy of a folder of script files, with
 // scripted keys and the settable clock at noon, and the picture is the

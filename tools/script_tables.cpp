@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // script_tables: prints the configurator's tables of the script's files and
 // of the editors' fields, one fact a line, for checks written in shell:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad input through the whole program: script files of odd bytes, help
 // files of odd sizes, something other than a file where a file should be,
 // a file nobody may read, movement names with folders or of 255 bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main configuration editor: the keys of its field table, the keys that
 // do nothing, the screen and the reload of the movement file after field B.
 #include <gtest/gtest.h>

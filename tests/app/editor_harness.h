@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs one screen of the Configurator on scripted keys, as the main menu
 // calls it: every table empty, help line n reading "Help n", status line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A storm of random keys through the whole program on a folder of fixture
 // files: every byte value and extended keys (0 and a random scan code),
 // from a fixed seed, across every screen, now and then after a pause long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main program as a whole: start-up screen, the menu, its save toggle and
 // the exit, driven by scripted keys on fixture files.
 #include "app/main_menu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The relog sequence editor: paging through the items, editing the When and
 // Put lines of the item shown, the keys that leave, and the screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save on quitting: the exact bytes of the five files, and what a
 // failure at any single file operation leaves on the disk.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script files as the user meets them: what a file's bytes load as,
 // the bytes a save writes, the start-up messages of missing files, and the
 // help record.

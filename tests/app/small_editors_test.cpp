@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The movement, timed spell and PvP editors: their keys, the keys that do
 // nothing or leave, and their screens.
 #include <gtest/gtest.h>

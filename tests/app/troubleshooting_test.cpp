@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The troubleshooting screen: 20 problem and solution pairs either side of
 // one unbroken line, and a pause that only Enter ends.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The exit codes README.md and the manual page list are those `kytcfg --help`
 # prints from the program's table: each code with its meaning, in both, and
 # no code --help does not know. Each comparison is also run on a copy with

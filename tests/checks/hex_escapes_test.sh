@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A C++ hex escape takes every hex digit that follows: "\x0fA" is the one
 # byte 0xFA, not 0x0F and "A". Every code byte in our texts is two digits,
 # so three hex digits in a row after \x are always a mistake (comments may

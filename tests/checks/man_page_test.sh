@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The manual page renders without a single warning from groff or mandoc, is
 # filled in with the version the program reports, and names every quit key
 # of the main menu. Checks the page of the build tree, as it is installed.

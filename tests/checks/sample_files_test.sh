@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The shipped samples in examples/ load as the script's files and show
 # whole: each text file has exactly its number of CR LF lines of printable
 # ASCII, every value is shorter than its column (a value as long as its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The version is written once, in project() of CMakeLists.txt: the program
 # reports it, and no other file of the project spells it out (the manual
 # page and the package are filled in from project() by the build). A version
@@ -17,9 +18,11 @@ reported=$("$KYTCFG" --version)
 pattern="(^|[^0-9.])${version//./\\.}([^0-9.]|$)"
 # written_in ROOT: the files below ROOT, other than CMakeLists.txt, that
 # spell the version; build folders and git's own files are not looked at.
+# CHANGELOG is history and names every version; the package test holds its
+# latest entry to this one.
 written_in() {
   (cd "$1" && grep -rlIE --exclude-dir='.git' --exclude-dir='build*' --exclude-dir='scratch*' \
-    -- "$pattern" . | sed 's|^\./||' | grep -vx 'CMakeLists.txt')
+    -- "$pattern" . | sed 's|^\./||' | grep -vx -e 'CMakeLists.txt' -e 'CHANGELOG')
 }
 if ! grep -qE "^project\(kytcfg VERSION ${version//./\\.} " "$SOURCE_DIR/CMakeLists.txt"; then
   echo "FAIL CMakeLists.txt's project() does not carry $version"; failures=$((failures + 1))

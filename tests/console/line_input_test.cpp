@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line input, the option prompt and the pause, key by key: what is stored,
 // what is echoed, and what the next reader finds waiting.
 #include "console/line_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting costs no processor: the wait loops nap between checks, about once
 // a minute, yet every check sees what a loop turning without pause would
 // see, so each limit ends the program at the same reading. And the timed

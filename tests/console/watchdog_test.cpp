@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time limit and the idle limit on the settable clock: when the program
 // ends, what it shows, and the Console's start values and exit step.
 #include "console/watchdog.h"

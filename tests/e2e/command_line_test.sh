@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Arguments and a missing terminal, with no file touched.
 source "$(dirname "$0")/lib.sh"
 e2e_fresh_folder

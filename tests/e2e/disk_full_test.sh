@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A save onto a disk that is really full: the script files on a small
 # tmpfs, the rest of it taken by a filler file, a change, quit. With no room
 # for the first new file, or room for only some of the five, the program

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A save that cannot be done stops with its error number and leaves all five
 # files as they were: a read-only script file, as an unprivileged user.
 source "$(dirname "$0")/lib.sh"

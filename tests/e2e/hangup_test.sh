@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The terminal goes away while the program waits with a change that a
 # normal quit would save. Closed by tmux (kill-pane, kill-session): the
 # program ends within a second and saves nothing. On a pseudo-terminal

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The end of every end-to-end test finds the processes it started that are
 # still running, kills them and fails: small tests that leave one behind
 # (in a pane, ignoring the SIGHUP of the tmux server, or outside tmux) fail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers for end-to-end tests: the real binary in an 80 x 25 tmux pane on a
 # private server, fixture files in a fresh folder, every wait bounded.
 # Source it; it cleans up after itself on exit.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Saves as an unprivileged user: a folder that may not be written stops the
 # save with error 5 and leaves the files whole; a save keeps every file's
 # permission bits and owner; a KYT.CFG that is a symbolic link stays one,

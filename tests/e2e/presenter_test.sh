@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The terminal presenter through the probe tool in an 80 x 25 pane: glyphs
 # of code page 437, colours in ANSI order (16 colours, and bold with 8),
 # blink, the cursor, the bell, key decoding, idle waits, the size notice, and

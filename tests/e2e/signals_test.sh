@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Signals while the program waits at the main menu with a change that a
 # normal quit would save: Ctrl-C and SIGINT end it with 255, SIGTERM with
 # 143, SIGHUP from outside (the terminal still there) with 129, SIGSEGV as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit chain: handlers pushed as the program starts run once each,
 // newest first, on every road out of RunProgram.
 #include <gtest/gtest.h>

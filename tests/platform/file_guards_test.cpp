@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What keeps a save from clobbering another's work or hiding a fault: the
 // folder lock, file identities, hard links and attributes kept, names that
 // name no file, link loops, unlistable folders and closed descriptors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file services on a real disk, in a fresh folder per test: names in
 // any case, DOS error numbers and the reader.
 #include "platform/file_services.h"
@@ -84,7 +85,7 @@ TEST_F(FileServices, OpenFailuresGiveDosErrorNumbers) {
       {"a file where a folder should be", [] { WriteHere("MAPS", "x"); }, "maps/X.MOV", 3, 3},
       {"a directory", [] { fs::create_directory("KYT.CFG"); }, "kyt.cfg", 0, 5},
       {"a FIFO never hangs", [] { mkfifo("KYT.CFG", 0666); }, "KYT.CFG", 0, 5},
-      {"a dangling link", [] { symlink("gone.cfg", "KYT.CFG"); }, "KYT.CFG", 2, 2},
+      {"a dangling link", [] { ASSERT_EQ(symlink("gone.cfg", "KYT.CFG"), 0); }, "KYT.CFG", 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save of a set of five files on a real disk when a call fails or the
 // process dies at any point: the five files end all old or all new, and
 // after the repair of the next start no temporary, old file or journal is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fault injection for the file services: every call of FileCalls is
 // counted, and the Nth one (of one kind, or of any) fails with an errno.

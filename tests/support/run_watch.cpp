@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/run_watch.h"
 
 #include <iterator>

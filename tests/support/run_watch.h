@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A whole run of the program on the fixture folder, watched key by key
 // through AfterKeyRead, and the checks of how it ended. Used by the key

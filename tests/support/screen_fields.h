@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the editors' fields stand on their screens, read from the field
 // tables, for tests that look at a field's value column.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/script_fixtures.h"
 
 #include <algorithm>

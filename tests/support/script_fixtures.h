@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small set of script files in their written form (CR LF, exact line
 // counts), for tests that run the whole program in a TempFolder. Names and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal key decoder: bytes as terminals send them, arriving in one or
 // more reads at given moments, in; PC key codes out ("0 72" is Up).
 #include "terminal/keys.h"
