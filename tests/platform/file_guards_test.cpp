@@ -204,8 +204,8 @@ TEST_F(FileGuards, NamesFromAFileThatNameNoFile) {
 }
 
 TEST_F(FileGuards, ASymbolicLinkLoopIsReportedAsOne) {
-  symlink("B.MOV", "A.MOV");
-  symlink("A.MOV", "B.MOV");
+  ASSERT_EQ(symlink("B.MOV", "A.MOV"), 0);
+  ASSERT_EQ(symlink("A.MOV", "B.MOV"), 0);
   EXPECT_EQ(TryOpenFile("A.MOV"), DosLinkLoop);
   FileReader reader;
   EXPECT_EQ(OpenFileReader(reader, "a.mov"), DosLinkLoop);

@@ -54,9 +54,9 @@ class FileSetSafety : public ::testing::Test {
     fs::create_directory("store");
     folder.Write("KYT.CFG", "old cfg\r\n");
     folder.Write("KYT.SPL", "old spl\r\n");
-    link("KYT.SPL", "SPL.LINK");
+    EXPECT_EQ(link("KYT.SPL", "SPL.LINK"), 0);
     folder.Write("store/pvp.txt", "old pvp\r\n");
-    symlink("store/pvp.txt", "KYT.PVP");
+    EXPECT_EQ(symlink("store/pvp.txt", "KYT.PVP"), 0);
   }
 
   FileFailure Save() const {
