@@ -24,6 +24,7 @@ int32_t AnchorReading;
 int64_t AnchorElapsed;
 int64_t Deadline;  // the reading from which the time limit is reached
 int64_t LastReading;
+uint32_t KeysTypedSeen;  // KeysTypedCount as the last check saw it
 void (*IdleHook)();
 void (*ExpiryHook)();
 
@@ -71,6 +72,7 @@ void ResetWatchdog() {
   AnchorElapsed = 0;
   Deadline = 0;
   LastReading = NoReading;
+  KeysTypedSeen = KeysTypedCount();
   IdleHook = DoNothing;
   ExpiryHook = DoNothing;
 }
@@ -95,6 +97,11 @@ void RunIdleHook() { IdleHook(); }
 
 void CheckTimeLimits() {
   if (TimeLimitMinutes > MaxLimitMinutes) TimeLimitMinutes = MaxLimitMinutes;
+  // A key typed where nothing reads it (behind the size notice) is activity.
+  if (KeysTypedCount() != KeysTypedSeen) {
+    KeysTypedSeen = KeysTypedCount();
+    NoteKeyActivity();
+  }
   int64_t r = Reading();
   if (TimeLimitMinutes != LastLimitSeen) ComputeDeadline(r);
   // The idle limit ends the program through the same test as the time limit.
@@ -146,8 +153,8 @@ void WaitMilliseconds(int32_t ms) {
 // A check's verdict depends on the minute of its reading (for the idle
 // count) and on whether the reading has reached the deadline. So a turn may
 // nap until the next minute or the deadline, and not at all while a check
-// has something to do at once: a new deadline to compute, a minute still
-// to count, or a limit due.
+// has something to do at once: a new deadline to compute, a dropped key to
+// count as activity, a minute still to count, or a limit due.
 int32_t WatchdogNapMs() {
   if (TimeLimitMinutes > MaxLimitMinutes || TimeLimitMinutes != LastLimitSeen) return 0;
   bool limitsOn = TimeLimitMinutes != 0;
@@ -156,6 +163,7 @@ int32_t WatchdogNapMs() {
     // nothing it does depends on the time.
     return limitsOn ? 0 : MsPerMinute;
   }
+  if (KeysTypedCount() != KeysTypedSeen) return 0;
   int64_t r = Reading();
   if (MinuteOf(r) != MinuteOf(LastReading)) return 0;
   if (limitsOn && r >= Deadline) return 0;

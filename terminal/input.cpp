@@ -48,6 +48,7 @@ void ActOnSignals() {
 }
 
 void TakeKey(DecodedKey key) {
+  NoteKeyTyped();  // activity even when the key goes no further
   if (!key.extended && key.code == 3) ctrlBreakTyped = true;  // Ctrl-C is Ctrl-Break
   if (ctrlBreakTyped || !ScreenFitsTerminal()) return;  // keys behind the size notice are lost
   if (key.extended) {

@@ -173,6 +173,8 @@ const NapRuleCase NapRuleCases[] = {
      [] { SetSettableClock(At(12, 0, 20)); }, 30'000},
     {"a clock set forward changes nothing: until the next minute", At(12, 0, 30), 1440,
      [] { SetSettableClock(At(12, 0, 59, 99)); }, 30'000},
+    {"not at all once a key was typed where nothing reads it", At(12, 0, 30), 1440, NoteKeyTyped,
+     0},
     {"not at all once the idle count is at its limit", At(12, 0, 30), 1440, CountNineMoreMinutes,
      0},
     {"a minute when the limits are off and the idle count is at its limit", At(12, 0, 30), 0,

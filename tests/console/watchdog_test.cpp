@@ -308,6 +308,72 @@ TEST_P(ClockSteps, NeitherEndARunEarlyNorLate) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ClockSteps, testing::ValuesIn(PhaseCases), CaseName());
 
+// Keys typed while the "terminal is too small" notice shows never reach the
+// program, but they are activity: the terminal notes each one as it drops
+// it, in the middle of a nap, and the idle count starts again from it just
+// as from a key that is read and ignored.
+std::vector<int64_t> droppedKeyTimes;  // monotonic, in order
+size_t nextDroppedKey = 0;
+void PollDroppingKeys(int32_t timeoutMs) {
+  int64_t napEnd = MonotonicMs() + timeoutMs;
+  while (nextDroppedKey < droppedKeyTimes.size() && droppedKeyTimes[nextDroppedKey] <= napEnd) {
+    AdvanceSettableClock(droppedKeyTimes[nextDroppedKey] - MonotonicMs());
+    NoteKeyTyped();
+    ++nextDroppedKey;
+  }
+  // Nothing reached the queue, so the nap goes on to its end.
+  CountingPoll(static_cast<int32_t>(napEnd - MonotonicMs()));
+}
+
+std::vector<int64_t> TimesEvery(int64_t first, int64_t everyMs, int64_t untilMs) {
+  std::vector<int64_t> times;
+  for (int64_t due = first; due <= untilMs; due += everyMs) times.push_back(due);
+  return times;
+}
+
+struct DroppedKeysCase {
+  const char* name;
+  std::vector<int64_t> keyTimes;  // monotonic; the first check at 12:00:00 is 0
+  int64_t endMonotonic;
+};
+void PrintTo(const DroppedKeysCase& c, std::ostream* out) { *out << c.name; }
+
+const DroppedKeysCase DroppedKeysCases[] = {
+    {"none: the limit after nine changes of minute", {}, 540'000},
+    {"one at 12:05:30, in the middle of a nap", {330'000}, 900'000},
+    {"one just before the tenth change of minute", {539'990}, 1'080'000},
+    {"one every four minutes for an hour, the last at 12:56:30",
+     TimesEvery(270'000, 240'000, 3'600'000), 3'960'000},
+};
+
+class DroppedKeys : public testing::TestWithParam<DroppedKeysCase> {};
+
+TEST_P(DroppedKeys, PostponeTheIdleLimitAsKeysReadDo) {
+  const DroppedKeysCase& c = GetParam();
+  for (bool dropped : {true, false}) {
+    SCOPED_TRACE(dropped ? "keys dropped behind the notice" : "the same keys read and ignored");
+    StartTestMachine(At(12, 0, 0));
+    UseCountingKeyboard();
+    droppedKeyTimes.clear();
+    nextDroppedKey = 0;
+    if (dropped) {
+      droppedKeyTimes = c.keyTimes;
+      UseInputBackend({PollDroppingKeys, CountingSleep});
+    } else {
+      for (int64_t due : c.keyTimes) ScriptKeysAt(due, "x");
+    }
+    expired = false;
+    SetExpiryHook(RecordExpiry);
+    ASSERT_EQ(RunProgram(WaitForEnter), 0);
+    EXPECT_TRUE(expired);
+    EXPECT_EQ(Keyboard.firstSleepMonotonic, c.endMonotonic);
+    EXPECT_EQ(nextDroppedKey, droppedKeyTimes.size()) << "every dropped key was typed";
+    EXPECT_EQ(ScriptedKeysLeft(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DroppedKeys, testing::ValuesIn(DroppedKeysCases), CaseName());
+
 void HiddenCursorWait() {
   HideCursor();
   WaitForEnter();
