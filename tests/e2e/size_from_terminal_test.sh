@@ -12,6 +12,7 @@ screen_with_colours() { e2e_tmux capture-pane -p -e; }
 e2e_fresh_folder
 e2e_start
 e2e_wait_for "[Hit Enter]" || exit 1
+plain_peak=$(peak_kib "$(program_pid)") || exit 1
 e2e_keys Enter
 e2e_wait_for "Your Option:" || exit 1
 menu=$(screen_with_colours)
@@ -27,7 +28,10 @@ for size in "5000 5000" "100000 100000" "2147483647 2147483647" "20 10" "0 0" "x
   check "$what: the start-up screen" e2e_wait_for "[Hit Enter]" 5
   pid=$(program_pid) || exit 1
   peak=$(peak_kib "$pid")
-  check "$what: at most 32 MiB of memory at the peak (${peak} KiB)" test "${peak:-999999}" -le 32768
+  # The variables must not change the memory the start takes
+  # (a screen of their size took 2 GB); 1 MiB leaves room for the noise.
+  check "$what: memory at the peak as without them (${peak} KiB, ${plain_peak} KiB)" \
+    test "${peak:-999999}" -le $((plain_peak + 1024))
   e2e_keys Enter
   e2e_wait_for "Your Option:" 5
   check_eq "$what: the main menu as without them, status line and colours" "$menu" \
