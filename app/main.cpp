@@ -29,13 +29,16 @@ void PrintHelp() {
   std::fputs(HelpText, stdout);
   std::puts("\nExit codes:");
   for (const ExitCodeMeaning& row : ProgramExitCodes) PrintExitCode(row.code, row.meaning);
+  for (const SignalExitCode& row : SignalExitCodes) PrintExitCode(row.code, row.meaning);
   std::puts("A failed file operation ends the program with its DOS error number:");
   for (int code : FileErrorExitCodes) PrintExitCode(code, DosErrorMeaning(code));
 }
 
+// The argument is shown escaped: its bytes may be anything, a control
+// sequence among them.
 int Usage(const char* argument) {
   std::fprintf(stderr, "kytcfg: unknown argument '%s'\nUsage: kytcfg [--help | --version]\n",
-               argument);
+               EscapedText(argument).c_str());
   return ExitBadUsage;
 }
 
@@ -59,7 +62,8 @@ int main(int argc, char** argv) {
   if (folderTaken != 0) return folderTaken;
   std::string whyNot;
   if (!StartTerminal(whyNot)) {
-    std::fprintf(stderr, "kytcfg: %s\n", whyNot.c_str());
+    // The reason may quote TERM, which is anything the environment holds.
+    std::fprintf(stderr, "kytcfg: %s\n", EscapedText(whyNot).c_str());
     return ExitBadUsage;
   }
   InitConsole();

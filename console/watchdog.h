@@ -17,8 +17,8 @@ void WaitMilliseconds(int32_t ms);
 int32_t ClockMs();
 
 // How long a wait for input may nap before the verdict of CheckTimeLimits
-// can change: until the clock's next minute or the deadline, whichever comes
-// first, at most 60 s, and 0 once a limit is due at the next check.
+// can change: until the reading's next minute or the deadline, whichever
+// comes first, at most 60 s, and 0 once a limit is due at the next check.
 int32_t WatchdogNapMs();
 
 // The settings after ResetWatchdog; nothing in the program changes them.
@@ -28,14 +28,16 @@ void SetIdleHook(void (*hook)());
 void SetExpiryHook(void (*hook)());  // called after "Time expired!" and its wait
 
 // The watchdog's state as the last check left it, to be read, not kept.
+// Readings are milliseconds: the time of day of the first check, carried
+// on by elapsed time (not wrapped at midnight), so a step of the clock
+// changes none of them.
 struct WatchdogView {
   int32_t timeLimitMinutes;
   uint16_t idleLimitMinutes;
   bool idleCheckOn;
-  int32_t idleMinutes;    // changes of the clock's minute since the last key
+  int32_t idleMinutes;    // changes of the reading's minute since the last key
   int32_t lastLimitSeen;  // the limit the deadline was computed for
-  int32_t deadline;       // ms since midnight from which the time limit is reached
-  int32_t windowEnd;      // a reading at or above it is on the day before the deadline
-  int32_t lastReading;
+  int64_t deadline;       // the reading from which the time limit is reached
+  int64_t lastReading;
 };
 WatchdogView ViewWatchdog();

@@ -23,6 +23,18 @@ struct ExitCodeMeaning {
 // The codes the program ends with by itself.
 extern const std::span<const ExitCodeMeaning> ProgramExitCodes;
 
+// The signals that end the program the orderly way (the terminal given back,
+// the final screen printed, nothing saved), each with its exit code: 128 and
+// its number, but 255 for SIGINT, which is Ctrl-C.
+struct SignalExitCode {
+  int signalNumber;
+  int code;
+  const char* meaning;
+};
+extern const std::span<const SignalExitCode> SignalExitCodes;
+// The exit code for a signal of SignalExitCodes; 128 + n for any other.
+int ExitCodeOfSignal(int signalNumber);
+
 // A failed file operation ends the program with its DOS error number; these
 // are the numbers the file services give (their meanings are those of the
 // run-time error report, DosErrorMeaning).

@@ -75,6 +75,9 @@ bool IsPlainFileName(const ShortText& name);
 // The name as it may be shown in a message or report: each byte that is
 // not printable ASCII, and the backslash, as \xNN.
 std::string EscapedFileName(const ShortText& name);
+// The same for any text that reaches a terminal from outside (an argument,
+// an environment variable): nothing in it can send a control sequence.
+std::string EscapedText(std::string_view text);
 
 // Opens the file and closes it again without reading: 0, or the DOS error
 // of the open.

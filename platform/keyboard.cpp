@@ -18,6 +18,13 @@ InputBackend backend = ScriptedKeyboardBackend();
 
 void (*AfterKeyRead)() = nullptr;
 
+namespace {
+uint32_t keysTyped = 0;
+}  // namespace
+
+void NoteKeyTyped() { ++keysTyped; }
+uint32_t KeysTypedCount() { return keysTyped; }
+
 void QueueKeyCode(uint8_t code) {
   if (queueCount == QueueCapacity) return;
   queue[(queueHead + queueCount) % QueueCapacity] = code;

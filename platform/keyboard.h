@@ -15,6 +15,11 @@ void NapForInput(int32_t ms);
 // A pause that does not look at the keyboard.
 void SleepMilliseconds(int32_t ms);
 
+// Every key typed, whether or not it reaches the queue (keys typed behind
+// the "terminal too small" notice do not): the idle limit counts them all.
+void NoteKeyTyped();
+uint32_t KeysTypedCount();
+
 void QueueKeyCode(uint8_t code);
 void QueueExtendedKey(uint8_t scanCode);  // 0, then the scan code
 void ClearKeyQueue();

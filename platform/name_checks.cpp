@@ -13,10 +13,13 @@ bool IsPlainFileName(const ShortText& name) {
                              [](char c) { return static_cast<uint8_t>(c) >= 0x20 && c != '/'; });
 }
 
-std::string EscapedFileName(const ShortText& name) {
+std::string EscapedFileName(const ShortText& name) { return EscapedText(name.View()); }
+
+std::string EscapedText(std::string_view text) {
   static const char hex[] = "0123456789ABCDEF";
   std::string shown;
-  for (uint8_t byte : name.View()) {
+  for (char c : text) {
+    auto byte = static_cast<uint8_t>(c);
     if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
       shown += static_cast<char>(byte);
     } else {

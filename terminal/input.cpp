@@ -28,14 +28,28 @@ bool ctrlBreakTyped = false;
   EndProgram(ExitHangup);
 }
 
+// A SIGHUP comes when the terminal goes away, but anyone may send one: then
+// the terminal is still there and is given back like on any other signal.
+bool TerminalHungUp() {
+  pollfd terminal{STDIN_FILENO, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = poll(&terminal, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready < 0 || (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void ActOnSignals() {
-  if (HangupSignalled != 0) EndOnHangup();
-  if (InterruptSignalled != 0) EndProgram(ExitCtrlBreak);
-  if (TerminateSignalled != 0) EndProgram(ExitTerminated);
+  if (HangupSignalled != 0) {
+    if (TerminalHungUp()) EndOnHangup();
+    EndProgram(ExitHangup);
+  }
+  if (EndingSignal != 0) EndProgram(ExitCodeOfSignal(EndingSignal));
   if (ResizeSignalled != 0) BringTerminalUpToDate();
 }
 
 void TakeKey(DecodedKey key) {
+  NoteKeyTyped();  // activity even when the key goes no further
   if (!key.extended && key.code == 3) ctrlBreakTyped = true;  // Ctrl-C is Ctrl-Break
   if (ctrlBreakTyped || !ScreenFitsTerminal()) return;  // keys behind the size notice are lost
   if (key.extended) {

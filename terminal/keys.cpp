@@ -30,6 +30,8 @@ class Pass {
   void FinishSs3(uint8_t finalByte);
   void AbandonEscape(uint8_t byte, int64_t nowMs);
   void DecodeEscaped(uint8_t byte, int64_t nowMs);
+  bool IsX10MouseReport() const { return d.heldCount >= 3 && d.held[2] == 'M'; }
+  void HoldMouseReportByte(uint8_t byte, int64_t nowMs);
   void DecodeUtf8(uint8_t byte, int64_t nowMs);
 };
 
@@ -132,6 +134,16 @@ void Pass::AbandonEscape(uint8_t byte, int64_t nowMs) {
   DecodeByte(byte, nowMs);
 }
 
+// "Esc [ M" and three bytes, each 32 more than a button or a coordinate,
+// any value at all: a mouse report of the oldest kind, which a program
+// before this one may have left switched on. Dropped whole; cut short, it
+// is dropped once the delay is over like any unfinished sequence.
+void Pass::HoldMouseReportByte(uint8_t byte, int64_t nowMs) {
+  constexpr int ReportLength = 6;
+  Hold(byte, nowMs);
+  if (d.heldCount == ReportLength) Forget();
+}
+
 void Pass::DecodeEscaped(uint8_t byte, int64_t nowMs) {
   if (d.heldCount == 1) {
     uint8_t altCode = AltScanCodeOf(byte);
@@ -148,6 +160,10 @@ void Pass::DecodeEscaped(uint8_t byte, int64_t nowMs) {
     return;
   }
   bool csi = d.held[1] == '[';
+  if (csi && ((d.heldCount == 2 && byte == 'M') || IsX10MouseReport())) {
+    HoldMouseReportByte(byte, nowMs);
+    return;
+  }
   // "Esc [ [" starts the Linux console's F1-F5; its next byte is the last.
   bool linuxFunctionKeyStart = csi && d.heldCount == 2 && byte == '[';
   bool linuxFunctionKey = csi && d.heldCount == 3 && d.held[2] == '[';

@@ -13,7 +13,8 @@
 // dropped). Keys without one are extended: arrows, Home/End, PgUp/PgDn,
 // Ins/Del, F1-F12 with Shift, Ctrl and Alt as the PC keyboard numbers them,
 // Shift-Tab 15, Alt-letter (Esc and the letter) the letter's scan code,
-// Alt-1..Alt-0 120-129. Sequences it does not know are dropped whole.
+// Alt-1..Alt-0 120-129. Sequences it does not know are dropped whole, and
+// so are mouse reports, both "Esc [ M" with three bytes and "Esc [ < ... M".
 #include <cstddef>
 #include <cstdint>
 

@@ -6,26 +6,44 @@
 #include <termios.h>
 
 #include <csignal>
+#include <span>
 #include <string>
 
 #include "platform/keyboard.h"
 
 // ---- signals (signals.cpp) ----------------------------------------
 
-// Set by the handlers of SIGINT, SIGTERM, SIGHUP and SIGWINCH, which do
-// nothing else; the wait loops act on them.
+// Each signal that would end the program, and what it does instead:
+// - Wait: a flag, which the wait loop acts on by ending the program
+//   through the exit chain with the signal's code (ExitCodeOfSignal);
+// - Resize: ResizeSignalled, the terminal's size is read again;
+// - Crash: the terminal is given back at once, the temporary files are
+//   removed and the signal is raised again with its default action;
+// - Ignore: the call it would interrupt fails instead (EPIPE, EFBIG).
+enum class SignalRoad { Wait, Resize, Crash, Ignore };
+struct SignalRow {
+  int signalNumber;
+  SignalRoad road;
+};
+extern const std::span<const SignalRow> SignalTable;
+
+// Set by the handlers of the waits' signals and of SIGWINCH, which do
+// nothing else; the wait loops act on them. EndingSignal is the first
+// signal of the waits' road that arrived (0: none).
 extern volatile sig_atomic_t InterruptSignalled;
 extern volatile sig_atomic_t TerminateSignalled;
 extern volatile sig_atomic_t HangupSignalled;
 extern volatile sig_atomic_t ResizeSignalled;
+extern volatile sig_atomic_t EndingSignal;
 
-// Installs the four flag handlers without SA_RESTART, so that a signal
-// interrupts poll() and the wait loop sees it at once. Replaces the
-// handlers curses installs (which would end the program past the exit
-// chain).
+// Installs the handlers of the Wait and Resize rows without SA_RESTART, so
+// that a signal interrupts poll() and the wait loop sees it at once, and
+// ignores the Ignore rows. Replaces the handlers curses installs (which
+// would end the program past the exit chain).
 void InstallWaitSignals();
-// Puts SIGINT, SIGTERM, SIGHUP and (unless it is ignored) SIGTSTP back to
-// their default action.
+// Undoes InstallWaitSignals: each of its rows gets back the disposition
+// found before (a handler found there, curses', becomes the default
+// action); SIGTSTP, unless it is ignored, gets the default action too.
 void RestoreDefaultSignals();
 
 // Installs the crash handlers: they write resetBytes to the terminal, set

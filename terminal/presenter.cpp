@@ -127,6 +127,11 @@ bool StartCurses(std::string& whyNot) {
     whyNot = "the terminal type is not set (TERM)";
     return false;
   }
+  // The size comes from the terminal alone: curses would otherwise believe
+  // LINES and COLUMNS over it, and size its windows by them (COLUMNS=5000
+  // LINES=5000 takes 2 GB, larger values fail).
+  use_env(FALSE);
+  use_tioctl(TRUE);
   terminalScreen = newterm(nullptr, stdout, stdin);
   if (terminalScreen == nullptr) {
     whyNot = std::string("cannot drive a terminal of type '") + type + "'";

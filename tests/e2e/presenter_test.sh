@@ -131,16 +131,23 @@ check "an idle wait costs no processor ($((after - before)) ticks in 1 s)" test 
 
 # ---- the size notice -----------------------------------------------------------
 screen_before=$(e2e_screen)
+typed_before=$(e2e_row 13 | sed -n 's/^Typed: //p')
 e2e_tmux resize-window -x 60 -y 20
 check "a small terminal shows the size needed" e2e_wait_for "Needed: 80 x 25" 5
 check "and the size it has" e2e_wait_for "Now:    60 x 20" 5
 e2e_keys z
+e2e_type "yx"
 e2e_tmux resize-window -x 70 -y 22
 check "the notice follows a resize" e2e_wait_for "Now:    70 x 22" 5
 e2e_tmux resize-window -x 80 -y 25
 check "big enough again: the screen as it was" e2e_wait_for "Presenter probe" 5
 sleep 0.2
 check_eq "the whole screen is back; keys typed meanwhile were dropped" "$screen_before" "$(e2e_screen)"
+# They are counted all the same (the idle limit counts them as activity):
+# the next key read shows three more keys typed than before, and itself.
+e2e_keys c
+check "the keys dropped behind the notice were counted as typed" \
+  e2e_wait_for "Typed: $((typed_before + 4))" 5
 
 # ---- Ctrl-C and the terminal given back ------------------------------------------
 e2e_keys C-c
