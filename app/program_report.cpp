@@ -1,0 +1,31 @@
+#include "app/program_report.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/script_files.h"
+#include "platform/exit_codes.h"
+#include "platform/file_services.h"
+#include "platform/program_end.h"
+
+ShortText FirstMissingFile() {
+  // The tables hold what was read before the stop, KYT.CFG's movement name
+  // among it, so the steps find the same file again.
+  for (const StartupStep& step : StartupSteps) {
+    if (step.action != StartupAction::StopIfMissing) continue;
+    ShortText name = ScriptFileName(FileOf(step.file), FileUse::StartupTest);
+    if (!FileExists(name)) return name;
+  }
+  return ShortText();
+}
+
+void ReportProgramEnd(int exitCode) {
+  if (RunErrorNumber != 0) {
+    std::fprintf(stderr, "%s in %s\n", RunErrorReport().c_str(), FolderShown().c_str());
+    return;
+  }
+  if (exitCode != ExitFileMissing) return;
+  std::fprintf(stderr, "kytcfg: %s not found in %s\n", EscapedFileName(FirstMissingFile()).c_str(),
+               FolderShown().c_str());
+}
