@@ -9,10 +9,6 @@
 
 #include "app/value_text.h"
 
-const char UsageLine[] =
-    "Usage: kytcfg [-C DIR] [DIR] [--list | --get NAME... | --set NAME=VALUE... [--dry-run] |"
-    " --check] [--show-secrets] | --help | --version";
-
 namespace {
 
 struct ModeOption {
@@ -24,6 +20,11 @@ const ModeOption ModeOptions[] = {
     {"--check", RunMode::Check}, {"-h", RunMode::Help},           {"--help", RunMode::Help},
     {"-V", RunMode::Version},    {"--version", RunMode::Version},
 };
+
+bool IsFolder(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
 
 bool TakesOperands(RunMode mode) { return mode == RunMode::Get || mode == RunMode::Set; }
 
@@ -69,7 +70,8 @@ void TakeOperand(Parse& parse, const std::string& operand) {
     return;
   }
   if (parse.asked == RunMode::Set && operand.find('=') == std::string::npos) {
-    Fail(parse, "--set takes NAME=VALUE, not '" + ArgumentShown(operand) + "'");
+    Fail(parse, "--set takes NAME=VALUE, not '" + ArgumentShown(operand) + "'" +
+                    FolderHint(operand, "--set"));
   }
   parse.line.operands.push_back(operand);
 }
@@ -152,10 +154,9 @@ bool EnterFolder(const std::string& folder, std::string& why) {
   return true;
 }
 
-std::string FolderShown() {
-  char path[4096];
-  if (getcwd(path, sizeof path) == nullptr) return "the current folder";
-  return ArgumentShown(path);
-}
-
 std::string ArgumentShown(const std::string& argument) { return EscapedValue(argument); }
+
+std::string FolderHint(const std::string& operand, const char* option) {
+  if (!IsFolder(operand)) return "";
+  return std::string(" (a folder goes before ") + option + ", or after -C)";
+}

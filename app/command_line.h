@@ -20,13 +20,11 @@ struct CommandLine {
 // mistake anywhere is reported before anything is done.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// The usage line of `kytcfg --help` and of a usage mistake.
-extern const char UsageLine[];
-
 // Enters the folder, when one was given. False, with a message naming it in
 // `why`, when it is missing, not a folder, or may not be entered.
 bool EnterFolder(const std::string& folder, std::string& why);
-// The current folder as a message shows it (its bytes escaped).
-std::string FolderShown();
 // An argument as a message shows it: no byte of it reaches the terminal raw.
 std::string ArgumentShown(const std::string& argument);
+// After an operand of --get or --set that is a folder: where a folder goes,
+// as a message adds it; "" for any other operand.
+std::string FolderHint(const std::string& operand, const char* option);

@@ -35,11 +35,13 @@ std::string ValueOf(const NamedLine& named, bool showSecrets) {
   return named.secret && !showSecrets ? StarredValue(value.View()) : EscapedValue(value.View());
 }
 
-const NamedLine* NamedOrSaid(const std::string& name) {
+const NamedLine* NamedOrSaid(const std::string& name, const char* option) {
   const NamedLine* named = FindLineName(name);
   if (named == nullptr) {
-    std::fprintf(stderr, "kytcfg: no line is named '%s' (kytcfg --list shows every name)\n",
-                 EscapedValue(name).c_str());
+    std::string hint = FolderHint(name, option);
+    if (hint.empty()) hint = " (kytcfg --list shows every name)";
+    std::fprintf(stderr, "kytcfg: no line is named '%s'%s\n", EscapedValue(name).c_str(),
+                 hint.c_str());
   }
   return named;
 }
@@ -56,7 +58,7 @@ int TakeAndLoad() {
 
 bool ParseAssignment(const std::string& operand, Assignment& assignment) {
   size_t equals = operand.find('=');
-  assignment.named = NamedOrSaid(operand.substr(0, equals));
+  assignment.named = NamedOrSaid(operand.substr(0, equals), "--set");
   if (assignment.named == nullptr) return false;
   std::string why;
   if (!ValueFromText(std::string_view(operand).substr(equals + 1), assignment.value, why)) {
@@ -108,7 +110,7 @@ int RunListCommand(const CommandLine& line) {
 int RunGetCommand(const CommandLine& line) {
   std::vector<const NamedLine*> wanted;
   for (const std::string& name : line.operands) {
-    const NamedLine* named = NamedOrSaid(name);
+    const NamedLine* named = NamedOrSaid(name, "--get");
     if (named == nullptr) return ExitBadUsage;
     wanted.push_back(named);
   }

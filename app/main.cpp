@@ -20,7 +20,7 @@
 
 namespace {
 
-int RunScreens() {
+int RunScreens(const CommandLine& line) {
   int folderTaken = TakeScriptFolder();
   if (folderTaken != 0) return folderTaken;
   std::string whyNot;
@@ -34,7 +34,8 @@ int RunScreens() {
   // written follows it.
   ReportProgramEnd(exitCode);
   if (SavedAtTheEnd(exitCode)) {
-    for (const std::string& report : ChangedLineReports(false)) std::printf("%s\n", report.c_str());
+    for (const std::string& report : ChangedLineReports(line.showSecrets))
+      std::printf("%s\n", report.c_str());
   }
   return exitCode;
 }
@@ -63,6 +64,6 @@ int main(int argc, char** argv) {
     case RunMode::Get: return RunGetCommand(line);
     case RunMode::Set: return RunSetCommand(line);
     case RunMode::Check: return RunCheckCommand();
-    default: return RunScreens();
+    default: return RunScreens(line);
   }
 }

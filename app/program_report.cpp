@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/command_line.h"
+#include "app/folder_session.h"
 #include "app/script_files.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"

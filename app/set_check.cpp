@@ -87,9 +87,11 @@ int CheckLineEnds(const FileCheck& check, std::string_view bytes, int count) {
     }
     ++at;
   }
-  if (line > count) {
-    check.Say("lines " + std::to_string(count + 1) + " to " + std::to_string(line) +
-              " are beyond the " + std::to_string(count) + " it holds; a save drops them");
+  std::string held = " beyond the " + std::to_string(count) + " it holds; a save drops ";
+  if (line == count + 1) check.Say("line " + std::to_string(line) + " is" + held + "it");
+  if (line > count + 1) {
+    check.Say("lines " + std::to_string(count + 1) + " to " + std::to_string(line) + " are" + held +
+              "them");
   }
   return line;
 }
@@ -110,30 +112,35 @@ void ReadCheckedFile() {
                   readingFile->count);
 }
 
-void CheckScriptFile(const ScriptFile& file, std::vector<std::string>& problems) {
+// Returns whether the file was read into its table.
+bool CheckScriptFile(const ScriptFile& file, std::vector<std::string>& problems) {
   ShortText name = ScriptFileName(file, FileUse::ReadOrWrite);
   FileCheck check{EscapedFileName(ScriptFileName(file, FileUse::StartupTest)), problems};
   if (!FileExists(name)) {
     check.Say(file.required ? "missing" : "missing; a save creates it with empty lines");
-    return;
+    return false;
   }
   std::string bytes;
   int errorNumber = ReadWholeFile(name, bytes);
   if (errorNumber != 0) {
     check.Say(FileError(errorNumber));
-    return;
+    return false;
   }
   size_t before = problems.size();
   int lines = CheckLineEnds(check, bytes, file.count);
   if (lines < file.count && problems.size() == before) {
-    check.Say(std::to_string(lines) + " lines; a save writes " + std::to_string(file.count));
+    check.Say("holds " + std::to_string(lines) + " of its " + std::to_string(file.count) +
+              " lines; a save adds the rest as empty lines");
   }
   readingFile = &file;
   if (RunProgram(ReadCheckedFile) != 0) {
     check.Say(FileError(RunErrorNumber));
-  } else if (problems.size() == before && SavedBytes(file.lines, file.count) != bytes) {
+    return false;
+  }
+  if (problems.size() == before && SavedBytes(file.lines, file.count) != bytes) {
     check.Say("a save would write it differently");  // a case the walk above does not name
   }
+  return true;
 }
 
 void CheckMovementName(std::vector<std::string>& problems) {
@@ -158,27 +165,41 @@ void CheckHelpFile(std::vector<std::string>& problems) {
   }
 }
 
+// A save that died half-way leaves a mixed set, which the next start
+// finishes; --check writes nothing, so it only says so.
+void CheckInterruptedSaves(std::vector<std::string>& problems) {
+  for (const std::string& journal : InterruptedSavesLeft()) {
+    problems.push_back(EscapedFileName(ShortText(journal)) +
+                       ": a save was interrupted here; the next kytcfg puts it right");
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> ScriptSetProblems() {
   std::vector<std::string> problems;
+  CheckInterruptedSaves(problems);
+  bool configRead = false;
   for (const ScriptFile& file : ScriptFiles) {
     if (file.id == ScriptFileId::Movements) {
       // Its name is KYT.CFG's line, known once KYT.CFG was read.
-      if (!FileExists(FileOf(ScriptFileId::Config).name)) continue;
+      if (!configRead) continue;
       size_t before = problems.size();
       CheckMovementName(problems);
       if (problems.size() != before) continue;
     }
-    CheckScriptFile(file, problems);
+    bool read = CheckScriptFile(file, problems);
+    if (file.id == ScriptFileId::Config) configRead = read;
   }
   CheckHelpFile(problems);
   return problems;
 }
 
 int RunCheckCommand() {
-  int taken = TakeScriptFolder();
-  if (taken != 0) return taken;
+  // The lock, so that no save of another kytcfg is read half-way; but no
+  // repair, which would write.
+  int locked = TakeFolderLock();
+  if (locked != 0) return locked;
   std::vector<std::string> problems = ScriptSetProblems();
   for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
   return problems.empty() ? ExitDone : ExitFileMissing;

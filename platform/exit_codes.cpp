@@ -6,8 +6,8 @@ namespace {
 
 const ExitCodeMeaning programCodes[] = {
     {ExitDone, "done, also after \"Time expired!\""},
-    {ExitFileMissing, "a required file is missing"},
-    {ExitBadUsage, "bad usage or no terminal"},
+    {ExitFileMissing, "a required file is missing, or --check found a problem"},
+    {ExitBadUsage, "bad usage, no terminal, or the folder is in use"},
     {ExitCtrlBreak, "Ctrl-C or SIGINT; nothing is saved"},
     {ExitTerminated, "SIGTERM; nothing is saved"},
     {ExitHangup, "the terminal went away; nothing is saved"},
