@@ -67,13 +67,21 @@ std::string StarredValue(std::string_view bytes) { return std::string(bytes.size
 bool ValueFromText(std::string_view text, ShortText& value, std::string& why) {
   std::string bytes;
   for (size_t at = 0; at < text.size();) {
+    std::string column = std::to_string(at + 1);
+    if (static_cast<uint8_t>(text[at]) >= 0x80) {
+      // The shell hands on the terminal's encoding (UTF-8, mostly), which
+      // the script would read as other characters of the PC set.
+      why = "byte " + EscapedValue(text.substr(at, 1)) + " at column " + column +
+            " is not ASCII; write a byte of the PC character set (code page 437) as \\xNN";
+      return false;
+    }
     if (text[at] != '\\') {
       bytes += text[at++];
       continue;
     }
     int byte = EscapedByte(text, at);
     if (byte < 0) {
-      why = "a backslash starts \\\\ or \\xNN (two hex digits)";
+      why = "the backslash at column " + column + " starts neither \\\\ nor \\xNN (two hex digits)";
       return false;
     }
     bytes += static_cast<char>(byte);

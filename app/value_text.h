@@ -15,6 +15,8 @@ std::string StarredValue(std::string_view bytes);
 
 // The bytes a value given on the command line stands for. A line of a
 // script file holds at most 255 bytes and none of CR, LF, NUL or Ctrl-Z
-// (they would end or cut the line when the file is read again). False, with
-// the reason in `why`, for a bad escape or such a value.
+// (they would end or cut the line when the file is read again). A byte
+// from 0x80 up must come as \xNN: written raw it is a character of the
+// terminal's encoding, not of the PC character set. False, with the reason
+// in `why`, for a bad escape or such a value.
 bool ValueFromText(std::string_view text, ShortText& value, std::string& why);
