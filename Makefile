@@ -93,8 +93,9 @@ bench: build
 	    || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog; }; \
 	  else echo "dialog is missing; its columns stay n/a. Install it with:"; \
 	    echo "  sudo apt-get install -y dialog"; fi; }
-	cmake --build $(BUILD) -j $(JOBS) --target micro_bench pty_bench
+	cmake --build $(BUILD) -j $(JOBS) --target micro_bench pty_bench command_bench
 	$(BUILD)/bench/micro_bench
+	$(BUILD)/bench/command_bench $(BUILD)/kytcfg
 	$(BUILD)/bench/pty_bench --kytcfg $(BUILD)/kytcfg $(BENCH_ARGS)
 
 # DESTDIR, when given, is put in front of PREFIX, as for staged installs.
