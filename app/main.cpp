@@ -40,12 +40,7 @@ int RunScreens(const CommandLine& line) {
   return exitCode;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  OpenStandardDescriptors();
-  CommandLine line = ParseCommandLine(argc, argv);
-  if (!line.error.empty()) return ReportUsageMistake(line.error);
+int RunAsAsked(const CommandLine& line) {
   if (line.mode == RunMode::Help) {
     PrintHelp();
     return ExitDone;
@@ -66,4 +61,13 @@ int main(int argc, char** argv) {
     case RunMode::Check: return RunCheckCommand();
     default: return RunScreens(line);
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  OpenStandardDescriptors();
+  CommandLine line = ParseCommandLine(argc, argv);
+  int exitCode = line.error.empty() ? RunAsAsked(line) : ReportUsageMistake(line.error);
+  return WithOutputWritten(exitCode);
 }

@@ -1,6 +1,8 @@
 #include "app/program_report.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/folder_session.h"
@@ -28,4 +30,12 @@ void ReportProgramEnd(int exitCode) {
   if (exitCode != ExitFileMissing) return;
   std::fprintf(stderr, "kytcfg: %s not found in %s\n", EscapedFileName(FirstMissingFile()).c_str(),
                FolderShown().c_str());
+}
+
+int WithOutputWritten(int exitCode) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return exitCode;
+  std::fprintf(stderr, "kytcfg: cannot write to standard output: %s\n",
+               errno != 0 ? std::strerror(errno) : "a write failed");
+  return exitCode != ExitDone ? exitCode : DosDiskWriteError;
 }

@@ -9,3 +9,8 @@ ShortText FirstMissingFile();
 // After RunProgram: a run-time error's report and a missing file's name,
 // each with the folder, on stderr; nothing for any other end.
 void ReportProgramEnd(int exitCode);
+// The exit code to end with once stdout is flushed: a script reading the
+// output must not take a full disk or a closed pipe for success, so an
+// output that could not be written all is said on stderr and turns a 0
+// into 101 (disk write error).
+int WithOutputWritten(int exitCode);

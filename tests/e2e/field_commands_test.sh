@@ -115,6 +115,16 @@ expect "--get with a folder after" 2 "" \
   "kytcfg: no line is named 'sub' (a folder goes before --get, or after -C)"$'\n' "" \
   --get config.handle sub
 
+# Output that cannot be written is no success.
+if [ -w /dev/full ]; then
+  (cd "$WORK" && "$KYTCFG" --list </dev/null >/dev/full 2>"$ERR")
+  check_eq "--list to a full disk: exit 101" "101" "$?"
+  same_text "--list to a full disk: stderr" \
+    "kytcfg: cannot write to standard output: No space left on device"$'\n' "$ERR"
+else
+  echo "skip --list to a full disk: no /dev/full"
+fi
+
 # Bytes that are not printable ASCII come out escaped.
 e2e_fresh_folder
 printf 'a\033[31m\\b\202\t|\014x\r\nMobs\r\n' >"$WORK/KYT.PVP"
