@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/changed_lines.h"
 
 #include "app/field_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The lines that differ from what was loaded, one report line each:
 // the line's name, a tab, the old value, a tab, the new value, each value

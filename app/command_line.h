@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line: which folder, and whether to run the screens or one of
 // the commands that read and set lines by name.

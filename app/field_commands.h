@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The commands that read and set lines by name, without a terminal: the
 // same loading, the same lock and the same all-or-nothing save as the

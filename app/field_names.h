@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Names for the script files' lines, for scripts that read and set them:
 // FILE.N for line N of each file, and a name made from each field's label

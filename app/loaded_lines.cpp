@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/loaded_lines.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The script files' lines as they were read at start-up, kept aside so that
 // what was changed can be told at the end (and what a save would change,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What stderr says when a run ends early: the screen said which file, this
 // says which folder too, for every mode of the program.

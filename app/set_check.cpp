@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/set_check.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // kytcfg --check: the six files read as start-up reads them, and every
 // reason the set would not load, or would not be written back unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What `kytcfg --help` prints, and what a usage mistake prints on stderr.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/value_text.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Values of script lines as plain ASCII text for scripts, and back. A byte
 // that is not printable ASCII (below 0x20, 0x7F, and the code page 437

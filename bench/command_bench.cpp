@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // command_bench: the command-line options measured as a script meets them,
 // each a whole run of the real binary (start, lock, read, save, end) on a
 // scratch copy of the samples. Not a test: it prints figures beside their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines a run changed, as they are listed after the last screen and by
 // --set --dry-run: the name, the old and the new value, secrets as stars.
 #include "app/changed_lines.h"

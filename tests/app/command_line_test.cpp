@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line as the program takes it: which folder, which command,
 // its operands, and a mistake reported before anything is done.
 #include "app/command_line.h"

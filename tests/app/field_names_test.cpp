@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of the script files' lines: made from the editors' own labels,
 // each line with its FILE.N, every name unique, the password secret.
 #include "app/field_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kytcfg --check: every problem of a script folder, one a line, found by
 // reading alone.
 #include "app/set_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values as scripts read and write them: every byte that is not printable
 // ASCII as \xNN, a backslash as \\, and the same escapes read back; values
 // a script file's line cannot hold are refused.

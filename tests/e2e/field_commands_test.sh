@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command-line roads without a terminal: a table of command lines, each
 # run in a fresh copy of the samples with stdin from /dev/null, checked for
 # its exit code, its stdout and stderr byte for byte, and which files'
