@@ -47,10 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "|\x0c"
                                "red",
                                "|\\x0Cred"},
-                    EscapeCase{"a tab", "a\tb", "a\\x09b"},
+                    EscapeCase{"a tab", "a\tb",
+                               "a\\x09"
+                               "b"},
                     EscapeCase{"Esc", "\x1b[2J", "\\x1B[2J"}, EscapeCase{"DEL", "\x7f", "\\x7F"},
                     EscapeCase{"code page 437", "caf\x82 \xb3\xfa\xff", "caf\\x82 \\xB3\\xFA\\xFF"},
-                    EscapeCase{"NUL", "a\0b"s, "a\\x00b"},
+                    EscapeCase{"NUL", "a\0b"s,
+                               "a\\x00"
+                               "b"},
                     EscapeCase{"CR LF", "\r\n", "\\x0D\\x0A"},
                     EscapeCase{"Ctrl-Z", "\x1a", "\\x1A"}),
     CaseName());
@@ -122,7 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusalCase{"256 bytes", std::string(256, 'x'), "256 bytes, a line holds at most 255"},
         RefusalCase{"256 bytes from escapes", std::string(254, 'x') + "\\x41\\x42", "256 bytes"},
-        RefusalCase{"CR", "a\\x0Db", "CR"}, RefusalCase{"LF", "a\\x0ab", "LF"},
+        RefusalCase{"CR",
+                    "a\\x0D"
+                    "b",
+                    "CR"},
+        RefusalCase{"LF",
+                    "a\\x0a"
+                    "b",
+                    "LF"},
         RefusalCase{"NUL", "\\x00", "NUL"}, RefusalCase{"Ctrl-Z", "end\\x1A", "Ctrl-Z"},
         RefusalCase{"a raw CR", "a\rb", "CR"}, RefusalCase{"a raw LF", "a\nb", "LF"},
         RefusalCase{"a lone backslash", "a\\", "backslash at column 2"},
