@@ -102,6 +102,11 @@ expect "a missing folder for the screen" 2 "" "kytcfg: no such folder: 'nowhere'
 e2e_fresh_folder
 expect "--list on the samples, byte for byte" 0 \
   "$(cat "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list
+mkdir "$WORK/-odd"
+cp -a "$SOURCE_DIR/examples/." "$WORK/-odd/"
+expect "-- before a folder named -odd" 0 \
+  "$(cat "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list -- -odd
+expect "a folder named -odd without --" 2 "" "kytcfg: unknown option '-odd'"$'\n'"$USAGE" "" --list -odd
 expect "--list --show-secrets" 0 "$(sed 's/^\(config\.6\|config\.password\)\t.*/\1\tsecret/' \
   "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list --show-secrets
 expect "--get" 0 $'Grimwald\n******\nDUNGEON\n5\n' "" "" \
