@@ -94,8 +94,9 @@ bench: build
 	    || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog; }; \
 	  else echo "dialog is missing; its columns stay n/a. Install it with:"; \
 	    echo "  sudo apt-get install -y dialog"; fi; }
-	cmake --build $(BUILD) -j $(JOBS) --target micro_bench pty_bench
+	cmake --build $(BUILD) -j $(JOBS) --target micro_bench pty_bench command_bench
 	$(BUILD)/bench/micro_bench
+	$(BUILD)/bench/command_bench $(BUILD)/kytcfg
 	$(BUILD)/bench/pty_bench --kytcfg $(BUILD)/kytcfg $(BENCH_ARGS)
 
 # Root never builds in a tree of another user's: run as root there, the

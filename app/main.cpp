@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 // kytcfg: the configurator of the Kytheran script, run in the folder that
-// holds the script's files.
+// holds the script's files, on the screen or from a script.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "app/changed_lines.h"
+#include "app/command_line.h"
+#include "app/field_commands.h"
 #include "app/folder_session.h"
 #include "app/main_menu.h"
+#include "app/program_report.h"
+#include "app/set_check.h"
+#include "app/usage_text.h"
 #include "console/console_start.h"
 #include "kytcfg_version.h"
 #include "platform/exit_codes.h"
@@ -16,48 +21,7 @@
 
 namespace {
 
-const char HelpText[] = "Usage: kytcfg [--help | --version]\n"
-                        "\n"
-                        "Edits the Kytheran script's files in the current folder: KYT.CFG,\n"
-                        "KYT.SPL, KYT.PVP, the movement file named in KYT.CFG and RELOG.KYT,\n"
-                        "with help lines from KYT.HLP. Needs a terminal of at least 80 x 25.\n"
-                        "Changes are written back when you quit from the main menu.\n";
-
-void PrintExitCode(int code, const char* meaning) { std::printf("%5d  %s\n", code, meaning); }
-
-void PrintHelp() {
-  std::fputs(HelpText, stdout);
-  std::puts("\nExit codes:");
-  for (const ExitCodeMeaning& row : ProgramExitCodes) PrintExitCode(row.code, row.meaning);
-  for (const SignalExitCode& row : SignalExitCodes) PrintExitCode(row.code, row.meaning);
-  std::puts("A failed file operation ends the program with its DOS error number:");
-  for (int code : FileErrorExitCodes) PrintExitCode(code, DosErrorMeaning(code));
-}
-
-// The argument is shown escaped: its bytes may be anything, a control
-// sequence among them.
-int Usage(const char* argument) {
-  std::fprintf(stderr, "kytcfg: unknown argument '%s'\nUsage: kytcfg [--help | --version]\n",
-               EscapedText(argument).c_str());
-  return ExitBadUsage;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  OpenStandardDescriptors();
-  if (argc > 2) return Usage(argv[2]);
-  if (argc == 2) {
-    if (std::strcmp(argv[1], "--help") == 0) {
-      PrintHelp();
-      return ExitDone;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
-      std::printf("kytcfg %s\n", KytcfgVersion);
-      return ExitDone;
-    }
-    return Usage(argv[1]);
-  }
+int RunScreens(const CommandLine& line) {
   int folderTaken = TakeScriptFolder();
   if (folderTaken != 0) return folderTaken;
   std::string whyNot;
@@ -68,6 +32,44 @@ int main(int argc, char** argv) {
   }
   InitConsole();
   int exitCode = RunProgram(RunConfigurator);
-  if (RunErrorNumber != 0) std::fprintf(stderr, "%s\n", RunErrorReport().c_str());
+  // The terminal is back to normal and shows the last screen; what was
+  // written follows it.
+  ReportProgramEnd(exitCode);
+  if (SavedAtTheEnd(exitCode)) {
+    for (const std::string& report : ChangedLineReports(line.showSecrets))
+      std::printf("%s\n", report.c_str());
+  }
   return exitCode;
+}
+
+int RunAsAsked(const CommandLine& line) {
+  if (line.mode == RunMode::Help) {
+    PrintHelp();
+    return ExitDone;
+  }
+  if (line.mode == RunMode::Version) {
+    std::printf("kytcfg %s\n", KytcfgVersion);
+    return ExitDone;
+  }
+  std::string why;
+  if (!EnterFolder(line.folder, why)) {
+    std::fprintf(stderr, "kytcfg: %s\n", why.c_str());
+    return ExitBadUsage;
+  }
+  switch (line.mode) {
+    case RunMode::List: return RunListCommand(line);
+    case RunMode::Get: return RunGetCommand(line);
+    case RunMode::Set: return RunSetCommand(line);
+    case RunMode::Check: return RunCheckCommand();
+    default: return RunScreens(line);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  OpenStandardDescriptors();
+  CommandLine line = ParseCommandLine(argc, argv);
+  int exitCode = line.error.empty() ? RunAsAsked(line) : ReportUsageMistake(line.error);
+  return WithOutputWritten(exitCode);
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/loaded_lines.h"
 #include "console/pipe_output.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
@@ -131,6 +132,7 @@ void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count) {
 
 void LoadScriptFiles() {
   for (const StartupStep& step : StartupSteps) TakeStartupStep(step);
+  KeepLinesAsLoaded();
 }
 
 void LoadMovementFile() { ReadLinesOf(FileOf(ScriptFileId::Movements)); }

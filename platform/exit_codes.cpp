@@ -9,8 +9,8 @@ namespace {
 
 const ExitCodeMeaning programCodes[] = {
     {ExitDone, "done, also after \"Time expired!\""},
-    {ExitFileMissing, "a required file is missing"},
-    {ExitBadUsage, "bad usage or no terminal"},
+    {ExitFileMissing, "a required file is missing, or --check found a problem"},
+    {ExitBadUsage, "bad usage, no terminal, or the folder is in use"},
 };
 
 // Those a user, a shell or a service manager sends to end a program. The

@@ -121,6 +121,17 @@ std::string BaseName(const std::string& path) { return path.substr(path.rfind('/
 
 }  // namespace
 
+std::vector<std::string> InterruptedSavesLeft() {
+  std::vector<std::string> journals;
+  for (const std::string& name : NamesInFolder(".")) {
+    bool isJournal = false;
+    long process = ProcessOfLeftover(name, isJournal);
+    if (isJournal && process != 0 && ProcessIsGone(process)) journals.push_back(name);
+  }
+  std::sort(journals.begin(), journals.end());
+  return journals;
+}
+
 RepairReport RepairInterruptedSave() {
   RepairReport report;
   std::vector<std::string> names = NamesInFolder(".");

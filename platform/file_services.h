@@ -173,6 +173,9 @@ struct RepairReport {
   int errorNumber = 0;
 };
 RepairReport RepairInterruptedSave();
+// The journals of saves whose process no longer runs, sorted: what
+// RepairInterruptedSave would put right, found without changing anything.
+std::vector<std::string> InterruptedSavesLeft();
 
 // One kytcfg per folder: an exclusive lock on the current folder itself,
 // held on a descriptor kept open until the process ends, so it dies with

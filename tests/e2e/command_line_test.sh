@@ -14,11 +14,16 @@ check "--version prints the version" grep -qE "^kytcfg [0-9]+\.[0-9]+\.[0-9]+$" 
 err=$(cd "$WORK" && "$KYTCFG" --bogus 2>&1 >/dev/null); rc=$?
 check_eq "another argument exits 2" "2" "$rc"
 check "another argument prints the usage line on stderr" grep -q "Usage: kytcfg" <<<"$err"
-# Bytes that would retitle or otherwise drive the terminal are shown escaped.
+# Bytes that would retitle or otherwise drive the terminal are shown escaped,
+# in an option as in a folder's name.
+err=$(cd "$WORK" && "$KYTCFG" $'--x\e]0;TITLE\a\x9b\\' 2>&1 >/dev/null); rc=$?
+check_eq "an option with control bytes exits 2" "2" "$rc"
+check_eq "an option with control bytes is shown escaped" \
+  "kytcfg: unknown option '--x\x1B]0;TITLE\x07\x9B\\\\'" "$(head -n 1 <<<"$err")"
 err=$(cd "$WORK" && "$KYTCFG" $'\e]0;TITLE\a\x9b\\' 2>&1 >/dev/null); rc=$?
-check_eq "an argument with control bytes exits 2" "2" "$rc"
-check_eq "an argument with control bytes is shown escaped" \
-  "kytcfg: unknown argument '\x1B]0;TITLE\x07\x9B\x5C'" "$(head -n 1 <<<"$err")"
+check_eq "a folder name with control bytes exits 2" "2" "$rc"
+check_eq "a folder name with control bytes is shown escaped" \
+  "kytcfg: no such folder: '\x1B]0;TITLE\x07\x9B\\\\'" "$(head -n 1 <<<"$err")"
 # The same for a TERM value, which only a terminal makes the program look at.
 e2e_new_session -d -x 80 -y 25 -c "$WORK" \
   "TERM=\"\$(printf '\\033]0;TITLE\\007')\" '$KYTCFG' 2>'$E2E_DIR/term-err'; echo \$? > '$E2E_DIR/term-rc'; sleep 600"
