@@ -70,10 +70,6 @@ void TakeOperand(Parse& parse, const std::string& operand) {
     TakeFolder(parse, operand);
     return;
   }
-  if (parse.asked == RunMode::Set && operand.find('=') == std::string::npos) {
-    Fail(parse, "--set takes NAME=VALUE, not '" + ArgumentShown(operand) + "'" +
-                    FolderHint(operand, "--set"));
-  }
   parse.line.operands.push_back(operand);
 }
 
@@ -89,6 +85,8 @@ int TakeOption(Parse& parse, std::string_view option, const char* next) {
     parse.line.dryRun = true;
   } else if (option == "--show-secrets") {
     parse.line.showSecrets = true;
+  } else if (option == "--stdin") {
+    parse.line.valuesFromStdin = true;
   } else if (option == "-C") {
     if (next == nullptr) {
       Fail(parse, "-C needs a folder");
@@ -108,6 +106,15 @@ void CheckTogether(Parse& parse) {
                     " needs at least one " + (parse.asked == RunMode::Get ? "NAME" : "NAME=VALUE"));
   }
   if (parse.line.dryRun && parse.asked != RunMode::Set) Fail(parse, "--dry-run goes with --set");
+  if (parse.line.valuesFromStdin && parse.asked != RunMode::Set)
+    Fail(parse, "--stdin goes with --set");
+  if (parse.asked != RunMode::Set || parse.line.valuesFromStdin) return;
+  // Without --stdin every operand of --set carries its value.
+  for (const std::string& operand : parse.line.operands) {
+    if (operand.find('=') != std::string::npos) continue;
+    Fail(parse, "--set takes NAME=VALUE, not '" + ArgumentShown(operand) + "'" +
+                    FolderHint(operand, "--set"));
+  }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ struct CommandLine {
   std::vector<std::string> operands;  // the names of --get, the NAME=VALUE of --set
   bool dryRun = false;
   bool showSecrets = false;
-  std::string error;  // not empty: the arguments were not understood
+  bool valuesFromStdin = false;  // a --set NAME without =VALUE reads its value
+  std::string error;             // not empty: the arguments were not understood
 };
 
 // --help and --version win over everything else given with them; a

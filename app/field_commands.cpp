@@ -121,11 +121,50 @@ int RunGetCommand(const CommandLine& line) {
   return ExitDone;
 }
 
+// One line of standard input as the value text of `name`: its bytes as they
+// are, so a backslash is a backslash. A byte from 0x80 up is refused as on
+// the command line: it is a character of the terminal's encoding.
+bool ValueTextFromStdin(const std::string& name, std::string& text) {
+  std::string value;
+  int c = 0;
+  while ((c = std::getchar()) != EOF && c != '\n') value += static_cast<char>(c);
+  if (c == EOF && value.empty()) {
+    std::fprintf(stderr,
+                 "kytcfg: standard input ended before the value of '%s'; nothing was written\n",
+                 EscapedValue(name).c_str());
+    return false;
+  }
+  for (unsigned char byte : value) {
+    if (byte < 0x80) continue;
+    std::fprintf(stderr,
+                 "kytcfg: the value of '%s' on standard input holds a byte from 0x80 up; "
+                 "give it as \\xNN on the command line instead; nothing was written\n",
+                 EscapedValue(name).c_str());
+    return false;
+  }
+  text = EscapedValue(value);
+  return true;
+}
+
+// NAME=VALUE as it stands, or, for a NAME alone (with --stdin), NAME and
+// the next line of standard input.
+bool AssignmentText(const std::string& operand, std::string& text) {
+  if (operand.find('=') != std::string::npos) {
+    text = operand;
+    return true;
+  }
+  std::string value;
+  if (!ValueTextFromStdin(operand, value)) return false;
+  text = operand + "=" + value;
+  return true;
+}
+
 int RunSetCommand(const CommandLine& line) {
   pendingAssignments.clear();
   for (const std::string& operand : line.operands) {
     Assignment assignment{};
-    if (!ParseAssignment(operand, assignment)) return ExitBadUsage;
+    std::string text;
+    if (!AssignmentText(operand, text) || !ParseAssignment(text, assignment)) return ExitBadUsage;
     pendingAssignments.push_back(assignment);
   }
   int loaded = TakeAndLoad();

@@ -13,6 +13,7 @@ const char UsageLines[] =
     "       kytcfg [-C DIR | DIR] --list [--show-secrets]\n"
     "       kytcfg [-C DIR | DIR] --get NAME... [--show-secrets]\n"
     "       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]\n"
+    "       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]\n"
     "       kytcfg [-C DIR | DIR] --check\n"
     "       kytcfg -h | --help | -V | --version\n";
 
@@ -31,6 +32,10 @@ const char HelpText[] =
     "  --set NAME=VALUE...\n"
     "                     set the lines and save all five files, all or nothing\n"
     "  --dry-run          with --set: print what would change, write nothing\n"
+    "  --stdin            with --set: each NAME given without =VALUE takes its\n"
+    "                     value from a line of standard input, as typed (no\n"
+    "                     escapes), so that a password stays out of the\n"
+    "                     process list\n"
     "  --check            report every problem of the six files, one a line;\n"
     "                     exit 1 when there is one; writes nothing\n"
     "  --show-secrets     show the password as it is, not as stars\n"

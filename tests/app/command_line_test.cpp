@@ -46,6 +46,10 @@ TEST_P(CommandLines, AreTakenAsUsersExpect) {
   EXPECT_EQ(line.operands, c.operands);
   EXPECT_EQ(line.dryRun, c.dryRun);
   EXPECT_EQ(line.showSecrets, c.showSecrets);
+  // Only --stdin lets a --set operand come without its value.
+  bool nameAlone = false;
+  for (const std::string& operand : c.operands) nameAlone |= operand.find('=') == std::string::npos;
+  EXPECT_EQ(line.valuesFromStdin, c.mode == RunMode::Set && nameAlone);
 }
 
 using M = RunMode;
@@ -203,7 +207,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   false,
                   false,
-                  "--dry-run goes with --set"}),
+                  "--dry-run goes with --set"},
+        ParseCase{"names alone with stdin",
+                  {"--set", "config.password", "config.5=a", "--stdin"},
+                  M::Set,
+                  "",
+                  {"config.password", "config.5=a"},
+                  false,
+                  false,
+                  ""},
+        ParseCase{"stdin with get",
+                  {"--get", "--stdin", "config.5"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "--stdin goes with --set"}),
     CaseName());
 
 TEST(CommandLines, AFolderAfterSetIsNamedInTheMistake) {

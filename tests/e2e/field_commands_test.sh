@@ -12,6 +12,7 @@ source "$(dirname "$0")/robustness.sh"
 OUT="$E2E_DIR/stdout"
 ERR="$E2E_DIR/stderr"
 RUNNER=()  # a prefix for the program, to run it as another user
+STDIN=/dev/null  # what the program reads on standard input
 
 # snapshot: "name md5 inode" for every file of $WORK but the test's own.
 snapshot() {
@@ -40,7 +41,7 @@ expect() {
   shift 5
   dir=$(cd "$WORK" && pwd -P)
   before=$(snapshot)
-  (cd "$WORK" && "${RUNNER[@]}" "$KYTCFG" "$@" </dev/null >"$OUT" 2>"$ERR")
+  (cd "$WORK" && "${RUNNER[@]}" "$KYTCFG" "$@" <"$STDIN" >"$OUT" 2>"$ERR")
   got=$?
   check_eq "$name: exit code" "$rc" "$got"
   same_text "$name: stdout" "${out//@DIR@/$dir}" "$OUT"
@@ -65,6 +66,7 @@ USAGE='Usage: kytcfg [-C DIR | DIR]
        kytcfg [-C DIR | DIR] --list [--show-secrets]
        kytcfg [-C DIR | DIR] --get NAME... [--show-secrets]
        kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]
+       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]
        kytcfg [-C DIR | DIR] --check
        kytcfg -h | --help | -V | --version
 Try '\''kytcfg --help'\'' for more.
@@ -163,6 +165,22 @@ expect "--dry-run" 0 $'config.handle\tGrimwald\tMorwen\nconfig.password\t******\
   "kytcfg: a dry run: nothing was written"$'\n' "" --set config.handle=Morwen config.password=pw --dry-run
 expect "--dry-run --show-secrets" 0 $'config.password\tsecret\tpw\n' \
   "kytcfg: a dry run: nothing was written"$'\n' "" --dry-run --show-secrets --set config.6=pw
+# --stdin: a value from standard input, as typed, out of the process list.
+STDIN="$E2E_DIR/stdin"
+printf '%s\n' 'se\cr"et' 'Morwen' >"$STDIN"
+expect "--set --stdin" 0 "" "" "KYT.CFG" --set --stdin config.password config.handle config.rest=61
+check_eq "--set --stdin: the password as typed" 'se\cr"et|Morwen|61' \
+  "$(line_of KYT.CFG 6)|$(line_of KYT.CFG 5)|$(line_of KYT.CFG 7)"
+printf 'one\n' >"$STDIN"
+expect "--set --stdin, input ends early" 2 "" \
+  "kytcfg: standard input ended before the value of 'config.handle'; nothing was written"$'\n' "" \
+  --stdin --set config.password config.handle
+printf 'caf\xc3\xa9\n' >"$STDIN"
+expect "--set --stdin, a byte from 0x80 up" 2 "" \
+  "kytcfg: the value of 'config.password' on standard input holds a byte from 0x80 up; give it as \\xNN on the command line instead; nothing was written"$'\n' "" \
+  --set --stdin config.password
+STDIN=/dev/null
+expect "--stdin without --set" 2 "" "kytcfg: --stdin goes with --set"$'\n'"$USAGE" "" --list --stdin
 long=$(printf 'x%.0s' {1..256})
 expect "--set 256 bytes" 2 "" \
   "kytcfg: config.handle: 256 bytes, a line holds at most 255; nothing was written"$'\n' "" \
