@@ -1,11 +1,14 @@
 #include "app/configurator_state.h"
 
 #include "app/main_menu.h"
+#include "app/recovery_files.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
 
 void ResetConfiguratorState() {
   ClearScriptTables();
   SaveOnExit = true;
+  UserChoseTheEnd = false;
+  RecoveryNotes.clear();
   StatusText = "";
 }

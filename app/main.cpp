@@ -6,6 +6,7 @@
 
 #include "app/folder_session.h"
 #include "app/main_menu.h"
+#include "app/recovery_files.h"
 #include "console/console_start.h"
 #include "kytcfg_version.h"
 #include "platform/exit_codes.h"
@@ -64,5 +65,6 @@ int main(int argc, char** argv) {
   InitConsole();
   int exitCode = RunProgram(RunConfigurator);
   if (RunErrorNumber != 0) std::fprintf(stderr, "%s\n", RunErrorReport().c_str());
+  for (const std::string& note : RecoveryNotes) std::fprintf(stderr, "%s\n", note.c_str());
   return exitCode;
 }
