@@ -21,7 +21,10 @@ const char HelpText[] = "Usage: kytcfg [--help | --version]\n"
                         "Edits the Kytheran script's files in the current folder: KYT.CFG,\n"
                         "KYT.SPL, KYT.PVP, the movement file named in KYT.CFG and RELOG.KYT,\n"
                         "with help lines from KYT.HLP. Needs a terminal of at least 80 x 25.\n"
-                        "Changes are written back when you quit from the main menu.\n";
+                        "Changes are written back when you quit from the main menu; a save\n"
+                        "that fails asks what to do. Changes not saved when the program ends\n"
+                        "otherwise (SIGTERM, a hangup, the time limit) are kept in NAME.save\n"
+                        "beside each file. One kytcfg at a time edits a folder.\n";
 
 void PrintExitCode(int code, const char* meaning) { std::printf("%5d  %s\n", code, meaning); }
 

@@ -7,10 +7,10 @@ namespace {
 const ExitCodeMeaning programCodes[] = {
     {ExitDone, "done, also after \"Time expired!\""},
     {ExitFileMissing, "a required file is missing"},
-    {ExitBadUsage, "bad usage or no terminal"},
+    {ExitBadUsage, "bad usage, no terminal, or another kytcfg edits the folder"},
     {ExitCtrlBreak, "Ctrl-C or SIGINT; nothing is saved"},
-    {ExitTerminated, "SIGTERM; nothing is saved"},
-    {ExitHangup, "the terminal went away; nothing is saved"},
+    {ExitTerminated, "SIGTERM; changes not saved are kept in NAME.save"},
+    {ExitHangup, "the terminal went away; changes not saved are kept in NAME.save"},
 };
 
 const int fileErrorCodes[] = {DosFileNotFound,  DosPathNotFound, DosTooManyOpenFiles,
