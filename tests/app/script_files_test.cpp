@@ -165,7 +165,8 @@ TEST_F(ScriptFiles, AMovementNameThatNamesNoFileHereIsNotFound) {
       {"backspaces after a NUL", "DUNGEON\0\x08\x08"s, "DUNGEON",
        "DUNGEON\\x00\\x08\\x08.MOV not found!"},
       {"control bytes", "DUN\x08\x08", "DUN\x08\x08.MOV", "DUN\\x08\\x08.MOV not found!"},
-      {"a bar in a name that names no file", "a|4/b", "", "a\\x7C4/b.MOV not found!"},
+      {"a bar in a name that names no file", "a|4/b", "",
+       std::string("a\\x7C") + "4/b.MOV not found!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
