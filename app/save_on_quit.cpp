@@ -58,7 +58,7 @@ uint8_t AskOnPromptRows(const PipeText& first, const PipeText& second, const Pip
   return ReadOptionKey();
 }
 
-enum class Answer : uint8_t { Yes, BackToMenu, Quit };
+enum class Answer : uint8_t { GoOn, BackToMenu, Quit };
 
 // Another program wrote the file since it was read: overwrite it, or go
 // back to the menu (where the user may quit without saving).
@@ -69,7 +69,7 @@ Answer AskToOverwrite(const ShortText& name) {
   PipeText choices = Choice('O', "Overwrite it   ") + Choice('M', "Back to the menu");
   for (;;) {
     uint8_t key = AskOnPromptRows(first, second, choices);
-    if (key == 'O') return Answer::Yes;
+    if (key == 'O') return Answer::GoOn;
     if (key == 'M' || key == Esc) return Answer::BackToMenu;
   }
 }
@@ -78,7 +78,7 @@ Answer AskToOverwrite(const ShortText& name) {
 bool OverwriteAllowed() {
   for (int index = NextFileChangedOnDisk(0); index >= 0; index = NextFileChangedOnDisk(index + 1)) {
     ShortText name = ScriptFileName(ScriptFiles[index], FileUse::ReadOrWrite);
-    if (AskToOverwrite(name) != Answer::Yes) return false;
+    if (AskToOverwrite(name) != Answer::GoOn) return false;
   }
   return true;
 }
@@ -105,7 +105,7 @@ Answer AskAfterFailure(const FileFailure& failure) {
                      Choice('Q', "Quit without saving");
   for (;;) {
     uint8_t key = AskOnPromptRows(first, second, choices);
-    if (key == 'R') return Answer::Yes;
+    if (key == 'R') return Answer::GoOn;
     if (key == 'M' || key == Esc) return Answer::BackToMenu;
     if (key == 'Q') return Answer::Quit;
   }
@@ -130,7 +130,7 @@ QuitSave SaveOnQuitting() {
     FileFailure failure = SaveScriptFiles();
     if (failure.errorNumber == 0) return QuitSave::Saved;
     switch (AskAfterFailure(failure)) {
-      case Answer::Yes: break;
+      case Answer::GoOn: break;
       case Answer::BackToMenu: return QuitSave::BackToMenu;
       case Answer::Quit: QuitWithoutSaving(failure);
     }

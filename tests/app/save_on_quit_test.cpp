@@ -5,6 +5,7 @@
 // so. Driven by scripted keys on fixture files, with faults injected into
 // the file calls and another program's writes made between two keys.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/configurator_state.h"
 #include "app/main_menu.h"
 #include "app/script_files.h"
+#include "platform/file_services.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "tests/support/file_faults.h"
@@ -138,6 +140,38 @@ TEST_F(SaveOnQuit, BackToTheMenuKeepsEveryChangeAndTheToggle) {
   EXPECT_EQ(TrimmedRow(3), "Thanks for using KYT! Good Luck!");
   RemoveFileFaults();
   EXPECT_EQ(FolderDifference(fixtures, ReadFolder(folder.Path())), "");
+}
+
+// A rename fails, and so does every rename that would put the files back:
+// the set may be mixed until the next start, so no second save is tried
+// in this run. The prompt says so and takes Q alone; the changes are kept
+// in recovery files, and the next start makes the set whole.
+TEST_F(SaveOnQuit, ASetLeftMixedOffersOnlyQuitAndKeepsTheChanges) {
+  InjectFileFaults(2, EIO, "rename");
+  FileFaults.beforeCall = [](const std::string& kind) {
+    if (FileFaults.fired && kind == "rename") FileFaults.failAt = FileFaults.calls + 1;
+  };
+  ASSERT_EQ(Run(Change + "0" + "RM\x1b" + "Q"), 101);
+  RemoveFileFaults();
+  const ScreenShot& prompt = AfterKeys(Change + "0");
+  EXPECT_EQ(prompt.Trimmed(21), "Not saved: KYT.SPL");
+  EXPECT_EQ(prompt.Trimmed(22),
+            "DOS error 101 (disk write error). Put right when kytcfg starts again.");
+  EXPECT_EQ(prompt.Trimmed(23), "(Q) Quit");
+  EXPECT_EQ(AfterKeys(Change + "0RM\x1b").Trimmed(23), "(Q) Quit");  // nothing else leaves
+  EXPECT_EQ(RunErrorNumber, 101);
+  EXPECT_EQ(folder.Read("KYT.CFG.save").substr(0, 5), "new\r\n");
+  // The next start: this process no longer runs.
+  InjectFileFaults(0, 0);
+  FileFaults.goneProcess = getpid();
+  RepairReport repair = RepairInterruptedSave();
+  RemoveFileFaults();
+  EXPECT_EQ(repair.errorNumber, 0);
+  FolderContents after = ReadFolder(folder.Path());
+  after.erase("KYT.CFG.save");
+  FolderContents allNew = fixtures;
+  allNew["KYT.CFG"] = "new\r\n" + fixtures.at("KYT.CFG").substr(7);
+  EXPECT_EQ(FolderDifference(allNew, after), "");
 }
 
 // A name typed into field B that names no file here: the save stops
