@@ -9,6 +9,7 @@ namespace {
 constexpr uint8_t Bell = 7;
 constexpr uint8_t Backspace = 8;
 constexpr uint8_t Enter = 13;
+constexpr uint8_t CtrlZ = 26;  // the script files' end mark
 constexpr uint8_t Bar = '|';
 constexpr uint8_t SmallDot = 250;  // what a bell is stored and shown as
 constexpr PipeLiteral PauseTrailer = NewLine + NewLine;
@@ -21,6 +22,19 @@ void EchoStored(uint8_t key, bool masked) {
   } else {
     WritePipe(ShortText::OfByte(key));
   }
+}
+
+// Whether a key read into a line is one that must never be stored: the
+// first code (0) of a key without a character, whose scan code is then
+// taken with it, or Ctrl-Z, which would end the file it is saved in.
+bool NeverStored(uint8_t key) {
+  if (key == CtrlZ) return true;
+  if (key != 0) return false;
+  if (KeyPressed()) {
+    NoteKeyActivity();
+    ReadKey();  // the scan code
+  }
+  return true;
 }
 
 // Acts on one key code; returns true when it ends the input (Enter).
@@ -65,7 +79,11 @@ ShortText ReadLine(ReadMode mode, uint8_t maximumLength) {
     uint8_t key = 0;
     CheckTimeLimits();  // ends the program when a limit is reached
     RunIdleHook();
-    if (TakeWaitingKey(key)) entered = HandleKey(line, key, maximumLength, masked);
+    if (!TakeWaitingKey(key)) continue;
+    // A menu key is a key: an extended one gives 0 and leaves its scan
+    // code waiting. A line keeps characters only.
+    if (!singleKey && NeverStored(key)) continue;
+    entered = HandleKey(line, key, maximumLength, masked);
   } while (!entered && !(singleKey && line.length == maximumLength));
   return line;
 }

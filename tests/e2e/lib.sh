@@ -81,8 +81,10 @@ e2e_fresh_folder() {
 # Set E2E_AS_USER=nobody before e2e_start to run the program as that user
 # (root only; the work folder must be theirs).
 E2E_AS_USER=""
-# Set E2E_ENV="NAME=value ..." before e2e_start to run the program with
-# those in its environment.
+# Set E2E_STDERR=FILE to have the program's standard error appended to
+# FILE instead of the pane, and E2E_ENV="NAME=VALUE ..." to add to its
+# environment.
+E2E_STDERR=""
 E2E_ENV=""
 
 # e2e_start [args...]: runs kytcfg in $WORK in a new 80 x 25 pane; its exit
@@ -94,9 +96,11 @@ e2e_start() {
   for a in "$@"; do args="$args '$a'"; done
   local runner=""
   [ -n "$E2E_AS_USER" ] && runner="setpriv --reuid=$E2E_AS_USER --regid=$(id -g "$E2E_AS_USER") --clear-groups"
-  [ -n "$E2E_ENV" ] && runner="env $E2E_ENV $runner"
+  [ -n "$E2E_ENV" ] && runner="$runner env $E2E_ENV"
+  local errors=""
+  [ -n "$E2E_STDERR" ] && errors="2>>'$E2E_STDERR'"
   e2e_new_session -d -x 80 -y 25 -c "$WORK" \
-    "stty -g > '$WORK/.stty-before'; $runner '$KYTCFG' $args; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
+    "stty -g > '$WORK/.stty-before'; $runner '$KYTCFG' $args $errors; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
   e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1
