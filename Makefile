@@ -1,22 +1,40 @@
+# SPDX-License-Identifier: MIT
 # The two set-up commands: `make demo` and `make test`. Everything else is
 # reached from them; `make install PREFIX=...` and `make package` ship it.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
-PACKAGES := g++ clang cmake make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux strace \
-  dpkg-dev groff-base mandoc clang-format clang-tidy
 
-.PHONY: all deps build test demo install package clean bench screenshots
+# What the program alone needs: `make demo`, `make install`, `make package`.
+PROGRAM_PACKAGES := g++ cmake pkg-config libncurses-dev
+# What every test, check and benchmark needs besides: `make build`, `make test`.
+TEST_PACKAGES := $(PROGRAM_PACKAGES) clang make libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux strace \
+  dpkg-dev groff-base mandoc man-db clang-format clang-tidy lintian devscripts
+
+.PHONY: all deps build test demo install uninstall package package-as-owner clean bench \
+  screenshots fuzz sanitize program-packages test-packages program
 
 all: build
 
-# Installs missing Debian packages when run as root; otherwise names the
-# exact command to run.
+# Sets the shell variable `missing` to those of the packages $(1) that are
+# not installed.
+find_missing = missing=""; for p in $(1); do \
+  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
+  done
+
+# Stops when one of the packages $(1) is missing, naming the command that
+# installs them. Installs nothing: only `make deps` does.
+check_packages = @$(call find_missing,$(1)); \
+  if [ -n "$$missing" ]; then \
+    echo "Missing packages:$$missing. Install them with:"; \
+    echo "  $$([ "$$(id -u)" = 0 ] || echo 'sudo ')apt-get install$$missing"; exit 1; \
+  fi
+
+# Installs every missing package of TEST_PACKAGES when run as root;
+# otherwise names the exact command to run.
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
-	done; \
+	@$(call find_missing,$(TEST_PACKAGES)); \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
@@ -27,17 +45,40 @@ deps:
 	  fi; \
 	fi
 
-build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+program-packages:
+	$(call check_packages,$(PROGRAM_PACKAGES))
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test-packages:
+	$(call check_packages,$(TEST_PACKAGES))
+
+# Everything: the program, its tools, the tests and the benchmarks. Tests
+# and benchmarks are turned on here, since `make demo` may have made the
+# build folder without them.
+define build_everything
+cmake -S . -B $(BUILD) -DBUILD_TESTING=ON -DKYTCFG_BENCH=ON $(CMAKE_FLAGS)
+cmake --build $(BUILD) -j $(JOBS)
+endef
+
+build: test-packages
+	$(build_everything)
+
+# The one command that installs what it needs (CI runs it on a fresh machine).
+test: deps
+	$(build_everything)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The program alone. A new build folder is made without tests and
+# benchmarks, so that PROGRAM_PACKAGES suffice; one that exists is kept as
+# it is, so that its tests stay on.
+PROGRAM_ONLY := -DBUILD_TESTING=OFF -DKYTCFG_BENCH=OFF
+program: program-packages
+	cmake -S . -B $(BUILD) $$([ -f $(BUILD)/CMakeCache.txt ] || echo $(PROGRAM_ONLY)) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target kytcfg
 
 # Runs the program on a scratch copy of the samples, so they never change.
-demo: build
+demo: program
 	rm -rf scratch-demo && cp -r examples scratch-demo
-	cd scratch-demo && ../$(BUILD)/kytcfg
+	cd scratch-demo && $(abspath $(BUILD))/kytcfg
 
 # The pictures of docs/screenshots/, drawn by the real program on examples/.
 screenshots: build
@@ -53,17 +94,55 @@ bench: build
 	    || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog; }; \
 	  else echo "dialog is missing; its columns stay n/a. Install it with:"; \
 	    echo "  sudo apt-get install -y dialog"; fi; }
-	cmake --build $(BUILD) -j $(JOBS) --target micro_bench pty_bench
+	cmake --build $(BUILD) -j $(JOBS) --target micro_bench pty_bench command_bench
 	$(BUILD)/bench/micro_bench
+	$(BUILD)/bench/command_bench $(BUILD)/kytcfg
 	$(BUILD)/bench/pty_bench --kytcfg $(BUILD)/kytcfg $(BENCH_ARGS)
 
-# DESTDIR, when given, is put in front of PREFIX, as for staged installs.
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+# Root never builds in a tree of another user's: run as root there, the
+# build steps run as the tree's owner (setpriv, from util-linux), so that
+# no file of root's is left in their build folder.
+TREE_UID := $(shell stat -c %u .)
+TREE_GID := $(shell stat -c %g .)
+as_owner := $(if $(filter-out 0,$(TREE_UID)),$(if $(filter 0,$(shell id -u)),\
+  setpriv --reuid=$(TREE_UID) --regid=$(TREE_GID) --clear-groups --reset-env --))
 
-# The Debian package, $(BUILD)/kytcfg_<version>_<arch>.deb.
-package: build
-	cmake --build $(BUILD) -j $(JOBS) --target package
+# The program is built (as the tree's owner), then installed; the files
+# installed are listed in $(BUILD)/install_manifest.txt, which is handed
+# back to the owner. A PREFIX outside your home (the default /usr/local)
+# needs root: sudo make install. DESTDIR, when given, is put in front of
+# PREFIX, as for staged installs.
+install:
+	$(as_owner) $(MAKE) program BUILD="$(BUILD)" CMAKE_FLAGS="$(CMAKE_FLAGS)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
+
+# Removes each file $(BUILD)/install_manifest.txt lists, and the folders
+# of kytcfg's own it leaves empty.
+uninstall:
+	cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/uninstall.cmake
+
+# The Debian package, $(PACKAGE_BUILD)/kytcfg_<version>_<arch>.deb, built
+# in a folder of its own with the flags of dpkg-buildflags (all hardening
+# on) and the shared C++ run time, which Debian's packages share. Without
+# dpkg-dev the project's own hardening flags stand in, and the package
+# names its run-time packages itself (cmake/packaging.cmake).
+PACKAGE_BUILD ?= $(BUILD)-package
+package:
+	$(as_owner) $(MAKE) package-as-owner PACKAGE_BUILD="$(PACKAGE_BUILD)" CMAKE_FLAGS="$(CMAKE_FLAGS)"
+
+package-as-owner: program-packages
+	@if command -v dpkg-buildflags >/dev/null; then \
+	  eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"; \
+	  set -x; cmake -S . -B "$(PACKAGE_BUILD)" -DCMAKE_BUILD_TYPE=None -DKYTCFG_HARDENING=OFF \
+	    -DCMAKE_CXX_FLAGS="$$CPPFLAGS $$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" \
+	    -DKYTCFG_STATIC_RUNTIME=OFF $(PROGRAM_ONLY) $(CMAKE_FLAGS); \
+	else \
+	  echo "dpkg-buildflags (dpkg-dev) is missing: the project's own hardening flags stand in"; \
+	  set -x; cmake -S . -B "$(PACKAGE_BUILD)" -DKYTCFG_STATIC_RUNTIME=OFF $(PROGRAM_ONLY) $(CMAKE_FLAGS); \
+	fi
+	cmake --build "$(PACKAGE_BUILD)" -j $(JOBS) --target kytcfg
+	cd "$(PACKAGE_BUILD)" && cpack -G DEB
 
 # Each libFuzzer target for FUZZ_SECONDS (clang, in build-fuzz); new
 # inputs stay in build-fuzz/fuzz/corpus, failing ones in .../artifacts.
@@ -77,4 +156,4 @@ sanitize: deps
 	.ci/sanitize
 
 clean:
-	rm -rf $(BUILD) scratch-demo
+	rm -rf $(BUILD) $(PACKAGE_BUILD) scratch-demo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screens behind the main menu's options 1 to 5 and 7.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/field_editor.h"
 
 #include "app/script_files.h"
@@ -27,17 +28,17 @@ PipeText FitField(ShortText value, uint8_t width) {
     body = ShortText::FromBytes(value.bytes, width);
     body.bytes[width - 1] = CutMarker;
   }
-  return "|\x0b" + body;
+  return LightCyan + body;
 }
 
 ShortText EditLine(ShortText old, uint8_t helpIndex, bool masked) {
   MoveCursor(1, OldLineRow);
   // "Old Line: " keeps the colour the caller's option prompt left current.
-  WritePipe("Old Line: " + FitField(masked ? StarsFor(old) : old, OldValueWidth) + "|e");
-  WritePipe("|9" + HelpLine(helpIndex) + "|e");
-  WritePipe("|\x0fNew Line (or hit ENTER to keep):|e");
+  WritePipe("Old Line: " + FitField(masked ? StarsFor(old) : old, OldValueWidth) + NewLine);
+  WritePipe(LightBlue + HelpLine(helpIndex) + NewLine);
+  WritePipe(White + "New Line (or hit ENTER to keep):" + NewLine);
   ShowCursor();
-  ShortText answer = ReadLine(masked ? "@ATRSK" : "", AnswerLength);
+  ShortText answer = ReadLine(masked ? ReadMode::Masked : ReadMode::Echo, AnswerLength);
   HideCursor();
   if (answer.Empty()) return old;
   // A lone space is how a field is cleared; every other answer is kept

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/field_screen.h"
 
 #include "app/field_editor.h"
@@ -48,17 +49,17 @@ bool IsLeaveKey(const FieldScreen& screen, uint8_t key) {
 }  // namespace
 
 PipeText OptionLabel(uint8_t key, ShortText text) {
-  return "|\x05[|\x0f" + ShortText::OfByte(key) + "|\x05] |\x0f" + text;
+  return Magenta + "[" + White + ShortText::OfByte(key) + Magenta + "] " + White + text;
 }
 
 void WriteQuitAndPrompt() {
-  WritePipe(OptionLabel('Q', "Quit|e|e"));
-  WritePipe("|\x0fYour Option|\x0c: |\x0b");
+  WritePipe(OptionLabel('Q', "Quit" + NewLine + NewLine));
+  WritePipe(White + "Your Option" + LightRed + ": " + LightCyan);
 }
 
 uint8_t ReadOptionKey() {
   ShowCursor();
-  uint8_t key = PromptKey("");
+  uint8_t key = PromptKey();
   HideCursor();
   return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key;
 }
@@ -71,15 +72,15 @@ void DrawFieldScreen(const FieldScreen& screen) {
   int row = FirstFieldRow;
   for (size_t i = 0; i < screen.fields.size(); ++i) {
     const ScreenField& field = screen.fields[i];
-    for (; row < field.row; ++row) WritePipe("|e");
+    for (; row < field.row; ++row) WritePipe(NewLine);
     if (!EndsItsRow(screen.fields, i)) {
       WritePipe(FieldText(field));
       continue;
     }
-    WritePipe(FieldText(field) + "|e");
+    WritePipe(FieldText(field) + NewLine);
     ++row;
   }
-  for (; row < screen.quitRow; ++row) WritePipe("|e");
+  for (; row < screen.quitRow; ++row) WritePipe(NewLine);
   WriteQuitAndPrompt();
 }
 

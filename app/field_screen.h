@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen scheme of the editors whose fields all stand on one screen
 // (main configuration, movements, timed spells, PvP): each screen is a table

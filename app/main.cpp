@@ -1,57 +1,77 @@
+// SPDX-License-Identifier: MIT
 // kytcfg: the configurator of the Kytheran script, run in the folder that
-// holds the script's files.
+// holds the script's files, on the screen or from a script.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "app/changed_lines.h"
+#include "app/command_line.h"
+#include "app/field_commands.h"
+#include "app/folder_session.h"
 #include "app/main_menu.h"
-#include "console/watchdog.h"
+#include "app/program_report.h"
+#include "app/recovery_files.h"
+#include "app/set_check.h"
+#include "app/usage_text.h"
+#include "console/console_start.h"
+#include "kytcfg_version.h"
+#include "platform/exit_codes.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "terminal/terminal.h"
 
 namespace {
 
-const char HelpText[] = "Usage: kytcfg [--help | --version]\n"
-                        "\n"
-                        "Edits the Kytheran script's files in the current folder: KYT.CFG,\n"
-                        "KYT.SPL, KYT.PVP, the movement file named in KYT.CFG and RELOG.KYT,\n"
-                        "with help lines from KYT.HLP. Needs a terminal of at least 80 x 25.\n"
-                        "Changes are written back when you quit from the main menu.\n"
-                        "\n"
-                        "Exit codes: 0 done (also after \"Time expired!\"), 1 a required file is\n"
-                        "missing, 2 bad usage or no terminal, 255 Ctrl-C, 143 SIGTERM, 129 the\n"
-                        "terminal went away (these three save nothing), other numbers a file\n"
-                        "error (2 not found, 3 path not found, 5 access denied, 100 disk read\n"
-                        "error, 101 disk write error).\n";
+int RunScreens(const CommandLine& line) {
+  int folderTaken = TakeScriptFolder();
+  if (folderTaken != 0) return folderTaken;
+  std::string whyNot;
+  if (!StartTerminal(whyNot)) {
+    // The reason may quote TERM, which is anything the environment holds.
+    std::fprintf(stderr, "kytcfg: %s\n", EscapedText(whyNot).c_str());
+    return ExitBadUsage;
+  }
+  InitConsole();
+  int exitCode = RunProgram(RunConfigurator);
+  // The terminal is back to normal and shows the last screen; what was
+  // written follows it.
+  ReportProgramEnd(exitCode);
+  for (const std::string& note : RecoveryNotes) std::fprintf(stderr, "%s\n", note.c_str());
+  if (SavedAtTheEnd(exitCode)) {
+    for (const std::string& report : ChangedLineReports(line.showSecrets))
+      std::printf("%s\n", report.c_str());
+  }
+  return exitCode;
+}
 
-int Usage(const char* argument) {
-  std::fprintf(stderr, "kytcfg: unknown argument '%s'\nUsage: kytcfg [--help | --version]\n",
-               argument);
-  return 2;
+int RunAsAsked(const CommandLine& line) {
+  if (line.mode == RunMode::Help) {
+    PrintHelp();
+    return ExitDone;
+  }
+  if (line.mode == RunMode::Version) {
+    std::printf("kytcfg %s\n", KytcfgVersion);
+    return ExitDone;
+  }
+  std::string why;
+  if (!EnterFolder(line.folder, why)) {
+    std::fprintf(stderr, "kytcfg: %s\n", why.c_str());
+    return ExitBadUsage;
+  }
+  switch (line.mode) {
+    case RunMode::List: return RunListCommand(line);
+    case RunMode::Get: return RunGetCommand(line);
+    case RunMode::Set: return RunSetCommand(line);
+    case RunMode::Check: return RunCheckCommand();
+    default: return RunScreens(line);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) return Usage(argv[2]);
-  if (argc == 2) {
-    if (std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(HelpText, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
-      std::printf("kytcfg %s\n", KYTCFG_VERSION);
-      return 0;
-    }
-    return Usage(argv[1]);
-  }
-  std::string whyNot;
-  if (!StartTerminal(whyNot)) {
-    std::fprintf(stderr, "kytcfg: %s\n", whyNot.c_str());
-    return 2;
-  }
-  InitConsole();
-  int exitCode = RunProgram(RunConfigurator);
-  if (RunErrorNumber != 0) std::fprintf(stderr, "%s\n", RunErrorReport().c_str());
-  return exitCode;
+  OpenStandardDescriptors();
+  CommandLine line = ParseCommandLine(argc, argv);
+  int exitCode = line.error.empty() ? RunAsAsked(line) : ReportUsageMistake(line.error);
+  return WithOutputWritten(exitCode);
 }

@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include "app/main_menu.h"
 
 #include "app/editors.h"
 #include "app/field_screen.h"
+#include "app/recovery_files.h"
+#include "app/save_on_quit.h"
 #include "app/script_files.h"
+#include "app/shown_file_names.h"
 #include "app/status_line.h"
 #include "console/line_input.h"
+#include "platform/exit_codes.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
@@ -15,38 +20,48 @@ namespace {
 
 constexpr uint8_t Esc = 27;
 
-// The menu's texts keep one line each, as they stand on the screen.
-// clang-format off
+// "(1) Label": the key in light magenta between magenta brackets, the label
+// in white, then the file it edits (if any) in light cyan.
+PipeText MenuOption(uint8_t key, PipeText label, PipeText file = PipeText()) {
+  PipeText option =
+      Magenta + "(" + LightMagenta + ShortText::OfByte(key) + Magenta + ") " + White + label;
+  return file.Empty() ? option : option + LightCyan + file;
+}
+
 PipeText MovementOptionLine() {
-  const ScriptLine& name = ConfigLines[2];
+  // A name that names no file of this folder is shown escaped: its bytes
+  // could step back over the line and hide what it is.
+  const ScriptLine& stored = ConfigLines[MovementNameLine];
+  const ScriptLine name = NamesAFileHere(FileOf(ScriptFileId::Movements), FileUse::StartupTest)
+                              ? stored
+                              : EscapedForScreen(stored);
   uint8_t padding = name.length < 8 ? static_cast<uint8_t>(8 - name.length) : 0;
-  return "|\x05(|d2|\x05) |\x0f" "Edit Movements          |\x0b(" + name + SpaceString(padding) +
-         ".MOV)|e";
+  return MenuOption('2', "Edit Movements          ", "(" + name + SpaceString(padding) + ".MOV)") +
+         NewLine;
 }
 
 PipeText SaveOptionLine() {
-  const PipeText start = "|\x05(|d6|\x05) |\x0fSave Changes            |\x0b(";
-  if (!ChangesMade) return start + "            )|e|e";
-  return start + (SaveOnExit ? "  ON EXIT   )|e|e" : "  DISCARD   )|e|e");
+  PipeText state = "            ";
+  if (ChangesMade) state = SaveOnExit ? "  ON EXIT   " : "  DISCARD   ";
+  return MenuOption('6', "Save Changes            ", "(" + state + ")") + NewLine + NewLine;
 }
 
 void DrawMainMenu() {
   ClearScreenWithStatus();
   WritePipe(TitleLine);
-  WritePipe(SpaceString(31) + "|\x0fM|\x07" "ain |\x0fM|\x07" "enu|e|e");
-  WritePipe("|\x0fO|\x07ptions|\x0c:|e|e");
-  WritePipe("|\x05(|d1|\x05) |\x0f" "Edit Main Configuration |\x0b(KYT     .CFG)|e");
+  WritePipe(SpaceString(31) + White + "M" + LightGray + "ain " + White + "M" + LightGray + "enu" +
+            NewLine + NewLine);
+  WritePipe(White + "O" + LightGray + "ptions" + LightRed + ":" + NewLine + NewLine);
+  WritePipe(MenuOption('1', "Edit Main Configuration ", "(KYT     .CFG)") + NewLine);
   WritePipe(MovementOptionLine());
-  WritePipe("|\x05(|d3|\x05) |\x0f" "Edit Timed Spells       |\x0b(KYT     .SPL)|e");
-  WritePipe("|\x05(|d4|\x05) |\x0f" "Edit PVP Information    |\x0b(KYT     .PVP)|e|e");
-  WritePipe("|\x05(|d5|\x05) |\x0f" "Edit Relog Information  |\x0b(RELOG   .KYT)|e|e");
+  WritePipe(MenuOption('3', "Edit Timed Spells       ", "(KYT     .SPL)") + NewLine);
+  WritePipe(MenuOption('4', "Edit PVP Information    ", "(KYT     .PVP)") + NewLine + NewLine);
+  WritePipe(MenuOption('5', "Edit Relog Information  ", "(RELOG   .KYT)") + NewLine + NewLine);
   WritePipe(SaveOptionLine());
-  WritePipe("|\x05(|d7|\x05) |\x0fTroubleshooting|e");
-  WritePipe("|e|\x05(|d0|\x05) |\x0fQuit|e|e");
-  WritePipe("|\x0fYour Option|\x0c: |\x0b");
+  WritePipe(MenuOption('7', "Troubleshooting") + NewLine);
+  WritePipe(NewLine + MenuOption('0', "Quit") + NewLine + NewLine);
+  WritePipe(White + "Your Option" + LightRed + ": " + LightCyan);
 }
-
-// clang-format on
 
 // Acts on one menu key (upper case); false when the key leaves the menu.
 bool ActOnMenuKey(uint8_t key) {
@@ -66,52 +81,64 @@ bool ActOnMenuKey(uint8_t key) {
   return true;
 }
 
-// clang-format off
 void ShowStartupScreen() {
   HideCursor();
   ClearScreenWithStatus();
   WritePipe(TitleLine);
-  WritePipe(SpaceString(31) + "|\x0fP|\x07reparing |\x0f" "F|\x07iles...|e");
+  WritePipe(SpaceString(31) + White + "P" + LightGray + "reparing " + White + "F" + LightGray +
+            "iles..." + NewLine);
   ShowStatus(StartupStatusText);
   // Seen before the files are read, however long that takes.
   ShowScreenNow();
 }
 
-void ExitConfigurator() {
-  ClearScreenWithStatus();
-  WritePipe(TitleLine);
-  if (ChangesMade && SaveOnExit) {
-    SaveScriptFiles();
-    WritePipe("|\x0f" "Changes saved.|e");
-  }
-  WritePipe("|\x0fThanks for using KYT! Good Luck!|e|\x07");
-  ShowCursor();
-  EndProgram(0);
-}
-// clang-format on
-
-}  // namespace
-
-void MainMenu() {
-  ChangesMade = false;
-  SaveOnExit = true;
+void RunMenuUntilQuit() {
   for (;;) {
     DrawMainMenu();
     if (!ActOnMenuKey(ReadOptionKey())) return;
   }
 }
 
+// The save comes first, under the menu still on the screen, where a
+// failure or another program's change can be asked about; the exit screen
+// follows once it is done.
+void ExitConfigurator() {
+  bool saved = false;
+  while (ChangesMade && SaveOnExit) {
+    if (SaveOnQuitting() == QuitSave::Saved) {
+      saved = true;
+      break;
+    }
+    RunMenuUntilQuit();
+  }
+  UserChoseTheEnd = true;
+  ClearScreenWithStatus();
+  WritePipe(TitleLine);
+  if (saved) WritePipe(White + "Changes saved." + NewLine);
+  WritePipe(White + "Thanks for using KYT! Good Luck!" + NewLine + LightGray);
+  ShowCursor();
+  EndProgram(ExitDone);
+}
+
+}  // namespace
+
+void MainMenu() {
+  ChangesMade = false;
+  SaveOnExit = true;
+  RunMenuUntilQuit();
+}
+
 void RunConfigurator() {
-  PausePrompt = SpaceString(33) + HitEnterText;
   ShowStartupScreen();
   LoadScriptFiles();
+  // From here an end the user did not choose keeps the changes not saved.
+  PushExitHandler(KeepUnsavedChanges);
   LoadHelpFile();
   MoveCursor(1, 10);
-  WritePipe(SpaceString(34) + "|\x0fSuccess!");
+  WritePipe(SpaceString(34) + White + "Success!");
   MoveCursor(1, 13);
   ShowCursor();
-  PauseForEnter();
-  PausePrompt = HitEnterText;
+  PauseForEnter(SpaceString(33) + HitEnterText);
   MainMenu();
   ExitConfigurator();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main program: start-up screen, loading, the main menu, the exit.
 

@@ -1,8 +1,10 @@
-// The relog sequence editor: RELOG.KYT as 25 items of a "When" and a "Put"
+// SPDX-License-Identifier: MIT
+// The relog sequence editor: RELOG.KYT as items of a "When" and a "Put"
 // line, shown one item at a time.
 #include <cstddef>
 #include <string>
 
+#include "app/editor_tables.h"
 #include "app/editors.h"
 #include "app/field_editor.h"
 #include "app/field_screen.h"
@@ -12,28 +14,51 @@
 namespace {
 
 constexpr int16_t FirstItem = 1;
-constexpr int16_t LastItem = 25;
-constexpr uint8_t WhenHelp = 39;
-constexpr uint8_t PutHelp = 40;
+constexpr int16_t LastItem = RelogItemCount;
 constexpr uint8_t Esc = 27;
 
-// Item n is lines 2n - 1 (When) and 2n (Put).
-ScriptLine& WhenLine(int16_t item) { return RelogLines[2 * static_cast<ptrdiff_t>(item) - 1]; }
-ScriptLine& PutLine(int16_t item) { return RelogLines[2 * static_cast<ptrdiff_t>(item)]; }
+// clang-format off
+// Item 1's lines; item n shows the lines RelogLinesPerItem * (n - 1) further
+// on. Both values end in column 79: 10 + 69 and 9 + 70 cells.
+const ScreenField RelogItemFields[] = {
+  // key  label     row column lines       line help width
+    {'1', "When: ", 4,  1,     RelogLines, 1,   39,  69},
+    {'2', "Put: ",  5,  1,     RelogLines, 2,   40,  70},
+};
+// clang-format on
+
+ScriptLine& LineOf(const ScreenField& field, int16_t item) {
+  return field.lines[field.line + RelogLinesPerItem * static_cast<ptrdiff_t>(item - 1)];
+}
+
+void EditItemLine(const ScreenField& field, int16_t item) {
+  LineOf(field, item) = EditLine(LineOf(field, item), field.help, false);
+}
+
+const ScreenField* ItemFieldForKey(uint8_t key) {
+  for (const ScreenField& field : RelogItemFields) {
+    if (field.key == key) return &field;
+  }
+  return nullptr;
+}
 
 void DrawRelogItem(int16_t item) {
   ClearScreenWithStatus();
   WritePipe(TitleLine);
-  WritePipe("    |\x0fRelog Sequence Item #|\x0b" + DecimalText(item) + "|e");
-  // Both values end in column 79: 10 + 69 and 9 + 70 cells.
-  WritePipe(OptionLabel('1', "When: ") + FitField(WhenLine(item), 69) + "|e");
-  WritePipe(OptionLabel('2', "Put: ") + FitField(PutLine(item), 70) + "|e|e");
-  WritePipe(OptionLabel('-', "Scroll backward|e"));
-  WritePipe(OptionLabel('+', "Scroll forward|e|e"));
+  WritePipe("    " + White + "Relog Sequence Item #" + LightCyan + DecimalText(item) + NewLine);
+  for (const ScreenField& field : RelogItemFields) {
+    WritePipe(OptionLabel(field.key, field.labelText) + FitField(LineOf(field, item), field.width) +
+              NewLine);
+  }
+  WritePipe(NewLine);
+  WritePipe(OptionLabel('-', "Scroll backward" + NewLine));
+  WritePipe(OptionLabel('+', "Scroll forward" + NewLine + NewLine));
   WriteQuitAndPrompt();
 }
 
 }  // namespace
+
+const std::span<const ScreenField> RelogFields = RelogItemFields;
 
 ShortText DecimalText(int32_t value) { return ShortText(std::to_string(value)); }
 
@@ -44,9 +69,12 @@ void EditRelogInformation() {
     if (item < FirstItem) item = FirstItem;
     if (item > LastItem) item = LastItem;
     DrawRelogItem(item);
-    switch (ReadOptionKey()) {
-      case '1': WhenLine(item) = EditLine(WhenLine(item), WhenHelp, false); break;
-      case '2': PutLine(item) = EditLine(PutLine(item), PutHelp, false); break;
+    uint8_t key = ReadOptionKey();
+    if (const ScreenField* field = ItemFieldForKey(key)) {
+      EditItemLine(*field, item);
+      continue;
+    }
+    switch (key) {
       case '-': --item; break;
       case '+':
       case '=': ++item; break;  // the "+" key unshifted; also F3's scan code

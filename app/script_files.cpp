@@ -1,17 +1,17 @@
+// SPDX-License-Identifier: MIT
 #include "app/script_files.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
+#include "app/loaded_lines.h"
+#include "app/shown_file_names.h"
 #include "console/pipe_output.h"
+#include "platform/exit_codes.h"
 #include "platform/file_services.h"
 #include "platform/program_end.h"
 
-ScriptLine ConfigLines[28 + 1];
-ScriptLine SpellLines[15 + 1];
-ScriptLine PvpLines[2 + 1];
-ScriptLine MovementLines[9 + 1];
-ScriptLine RelogLines[50 + 1];
 uint8_t HelpRecord[HelpRecordSize];
 bool ChangesMade = false;
 
@@ -21,9 +21,13 @@ constexpr uint8_t CarriageReturn = 0x0D;
 constexpr uint8_t LineFeed = 0x0A;
 constexpr uint8_t CtrlZ = 0x1A;
 
-// A slot of the help record: a length byte, then the text.
-ShortText HelpSlot(int offset, int capacity) {
-  int length = HelpRecord[offset] > capacity ? capacity : HelpRecord[offset];
+// Slot index of a kind: a length byte, then the text (a length above the
+// slot's room is cut to the room).
+ShortText HelpSlot(const HelpSlots& slots, int index) {
+  if (index < 1 || index > slots.count) return ShortText();
+  int offset = slots.offset + (index - 1) * slots.slotSize;
+  int room = slots.slotSize - 1;
+  int length = HelpRecord[offset] > room ? room : HelpRecord[offset];
   return ShortText::FromBytes(&HelpRecord[offset + 1], static_cast<size_t>(length));
 }
 
@@ -58,117 +62,171 @@ ScriptLine ReadOneLine(FileReader& reader) {
   return line;
 }
 
-// The bytes of a written file: exactly count lines, each with CR LF.
-std::string LinesAsFileBytes(const ScriptLine* lines, int count) {
-  std::string bytes;
-  for (int i = 1; i <= count; ++i) {
-    bytes += lines[i].View();
-    bytes += "\r\n";
-  }
-  return bytes;
+// What each file was when it was read or last saved: its identity on disk,
+// to see whether another program changed it since, and its lines, to see
+// which files hold changes not saved.
+constexpr int MostLines = RelogLineCount;
+static_assert(ConfigLineCount <= MostLines && SpellLineCount <= MostLines &&
+              PvpLineCount <= MostLines && MovementLineCount <= MostLines);
+constexpr int FileCount = static_cast<int>(std::size(ScriptFiles));
+FileIdentity IdentityWhenRead[FileCount];
+ScriptLine LinesWhenRead[FileCount][MostLines + 1];
+
+int IndexOf(const ScriptFile& file) { return static_cast<int>(&file - ScriptFiles); }
+
+void RememberAsRead(const ScriptFile& file, const FileIdentity& identity) {
+  int index = IndexOf(file);
+  IdentityWhenRead[index] = identity;
+  for (int i = 1; i <= file.count; ++i) LinesWhenRead[index][i] = file.lines[i];
 }
 
-ShortText MovementFileName(const char* extension) { return ConfigLines[2] + extension; }
-
-void StopIfMissing(const ShortText& name) {
-  if (FileExists(name)) return;
-  WritePipe("|\x0c" + name + " not found!");
-  EndProgram(1);
+void StopIfMissing(const ScriptFile& file) {
+  ShortText name = ScriptFileName(file, FileUse::StartupTest);
+  if (NamesAFileHere(file, FileUse::StartupTest) && FileExists(name)) return;
+  WritePipe(LightRed + ShownFileName(name) + " not found!");
+  EndProgram(ExitFileMissing);
 }
 
-void ClearLines(ScriptLine* lines, int count) {
-  for (int i = 1; i <= count; ++i) lines[i] = ScriptLine();
+void ClearLines(const ScriptFile& file) {
+  for (int i = 1; i <= file.count; ++i) file.lines[i] = ScriptLine();
 }
 
-}  // namespace
-
-ShortText HelpLine(int index) {
-  if (index < 1 || index > 50) return ShortText();
-  return HelpSlot((index - 1) * 80, 79);
-}
-
-ShortText ProblemText(int index) {
-  if (index < 1 || index > 20) return ShortText();
-  return HelpSlot(4000 + (index - 1) * 40, 39);
-}
-
-ShortText SolutionText(int index) {
-  if (index < 1 || index > 20) return ShortText();
-  return HelpSlot(4800 + (index - 1) * 40, 39);
-}
-
-bool FileExists(const ShortText& name) {
-  int errorNumber = TryOpenFile(name);
-  return errorNumber != DosFileNotFound && errorNumber != DosPathNotFound;
-}
-
-void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count) {
+FileIdentity ReadLinesFrom(const ShortText& fileName, ScriptLine* lines, int count) {
   FileReader reader;
   int errorNumber = OpenFileReader(reader, fileName);
   if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
   for (int i = 1; i <= count; ++i) lines[i] = ReadOneLine(reader);
   errorNumber = CloseFileReader(reader);
   if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
+  return reader.identity;
+}
+
+void ReadLinesOf(const ScriptFile& file) {
+  ShortText name = ScriptFileName(file, FileUse::ReadOrWrite);
+  RememberAsRead(file, ReadLinesFrom(name, file.lines, file.count));
+}
+
+// An optional file that is missing reads as empty lines.
+void ReadIfPresent(const ScriptFile& file) {
+  if (FileExists(ScriptFileName(file, FileUse::ReadOrWrite))) {
+    ReadLinesOf(file);
+  } else {
+    ClearLines(file);
+    RememberAsRead(file, FileIdentity());
+  }
+}
+
+void TakeStartupStep(const StartupStep& step) {
+  const ScriptFile& file = FileOf(step.file);
+  switch (step.action) {
+    case StartupAction::StopIfMissing: StopIfMissing(file); break;
+    case StartupAction::Read:
+      if (file.required) {
+        ReadLinesOf(file);
+      } else {
+        ReadIfPresent(file);
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+ShortText HelpLine(int index) { return HelpSlot(HelpLineSlots, index); }
+ShortText ProblemText(int index) { return HelpSlot(ProblemSlots, index); }
+ShortText SolutionText(int index) { return HelpSlot(SolutionSlots, index); }
+
+bool FileExists(const ShortText& name) {
+  int errorNumber = TryOpenFile(name);
+  return errorNumber != DosFileNotFound && errorNumber != DosPathNotFound;
+}
+
+std::string FileBytesOf(const ScriptFile& file) {
+  std::string bytes;
+  for (int i = 1; i <= file.count; ++i) {
+    bytes += file.lines[i].View();
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count) {
+  ReadLinesFrom(fileName, lines, count);
 }
 
 void LoadScriptFiles() {
-  // Every required file is looked for before anything is read.
-  StopIfMissing("KYT.CFG");
-  StopIfMissing("KYT.PVP");
-  StopIfMissing("KYT.SPL");
-  ReadScriptLines("KYT.CFG", ConfigLines, 28);
-  ReadScriptLines("KYT.SPL", SpellLines, 15);
-  ReadScriptLines("KYT.PVP", PvpLines, 2);
-  StopIfMissing(MovementFileName(".MOV"));
-  LoadMovementFile();
-  if (FileExists("RELOG.KYT")) {
-    ReadScriptLines("RELOG.KYT", RelogLines, 50);
-  } else {
-    ClearLines(RelogLines, 50);
-  }
+  for (const StartupStep& step : StartupSteps) TakeStartupStep(step);
+  KeepLinesAsLoaded();
 }
 
-void LoadMovementFile() { ReadScriptLines(MovementFileName(".mov"), MovementLines, 9); }
+void LoadMovementFile() { ReadLinesOf(FileOf(ScriptFileId::Movements)); }
 
 void ReloadMovementFile() {
-  if (FileExists(MovementFileName(".mov"))) {
-    LoadMovementFile();
+  const ScriptFile& file = FileOf(ScriptFileId::Movements);
+  if (NamesAFileHere(file, FileUse::ReadOrWrite)) {
+    ReadIfPresent(file);
   } else {
-    ClearLines(MovementLines, 9);
+    ClearLines(file);
+    RememberAsRead(file, FileIdentity());
   }
 }
 
-void SaveScriptFiles() {
-  if (!ChangesMade) return;
+bool NamesAFileHere(const ScriptFile& file, FileUse use) {
+  return IsPlainFileName(ScriptFileName(file, use));
+}
+
+FileFailure SaveScriptFiles() {
+  if (!ChangesMade) return {};
+  // A name that would lead out of the folder, or that the system would cut
+  // at a NUL, stops the save before any file is written.
+  const ScriptFile& movements = FileOf(ScriptFileId::Movements);
+  if (!NamesAFileHere(movements, FileUse::ReadOrWrite)) {
+    return {DosPathNotFound, ScriptFileName(movements, FileUse::ReadOrWrite)};
+  }
+  // Written as one set: a failure leaves every file as it was, so the
+  // script never meets a new KYT.CFG beside an old movement file.
+  std::string bytes[FileCount];
+  FileContent files[FileCount];
+  for (int i = 0; i < FileCount; ++i) {
+    const ScriptFile& file = ScriptFiles[i];
+    bytes[i] = FileBytesOf(file);
+    files[i] = {ScriptFileName(file, FileUse::ReadOrWrite), bytes[i]};
+  }
+  FileFailure failure = SaveFileSet(files, FileCount);
+  if (failure.errorNumber != 0) return failure;
   ChangesMade = false;
-  // Written as one set: a failure leaves all five files as they were, so
-  // the script never meets a new KYT.CFG beside an old movement file.
-  const std::string bytes[5] = {
-      LinesAsFileBytes(ConfigLines, 28), LinesAsFileBytes(SpellLines, 15),
-      LinesAsFileBytes(PvpLines, 2),     LinesAsFileBytes(MovementLines, 9),
-      LinesAsFileBytes(RelogLines, 50),
-  };
-  const FileContent files[5] = {
-      {"KYT.CFG", bytes[0]},   {"KYT.SPL", bytes[1]},
-      {"KYT.PVP", bytes[2]},   {MovementFileName(".mov"), bytes[3]},
-      {"RELOG.KYT", bytes[4]},
-  };
-  FileFailure failure = SaveFileSet(files, 5);
-  if (failure.errorNumber != 0) StopWithRunError(failure.errorNumber, failure.fileName);
+  for (int i = 0; i < FileCount; ++i) RememberAsRead(ScriptFiles[i], IdentifyFile(files[i].name));
+  return {};
+}
+
+int NextFileChangedOnDisk(int from) {
+  for (int i = from < 0 ? 0 : from; i < FileCount; ++i) {
+    const ScriptFile& file = ScriptFiles[i];
+    if (!NamesAFileHere(file, FileUse::ReadOrWrite)) continue;  // the save refuses it anyway
+    if (ChangedSinceRead(ScriptFileName(file, FileUse::ReadOrWrite), IdentityWhenRead[i])) return i;
+  }
+  return -1;
+}
+
+bool LinesChangedSinceRead(int index) {
+  const ScriptFile& file = ScriptFiles[index];
+  for (int i = 1; i <= file.count; ++i) {
+    if (!(file.lines[i] == LinesWhenRead[index][i])) return true;
+  }
+  return false;
 }
 
 void LoadHelpFile() {
   // Read only: the help file is never written, and may be read-only.
-  int errorNumber = ReadFileRecord("KYT.HLP", HelpRecord, HelpRecordSize);
-  if (errorNumber != 0) StopWithRunError(errorNumber, "KYT.HLP");
+  int errorNumber = ReadFileRecord(HelpFileName, HelpRecord, HelpRecordSize);
+  if (errorNumber != 0) StopWithRunError(errorNumber, HelpFileName);
 }
 
 void ClearScriptTables() {
-  ClearLines(ConfigLines, 28);
-  ClearLines(SpellLines, 15);
-  ClearLines(PvpLines, 2);
-  ClearLines(MovementLines, 9);
-  ClearLines(RelogLines, 50);
+  for (const ScriptFile& file : ScriptFiles) {
+    ClearLines(file);
+    RememberAsRead(file, FileIdentity());
+  }
   std::memset(HelpRecord, 0, sizeof HelpRecord);
   ChangesMade = false;
 }

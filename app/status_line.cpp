@@ -1,23 +1,22 @@
+// SPDX-License-Identifier: MIT
 #include "app/status_line.h"
 
 #include "platform/text_screen.h"
 
 PipeText StatusText;
 
-// clang-format off
-// The byte after a colour code is split off where it could be read as part
-// of a hex escape ("\x09" "063").
-const PipeText TitleLine = SpaceString(19) + "|dK|\x05ytheran |\x01#|\x09" "063" +
-                           " |dC|\x05onfigurator|e|e";
+const PipeText TitleLine = SpaceString(19) + LightMagenta + "K" + Magenta + "ytheran " + Blue +
+                           "#" + LightBlue + "063 " + LightMagenta + "C" + Magenta + "onfigurator" +
+                           NewLine + NewLine;
 
-const PipeText HitEnterText = "|8[|dH|\x05it |dE|\x05nter|8]";
+const PipeText HitEnterText = DarkGray + "[" + LightMagenta + "H" + Magenta + "it " + LightMagenta +
+                              "E" + Magenta + "nter" + DarkGray + "]";
 
 // 28 characters, the address, and 29 more: 76 columns, so writing row 25
 // never reaches column 80 and never scrolls the screen.
-const PipeText StartupStatusText =
-    "  Visit the KYT homepage at |\x09" "www.example.org/kyt |dfor information and updates!";
-
-// clang-format on
+const PipeText StartupStatusText = "  Visit the KYT homepage at " + LightBlue +
+                                   "www.example.org/kyt " + LightMagenta +
+                                   "for information and updates!";
 
 ShortText SpaceString(uint8_t count) { return RepeatByte(' ', count); }
 
@@ -25,7 +24,7 @@ void ShowStatus(PipeText text) {
   int column = CursorColumn();
   int row = CursorRow();
   MoveCursor(1, ScreenRows);
-  WritePipe("|d" + text);
+  WritePipe(LightMagenta + text);
   MoveCursor(column, row);
   StatusText = text;
 }

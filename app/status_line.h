@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen pieces every Configurator screen shares: the title, the status
 // line on row 25 and runs of spaces.

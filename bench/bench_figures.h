@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The figures of one benchmark run, and the table they are printed in.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What one run of the pty benchmark measures, and where things are.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dialog --menu with eight items on the same pseudo-terminal: the yardstick
 // for start-up, key to screen, bytes per key and memory.
 #include <string>

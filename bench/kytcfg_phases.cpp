@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kytcfg on the pseudo-terminal: start-up, keys, idle and memory.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/kytcfg_steps.h"
 
 bool StartupComplete(const EmulatedScreen& s) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The steps every kytcfg phase is made of: start it on a fresh copy of the
 // samples, type a key and wait for the screen it must bring, quit. A figure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks of the screen model: pipe-code output of the texts an
 // editor screen is made of, whole screens drawn in-process, and the
 // comparison of two screens that decides which cells go to the terminal.
@@ -50,7 +51,7 @@ void BM_WritePipe(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePipe)->DenseRange(0, 3);
 
-// The main configuration editor drawn in full, 28 fields, as after every
+// The main configuration editor drawn in full, every field, as after every
 // key: the real drawing code, with one scripted "q" to leave it.
 void BM_DrawMainConfiguration(benchmark::State& state) {
   StartMachine();

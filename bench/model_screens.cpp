@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "bench/model_screens.h"
 
 #include <filesystem>
 
 #include "app/main_menu.h"
 #include "bench/utf8.h"
-#include "console/watchdog.h"
+#include "console/console_start.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
@@ -43,7 +44,7 @@ bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector
   }
   shots.clear();
   recorded = &shots;
-  ExitProc = nullptr;
+  ClearExitHandlers();
   ResetTextScreen();
   UseSettableClock(12 * 3'600'000);
   StartScriptedKeyboard();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The same screens as the pty run, made in-process from the screen model
 // with the scripted keyboard, and what sending every cell of them would cost.

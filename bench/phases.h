@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The measured phases of the pty benchmark.
 #include <string>

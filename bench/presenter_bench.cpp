@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenter's own update, BringTerminalUpToDate, on a pseudo-terminal:
 // its comparison of the model with what the terminal shows, the frame it
 // encodes, and the frame written for real.

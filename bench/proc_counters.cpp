@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/proc_counters.h"
 
 #include <unistd.h>

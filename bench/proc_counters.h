@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the kernel counts for a running process, read from /proc.
 #include <sys/types.h>

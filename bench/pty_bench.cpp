@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pty_bench: kytcfg measured as a user meets it, on an 80 x 25 pseudo-terminal,
 // beside dialog --menu in the same run. Not a test: it prints figures and
 // their limits and always ends with 0 once it could measure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A program on a pseudo-terminal of 80 x 25, as a user's terminal runs it:
 // the benchmark types on the master side and reads everything the program

@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: MIT
 #include "bench/sample_screens.h"
 
 #include <cstring>
 
+#include "app/configurator_state.h"
 #include "app/editors.h"
 #include "app/main_menu.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
-#include "console/watchdog.h"
+#include "console/console_start.h"
 #include "platform/clock.h"
+#include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
 
 namespace {
@@ -16,7 +19,7 @@ namespace {
 void FillConfiguration() {
   const char* samples[] = {"Zed Tester", "DUNGEON", "555-0100", "KYT", "Zed", "secret",
                            "40",         "25",      "10",       "2",   "30"};
-  for (int line = 1; line <= 28; ++line) {
+  for (int line = 1; line <= ConfigLineCount; ++line) {
     ConfigLines[line] = samples[(line - 1) % (sizeof samples / sizeof samples[0])];
   }
 }
@@ -26,10 +29,12 @@ void CopyScreen(Grid& to) { std::memcpy(to, ScreenCells, sizeof to); }
 }  // namespace
 
 void StartMachine() {
+  ClearExitHandlers();  // InitConsole pushes its step on every start
   ResetTextScreen();
   UseSettableClock(12 * 3'600'000);
   StartScriptedKeyboard();
   InitConsole();
+  ResetConfiguratorState();
   StatusText = StartupStatusText;
   FillConfiguration();
 }

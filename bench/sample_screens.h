@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen model set up as the micro-benchmarks need it: the scripted
 // keyboard and clock, the start-up status line and a filled-in KYT.CFG.

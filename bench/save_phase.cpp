@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving: a change in the main configuration, back to the menu, and the
 // time from the quit key to the end of the process, the flushes to disk of
 // all five files included.
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/script_file_set.h"
 #include "bench/kytcfg_steps.h"
 #include "bench/phases.h"
 
@@ -58,8 +60,9 @@ bool SaveOnce(const BenchOptions& o, int run, Figures& f, std::string& whyNot) {
     if (!WIFEXITED(p.exitStatus) || WEXITSTATUS(p.exitStatus) != 0) {
       f.warnings.push_back("a save run ended with status " + std::to_string(p.exitStatus));
     }
-    if (FirstLineOf(o.scratch + "/save", "KYT.CFG") != value) {
-      f.warnings.push_back("a save run did not write \"" + value + "\" to KYT.CFG");
+    const std::string config = FileOf(ScriptFileId::Config).name;
+    if (FirstLineOf(o.scratch + "/save", config) != value) {
+      f.warnings.push_back("a save run did not write \"" + value + "\" to " + config);
     }
   }
   StopProcess(p);

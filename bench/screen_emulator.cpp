@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/screen_emulator.h"
 
 #include "bench/screen_emulator_parts.h"

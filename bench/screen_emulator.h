@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small xterm model for the benchmark: it follows the cursor movements,
 // erasures and text that curses programs send to an xterm-256color terminal,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The cell operations of the benchmark's xterm model, shared by its parser
 // (screen_emulator.cpp) and its control sequences (screen_sequences.cpp).

@@ -1,31 +1,40 @@
+// SPDX-License-Identifier: MIT
 #include "console/line_input.h"
 
 #include "console/watchdog.h"
 #include "platform/keyboard.h"
-
-PipeText PausePrompt;
-PipeText PauseTrailer;
 
 namespace {
 
 constexpr uint8_t Bell = 7;
 constexpr uint8_t Backspace = 8;
 constexpr uint8_t Enter = 13;
+constexpr uint8_t CtrlZ = 26;  // the script files' end mark
 constexpr uint8_t Bar = '|';
 constexpr uint8_t SmallDot = 250;  // what a bell is stored and shown as
-
-bool Contains(const ShortText& text, std::string_view word) {
-  return text.View().find(word) != std::string_view::npos;
-}
+constexpr PipeLiteral PauseTrailer = NewLine + NewLine;
 
 void EchoStored(uint8_t key, bool masked) {
   if (masked) {
     WritePipe("*");
   } else if (key == Bar) {
-    WritePipe("|c");  // a lone bar would be read as the start of a code
+    WritePipe(ShownBar);
   } else {
     WritePipe(ShortText::OfByte(key));
   }
+}
+
+// Whether a key read into a line is one that must never be stored: the
+// first code (0) of a key without a character, whose scan code is then
+// taken with it, or Ctrl-Z, which would end the file it is saved in.
+bool NeverStored(uint8_t key) {
+  if (key == CtrlZ) return true;
+  if (key != 0) return false;
+  if (KeyPressed()) {
+    NoteKeyActivity();
+    ReadKey();  // the scan code
+  }
+  return true;
 }
 
 // Acts on one key code; returns true when it ends the input (Enter).
@@ -54,39 +63,42 @@ bool TakeWaitingKey(uint8_t& key) {
     return false;
   }
   // Every key read counts as activity, even one the line then ignores.
-  IdleMinutes = 0;
+  NoteKeyActivity();
   key = ReadKey();
   return true;
 }
 
 }  // namespace
 
-ShortText ReadLine(ShortText keyword, uint8_t maximumLength) {
-  // The keyword only chooses the mode; nothing of it is shown.
-  bool singleKey = Contains(keyword, "@RKEY");
-  bool masked = Contains(keyword, "@ATRSK");
+ShortText ReadLine(ReadMode mode, uint8_t maximumLength) {
+  bool singleKey = mode == ReadMode::SingleKey;
+  bool masked = mode == ReadMode::Masked;
   ShortText line;
   bool entered = false;
   do {
     uint8_t key = 0;
     CheckTimeLimits();  // ends the program when a limit is reached
-    IdleHook();
-    if (TakeWaitingKey(key)) entered = HandleKey(line, key, maximumLength, masked);
+    RunIdleHook();
+    if (!TakeWaitingKey(key)) continue;
+    // A menu key is a key: an extended one gives 0 and leaves its scan
+    // code waiting. A line keeps characters only.
+    if (!singleKey && NeverStored(key)) continue;
+    entered = HandleKey(line, key, maximumLength, masked);
   } while (!entered && !(singleKey && line.length == maximumLength));
   return line;
 }
 
-uint8_t PromptKey(ShortText prompt) {
-  ShortText answer = ReadLine(prompt + "@RKEY", 1);
+uint8_t PromptKey() {
+  ShortText answer = ReadLine(ReadMode::SingleKey, 1);
   // The key is shown again in the cell of its echo, with the cursor after it.
   if (!answer.Empty()) WritePipe("\x08 \x08");
   WritePipe(answer);
   return answer.Empty() ? Enter : answer[0];
 }
 
-void PauseForEnter() {
-  WritePipe(PausePrompt);
-  ReadLine("", 0);  // nothing can be stored, so only Enter ends it
+void PauseForEnter(PipeText prompt) {
+  WritePipe(prompt);
+  ReadLine(ReadMode::Echo, 0);  // nothing can be stored, so only Enter ends it
   WritePipe(PauseTrailer);
 }
 

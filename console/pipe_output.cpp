@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/pipe_output.h"
 
 #include "platform/text_screen.h"

@@ -1,102 +1,121 @@
+// SPDX-License-Identifier: MIT
 #include "console/watchdog.h"
 
 #include <algorithm>
 
-#include "console/line_input.h"
+#include "console/pipe_output.h"
 #include "platform/clock.h"
+#include "platform/exit_codes.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
+
+namespace {
 
 int32_t TimeLimitMinutes;
 uint16_t IdleLimitMinutes;
 bool IdleCheckOn;
 int32_t IdleMinutes;
 int32_t LastLimitSeen;
-int32_t Deadline;
-int32_t WindowEnd;
-int32_t LastReading;
+// Readings are the time of day of the first check carried on by elapsed
+// time: AnchorReading at AnchorElapsed, then as ElapsedClockMs moves. So
+// minutes change where the clock's minutes changed at the start, and a
+// step of the clock later on is never seen.
+bool Anchored;
+int32_t AnchorReading;
+int64_t AnchorElapsed;
+int64_t Deadline;  // the reading from which the time limit is reached
+int64_t LastReading;
+uint32_t KeysTypedSeen;  // KeysTypedCount as the last check saw it
 void (*IdleHook)();
 void (*ExpiryHook)();
 
-namespace {
-
 constexpr int32_t MsPerMinute = 60'000;
 constexpr int32_t MaxLimitMinutes = 1440;
-// A target past this reading falls on the next day. Subtracting it rather
-// than a whole day puts the target 10 ms after the same time of day.
+// A deadline past this time of day falls on the next day, where it comes
+// 10 ms late: the day's count ends at this reading, not at midnight.
 constexpr int32_t LastReadingOfDay = 86'399'990;
-// No reading of the day lies in this minute; the first check counts a change.
+// Before the first check: no reading lies in this minute, so the first
+// check counts a change.
 constexpr int32_t NoReading = 2'147'483'647;
-
-ExitHandler exitProcBeforeConsole = nullptr;
 
 void DoNothing() {}
 
 bool IdleLimitReached() { return IdleCheckOn && IdleMinutes >= IdleLimitMinutes; }
 
-void ComputeDeadline(int32_t reading) {
-  LastLimitSeen = TimeLimitMinutes;
-  int32_t d = reading + TimeLimitMinutes * MsPerMinute;
-  if (d > LastReadingOfDay) {
-    // Readings before midnight stay at or above WindowEnd, so none of them
-    // reaches this next-day deadline.
-    Deadline = d - LastReadingOfDay;
-    WindowEnd = reading;
-  } else {
-    Deadline = d;
-    WindowEnd = MsPerDay;
+int64_t Reading() {
+  if (!Anchored) {
+    Anchored = true;
+    AnchorReading = ClockMs();
+    AnchorElapsed = ElapsedClockMs();
   }
+  return AnchorReading + (ElapsedClockMs() - AnchorElapsed);
+}
+
+int64_t MinuteOf(int64_t reading) { return reading / MsPerMinute; }
+
+void ComputeDeadline(int64_t reading) {
+  LastLimitSeen = TimeLimitMinutes;
+  int64_t limitMs = int64_t{TimeLimitMinutes} * MsPerMinute;
+  bool nextDay = reading % MsPerDay + limitMs > LastReadingOfDay;
+  Deadline = reading + limitMs + (nextDay ? MsPerDay - LastReadingOfDay : 0);
 }
 
 }  // namespace
 
-void InitConsole() {
-  exitProcBeforeConsole = ExitProc;
-  ExitProc = ConsoleExitStep;
-
+void ResetWatchdog() {
   TimeLimitMinutes = MaxLimitMinutes;
   IdleLimitMinutes = 10;
   IdleCheckOn = true;
   IdleMinutes = 0;
   LastLimitSeen = NoReading;
+  Anchored = false;
+  AnchorReading = 0;
+  AnchorElapsed = 0;
   Deadline = 0;
-  WindowEnd = 0;
   LastReading = NoReading;
+  KeysTypedSeen = KeysTypedCount();
   IdleHook = DoNothing;
   ExpiryHook = DoNothing;
-  PausePrompt = "|e|\x0e"
-                "Press |9[|\x0b"
-                "ENTER|9] |\x0e"
-                "to continue...";
-  PauseTrailer = "|e|e";
-  SavedCursorShape[0] = 0;
-  SavedCursorShape[1] = 0;
 }
 
-// Hands the exit chain on to the handler that was current before the Console.
-void ConsoleExitStep() { ExitProc = exitProcBeforeConsole; }
+void SetTimeLimit(int32_t minutes) { TimeLimitMinutes = minutes; }
+void SetIdleCheck(bool on) { IdleCheckOn = on; }
+void SetIdleHook(void (*hook)()) { IdleHook = hook; }
+void SetExpiryHook(void (*hook)()) { ExpiryHook = hook; }
+
+WatchdogView ViewWatchdog() {
+  return {.timeLimitMinutes = TimeLimitMinutes,
+          .idleLimitMinutes = IdleLimitMinutes,
+          .idleCheckOn = IdleCheckOn,
+          .idleMinutes = IdleMinutes,
+          .lastLimitSeen = LastLimitSeen,
+          .deadline = Deadline,
+          .lastReading = LastReading};
+}
+
+void NoteKeyActivity() { IdleMinutes = 0; }
+void RunIdleHook() { IdleHook(); }
 
 void CheckTimeLimits() {
   if (TimeLimitMinutes > MaxLimitMinutes) TimeLimitMinutes = MaxLimitMinutes;
-  int32_t r = ClockMs();
+  // A key typed where nothing reads it (behind the size notice) is activity.
+  if (KeysTypedCount() != KeysTypedSeen) {
+    KeysTypedSeen = KeysTypedCount();
+    NoteKeyActivity();
+  }
+  int64_t r = Reading();
   if (TimeLimitMinutes != LastLimitSeen) ComputeDeadline(r);
   // The idle limit ends the program through the same test as the time limit.
-  if (IdleLimitReached()) r = Deadline;
-  if (TimeLimitMinutes != 0 && Deadline <= r && r < WindowEnd) EndOnTimeout();
-  if (WindowEnd < MsPerDay) {
-    // A reading below the previous one means the clock has passed midnight.
-    WindowEnd = r >= WindowEnd ? r : MsPerDay;
-  }
-  if (r / MsPerMinute != LastReading / MsPerMinute) ++IdleMinutes;
+  if (TimeLimitMinutes != 0 && (IdleLimitReached() || r >= Deadline)) EndOnTimeout();
+  if (MinuteOf(r) != MinuteOf(LastReading)) ++IdleMinutes;
   LastReading = r;
 }
 
 void EndOnTimeout() {
-  WritePipe("|\x0c"
-            "Time expired!|e");
+  WritePipe(LightRed + "Time expired!" + NewLine);
   WaitMilliseconds(3000);
   ExpiryHook();
-  EndProgram(0);
+  EndProgram(ExitDone);
 }
 
 int32_t ClockMs() {
@@ -104,12 +123,14 @@ int32_t ClockMs() {
   return t.hours * 3'600'000 + t.minutes * MsPerMinute + t.seconds * 1000 + t.hundredths * 10;
 }
 
-// The wait ends at the first reading from the target on (and below e), as the
-// clock tells it, or once the monotonic count shows the whole wait has
-// passed: clock readings move in steps and may jump over a target that lies
-// just before midnight, which would otherwise stretch the wait by a day.
+// The wait ends at the first reading from the target on (and below e), as
+// the clock's readings carried on by elapsed time tell it, or once the
+// monotonic count shows the whole wait has passed: readings move in steps
+// and may jump over a target that lies just before midnight, which would
+// otherwise stretch the wait by a day.
 void WaitMilliseconds(int32_t ms) {
   int32_t s = ClockMs();
+  int64_t sElapsed = ElapsedClockMs();
   int32_t t = s + ms;
   int32_t e = MsPerDay;
   int32_t span = ms;  // how long the clock takes from s to t
@@ -120,7 +141,7 @@ void WaitMilliseconds(int32_t ms) {
   }
   int64_t start = MonotonicMs();
   for (;;) {
-    int32_t r = ClockMs();
+    auto r = static_cast<int32_t>((s + ElapsedClockMs() - sElapsed) % MsPerDay);
     if (t <= r && r < e) return;
     int64_t left = span - (MonotonicMs() - start);
     if (left <= 0) return;
@@ -130,26 +151,24 @@ void WaitMilliseconds(int32_t ms) {
   }
 }
 
-// A check's verdict depends on the minute of its reading (for the idle count)
-// and on whether the reading lies in Deadline..WindowEnd. So a turn may nap
-// until the clock's next minute or the deadline, and not at all while a
-// check has something to do at once: a new deadline to compute, a minute
-// still to count, a reading that fell below WindowEnd, or a limit due.
+// A check's verdict depends on the minute of its reading (for the idle
+// count) and on whether the reading has reached the deadline. So a turn may
+// nap until the next minute or the deadline, and not at all while a check
+// has something to do at once: a new deadline to compute, a dropped key to
+// count as activity, a minute still to count, or a limit due.
 int32_t WatchdogNapMs() {
   if (TimeLimitMinutes > MaxLimitMinutes || TimeLimitMinutes != LastLimitSeen) return 0;
   bool limitsOn = TimeLimitMinutes != 0;
   if (IdleLimitReached()) {
-    // The check reads Deadline in place of the clock: with the limits on it
-    // ends the program; with them off nothing it does depends on the time.
+    // With the limits on the next check ends the program; with them off
+    // nothing it does depends on the time.
     return limitsOn ? 0 : MsPerMinute;
   }
-  int32_t r = ClockMs();
-  if (r / MsPerMinute != LastReading / MsPerMinute) return 0;
-  if (WindowEnd < MsPerDay && r < WindowEnd) return 0;
-  if (limitsOn && Deadline <= r && r < WindowEnd) return 0;
-  int32_t nap = MsPerMinute - r % MsPerMinute;
-  // A next-day deadline (WindowEnd below a day) waits for midnight, which
-  // is a change of minute anyway.
-  if (limitsOn && WindowEnd == MsPerDay && r < Deadline) nap = std::min(nap, Deadline - r);
-  return nap;
+  if (KeysTypedCount() != KeysTypedSeen) return 0;
+  int64_t r = Reading();
+  if (MinuteOf(r) != MinuteOf(LastReading)) return 0;
+  if (limitsOn && r >= Deadline) return 0;
+  int64_t nap = MsPerMinute - r % MsPerMinute;
+  if (limitsOn) nap = std::min(nap, Deadline - r);
+  return static_cast<int32_t>(nap);
 }

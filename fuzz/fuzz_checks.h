@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every fuzz target shares: a failed check prints what broke and
 // aborts, so libFuzzer keeps the input that did it.

@@ -1,4 +1,5 @@
-// The help record on any 5600 bytes: every slot comes back as its length
+// SPDX-License-Identifier: MIT
+// The help record on any bytes of its size: every slot comes back as its length
 // byte says, cut to the slot's capacity (79 for help lines, 39 for the
 // troubleshooting texts), and never reads past its slot; the
 // troubleshooting screen and a help line under a field draw on the screen.
@@ -6,10 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/configurator_state.h"
 #include "app/editors.h"
 #include "app/field_editor.h"
 #include "app/script_files.h"
-#include "app/status_line.h"
 #include "fuzz/fuzz_checks.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
@@ -21,24 +22,23 @@ namespace {
 struct SlotKind {
   const char* name;
   ShortText (*read)(int index);
-  int count;
-  int offset;
-  int size;
+  HelpSlots slots;
 };
 const SlotKind SlotKinds[] = {
-    {"help line", HelpLine, 50, 0, 80},
-    {"problem", ProblemText, 20, 4000, 40},
-    {"solution", SolutionText, 20, 4800, 40},
+    {"help line", HelpLine, HelpLineSlots},
+    {"problem", ProblemText, ProblemSlots},
+    {"solution", SolutionText, SolutionSlots},
 };
 
 void CheckSlots() {
   for (const SlotKind& kind : SlotKinds) {
-    for (int index : {0, -1, kind.count + 1}) {
+    const HelpSlots& slots = kind.slots;
+    for (int index : {0, -1, slots.count + 1}) {
       FUZZ_CHECK(kind.read(index).Empty(), "%s %d is not empty", kind.name, index);
     }
-    for (int index = 1; index <= kind.count; ++index) {
-      int offset = kind.offset + (index - 1) * kind.size;
-      size_t length = std::min<size_t>(HelpRecord[offset], kind.size - 1);
+    for (int index = 1; index <= slots.count; ++index) {
+      int offset = slots.offset + (index - 1) * slots.slotSize;
+      size_t length = std::min<size_t>(HelpRecord[offset], slots.slotSize - 1);
       std::string_view stored(reinterpret_cast<const char*>(&HelpRecord[offset + 1]), length);
       ShortText text = kind.read(index);
       FUZZ_CHECK(text.View() == stored, "%s %d: %d bytes, the slot holds %zu", kind.name, index,
@@ -50,7 +50,8 @@ void CheckSlots() {
 // The screens that show the texts, each left with Enter.
 void ShowTroubleshooting() { TroubleshootingScreen(); }
 void EditWithEveryHelpLine() {
-  for (int index = 1; index <= 50; ++index) EditLine("old", static_cast<uint8_t>(index), false);
+  for (int index = 1; index <= HelpLineSlots.count; ++index)
+    EditLine("old", static_cast<uint8_t>(index), false);
 }
 
 void RunScreen(void (*screen)(), int enters) {
@@ -66,11 +67,10 @@ void RunScreen(void (*screen)(), int enters) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::memset(HelpRecord, 0, sizeof HelpRecord);
+  ResetConfiguratorState();
   std::memcpy(HelpRecord, data, std::min<size_t>(size, sizeof HelpRecord));
   CheckSlots();
-  StatusText = "";
   RunScreen(ShowTroubleshooting, 1);
-  RunScreen(EditWithEveryHelpLine, 50);
+  RunScreen(EditWithEveryHelpLine, HelpLineSlots.count);
   return 0;
 }

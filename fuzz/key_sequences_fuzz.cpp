@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any sequence of key codes into the whole program, on a folder of fixture
 // files, with the scripted keyboard and the settable clock: every run ends
 // through RunProgram (a quit, or the watchdog once the keys run out) with
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/configurator_state.h"
 #include "app/main_menu.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
@@ -45,8 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > MaxKeys) return -1;  // not added to the corpus
   StartTestMachine();
-  ClearScriptTables();
-  StatusText = "";
+  ResetConfiguratorState();
   StartRunWatch();
   EnterFileSandbox();
   ScriptKeys(std::string_view(reinterpret_cast<const char*>(data), size));

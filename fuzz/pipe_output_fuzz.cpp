@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WritePipe on any bytes, as a value read from a file may hold them: the
 // cursor never leaves the screen, and a run of plain characters moves it
 // exactly as the wrap at column 80 and the scroll at row 25 say.

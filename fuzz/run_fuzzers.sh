@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang in a build folder and runs each
 # for a set time: run_fuzzers.sh BUILD_DIR SECONDS [CMAKE_ARGS...]
 # (run_fuzzers.sh --runtime only sees that clang's sanitizer and fuzzer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line reader of the script files on any bytes, served from memory
 // through the file-call table in reads of any size, with interrupted reads
 // and, if the input asks for it, a read error at some offset. The lines
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,11 +75,13 @@ ssize_t MemoryRead(int, void* buffer, size_t count) {
   return static_cast<ssize_t>(size);
 }
 
-const int LineCounts[] = {2, 9, 15, 28, 50};
+// Each file of the set is read with its own count of lines, under its name.
+const ScriptFile* fileRead = nullptr;
 int lineCount = 0;
-ScriptLine readLines[50 + 1];
+std::vector<ScriptLine> readLines;
 
-void ReadTheFile() { ReadScriptLines("KYT.CFG", readLines, lineCount); }
+ShortText NameRead() { return ScriptFileName(*fileRead, FileUse::ReadOrWrite); }
+void ReadTheFile() { ReadScriptLines(NameRead(), readLines.data(), lineCount); }
 
 }  // namespace
 
@@ -89,14 +93,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  lineCount = LineCounts[input.ConsumeIntegralInRange<int>(0, 4)];
+  fileRead = &ScriptFiles[input.ConsumeIntegralInRange<size_t>(0, std::size(ScriptFiles) - 1)];
+  lineCount = fileRead->count;
+  readLines.assign(static_cast<size_t>(lineCount) + 1, ScriptLine("stale"));
   file.sizes = input.ConsumeIntegral<uint32_t>() | 1;
   bool failing = input.ConsumeBool();
   size_t failAt = input.ConsumeIntegral<uint16_t>();
   file.bytes = input.ConsumeRemainingBytesAsString();
   file.failAt = failing ? std::min(failAt, file.bytes.size()) : std::string::npos;
   file.openCount = 0;
-  for (ScriptLine& line : readLines) line = ScriptLine("stale");
 
   FileCalls.open = MemoryOpen;
   FileCalls.close = MemoryClose;
@@ -110,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> expected = LinesByReadingRules(file.bytes, lineCount, &lastExamined);
   if (file.failAt <= lastExamined) {
     FUZZ_CHECK(exitCode == DosDiskReadError && RunErrorNumber == DosDiskReadError &&
-                   RunErrorFile == ShortText("KYT.CFG"),
+                   RunErrorFile == NameRead(),
                "a read error at %zu of %zu bytes ended with %d", file.failAt, file.bytes.size(),
                exitCode);
     return 0;

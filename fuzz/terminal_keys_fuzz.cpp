@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal key decoder on any bytes with any timing. What comes out
 // must be PC key codes the program can take: a key with a character is one
 // code other than 0 (a 0 would be read as the start of an extended key), an
@@ -71,32 +72,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reads.push_back({now, input.ConsumeBytes<uint8_t>(length)});
   }
 
-  ResetKeyDecoder();
+  KeyDecoder timed;
   delivered.clear();
   for (const Read& read : reads) {
-    int64_t wait = KeyDecoderWaitMs(read.atMs);
+    int64_t wait = KeyDecoderWaitMs(timed, read.atMs);
     FUZZ_CHECK(wait >= -1 && wait <= EscapeDelayMs, "a wait of %lld ms", (long long)wait);
-    if (wait > 0) SettleKeyDecoder(read.atMs, Collect);  // too early: must do nothing
-    FUZZ_CHECK(KeyDecoderWaitMs(read.atMs) == wait, "an early settle changed the wait");
-    DecodeTerminalBytes(read.bytes.data(), read.bytes.size(), read.atMs, Collect);
+    if (wait > 0) SettleKeyDecoder(timed, read.atMs, Collect);  // too early: must do nothing
+    FUZZ_CHECK(KeyDecoderWaitMs(timed, read.atMs) == wait, "an early settle changed the wait");
+    DecodeTerminalBytes(timed, read.bytes.data(), read.bytes.size(), read.atMs, Collect);
   }
-  SettleKeyDecoder(now + EscapeDelayMs, Collect);
-  FUZZ_CHECK(KeyDecoderWaitMs(now + EscapeDelayMs) == -1, "bytes still held after the delay");
+  SettleKeyDecoder(timed, now + EscapeDelayMs, Collect);
+  FUZZ_CHECK(KeyDecoderWaitMs(timed, now + EscapeDelayMs) == -1,
+             "bytes still held after the delay");
   CheckKeys(delivered);
 
   // The same bytes at one moment: one read, or the reads as they were cut.
   std::vector<uint8_t> all;
   for (const Read& read : reads) all.insert(all.end(), read.bytes.begin(), read.bytes.end());
-  ResetKeyDecoder();
+  KeyDecoder oneRead;
   delivered.clear();
-  DecodeTerminalBytes(all.data(), all.size(), now, Collect);
-  SettleKeyDecoder(now + EscapeDelayMs, Collect);
+  DecodeTerminalBytes(oneRead, all.data(), all.size(), now, Collect);
+  SettleKeyDecoder(oneRead, now + EscapeDelayMs, Collect);
   std::vector<DecodedKey> inOneRead = delivered;
-  ResetKeyDecoder();
+  KeyDecoder cut;
   delivered.clear();
   for (const Read& read : reads)
-    DecodeTerminalBytes(read.bytes.data(), read.bytes.size(), now, Collect);
-  SettleKeyDecoder(now + EscapeDelayMs, Collect);
+    DecodeTerminalBytes(cut, read.bytes.data(), read.bytes.size(), now, Collect);
+  SettleKeyDecoder(cut, now + EscapeDelayMs, Collect);
   FUZZ_CHECK(SameKeys(delivered, inOneRead), "cut into %zu reads: %zu keys, in one read %zu",
              reads.size(), delivered.size(), inOneRead.size());
   return 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/clock.h"
 
 #include <ctime>
@@ -47,6 +48,19 @@ int64_t MonotonicMs() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
+// Time spent suspended counts as elapsed: the limits are about the time
+// the program has stood waiting, which a sleeping laptop does not stop.
+int64_t ElapsedClockMs() {
+  if (settable) return settableElapsed / settableStep * settableStep;
+#ifdef CLOCK_BOOTTIME
+  timespec now{};
+  if (clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+    return (static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000) / 10 * 10;
+  }
+#endif
+  return MonotonicMs() / 10 * 10;
+}
+
 void UseSettableClock(int32_t msSinceMidnight, int32_t stepMs) {
   settable = true;
   settableDayMs = msSinceMidnight % MsPerDay;
@@ -64,6 +78,11 @@ void AdvanceSettableClock(int64_t ms) {
 void SetSettableClock(int32_t msSinceMidnight) {
   settableDayMs = msSinceMidnight % MsPerDay;
   stepOrigin = settableDayMs;
+}
+
+void StepSettableClock(int64_t ms) {
+  int64_t moved = (settableDayMs + ms) % MsPerDay;
+  SetSettableClock(static_cast<int32_t>(moved < 0 ? moved + MsPerDay : moved));
 }
 
 bool SettableClockInUse() { return settable; }

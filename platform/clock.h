@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The time of day as the PC clock gives it, and a monotonic count of
 // milliseconds for waits. Tests switch to a settable clock, which only moves
@@ -15,6 +16,12 @@ constexpr int32_t MsPerDay = 86'400'000;
 
 TimeOfDay ReadTimeOfDay();  // local time
 int64_t MonotonicMs();      // never goes back; unrelated to the time of day
+// Elapsed milliseconds as the clock's readings move: in hundredths, or in
+// the settable clock's steps. Never goes back, and counts the time the
+// machine was suspended. What the limits are measured on, so that a step
+// of the time of day (a clock set, a change of summer time) changes
+// nothing about them.
+int64_t ElapsedClockMs();
 
 // The settable clock: a time of day in milliseconds since midnight, which
 // advances (and wraps at midnight) only through AdvanceSettableClock. With a
@@ -23,5 +30,6 @@ int64_t MonotonicMs();      // never goes back; unrelated to the time of day
 void UseSettableClock(int32_t msSinceMidnight, int32_t stepMs = 10);
 void AdvanceSettableClock(int64_t ms);
 void SetSettableClock(int32_t msSinceMidnight);  // a jump; monotonic time stays
+void StepSettableClock(int64_t ms);              // the same, by ms either way
 bool SettableClockInUse();
 void UseRealClock();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names matched as DOS matched them, without regard to case, on a file
 // system that tells "KYT.CFG" from "kyt.cfg".
 #include <dirent.h>
@@ -47,6 +48,43 @@ int MatchInFolder(const std::string& folder, const std::string& part, std::strin
   return failure;
 }
 
+uint8_t UpperAscii(uint8_t byte) { return byte >= 'a' && byte <= 'z' ? byte - 32 : byte; }
+
+std::string InCase(const std::string& text, bool upper) {
+  std::string result = text;
+  for (char& c : result) {
+    auto byte = static_cast<uint8_t>(c);
+    c = static_cast<char>(upper ? UpperAscii(byte) : LowerAscii(byte));
+  }
+  return result;
+}
+
+// A folder that may be searched but not listed: the spellings names are
+// usually given in are tried one by one (as written, upper case, lower
+// case, and each case of the stem with the other of the extension). The
+// first that exists is the match; none is an empty match.
+void ProbeSpellings(const std::string& folder, const std::string& part, std::string& match) {
+  size_t dot = part.rfind('.');
+  std::string stem = part.substr(0, dot);
+  std::string extension = dot == std::string::npos ? "" : part.substr(dot);
+  const std::string spellings[] = {
+      part,
+      InCase(part, true),
+      InCase(part, false),
+      InCase(stem, true) + InCase(extension, false),
+      InCase(stem, false) + InCase(extension, true),
+  };
+  for (const std::string& spelling : spellings) {
+    std::string path = folder.empty() ? "" : folder + "/";
+    path += spelling;
+    struct stat status {};
+    if (FileCalls.lstat(path.c_str(), &status) == 0) {
+      match = spelling;
+      return;
+    }
+  }
+}
+
 void AppendPart(std::string& path, const std::string& part) {
   if (!path.empty() && path.back() != '/') path += '/';
   path += part;
@@ -55,10 +93,14 @@ void AppendPart(std::string& path, const std::string& part) {
 }  // namespace
 
 ResolvedName ResolveFileName(const ShortText& name, bool writing) {
-  // DOS took names as zero-terminated strings: a NUL byte ends the name.
   std::string_view text = name.View();
-  text = text.substr(0, text.find('\0'));
   ResolvedName resolved;
+  // The system takes paths as zero-terminated strings: a name holding a
+  // NUL would open the file named by the bytes before it. It names none.
+  if (text.find('\0') != std::string_view::npos) {
+    resolved.errorNumber = DosPathNotFound;
+    return resolved;
+  }
   if (!text.empty() && text.front() == '/') resolved.path = "/";
 
   size_t start = 0;
@@ -73,11 +115,12 @@ ResolvedName ResolveFileName(const ShortText& name, bool writing) {
     std::string match;
     if (part != "." && part != ".." && !resolved.folderMissing) {
       int failure = MatchInFolder(resolved.path, part, match);
+      if (failure == EACCES) ProbeSpellings(resolved.path, part, match);
       if (failure == ENOENT || failure == ENOTDIR) {
         resolved.folderMissing = true;
       } else if (failure != 0 && failure != EACCES) {
         // A folder that may be searched but not listed (EACCES) still
-        // opens names spelled exactly; any other failure is reported.
+        // opens the names probed for; any other failure is reported.
         resolved.errorNumber = DosErrorOf(failure, writing);
         return resolved;
       }

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Opening and reading files.
 #include <fcntl.h>
 
 #include <cerrno>
 
 #include "platform/file_services.h"
+#include "platform/file_steps.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ int OpenFileReader(FileReader& reader, const ShortText& name) {
   reader.atEnd = false;
   reader.position = 0;
   reader.filled = 0;
+  reader.identity = FileIdentity();
   int errorNumber = 0;
   reader.descriptor = OpenForReading(name, errorNumber);
   if (reader.descriptor < 0) return errorNumber;
@@ -65,6 +68,8 @@ int OpenFileReader(FileReader& reader, const ShortText& name) {
     errorNumber = DosErrorOf(errno, false);
   } else if (!S_ISREG(status.st_mode)) {
     errorNumber = DosAccessDenied;  // a directory, a FIFO, a device
+  } else {
+    reader.identity = IdentityOfStatus(status);
   }
   if (errorNumber != 0) {
     FileCalls.close(reader.descriptor);

@@ -1,70 +1,35 @@
+// SPDX-License-Identifier: MIT
 // The all-or-nothing save of a set of files: every new content is written
-// and flushed to a temporary file first, and only then are the temporaries
-// renamed over their targets, so a failure on the way changes no file.
+// and flushed to a temporary file first, every replacement is checked to be
+// allowed, and only then are the targets replaced (file_replace.cpp), so a
+// failure on the way changes no file.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/file_replace.h"
 #include "platform/file_services.h"
+#include "platform/file_steps.h"
 #include "platform/file_temps.h"
 
 namespace {
 
-struct PlannedFile {
-  std::string target;  // the file that is replaced: a link's final target
-  std::string temp;    // "" when no temporary file exists for it
-};
-
 int WriteError(int errnoValue) { return DosErrorOf(errnoValue, true); }
 
-size_t LastSlash(const std::string& path) { return path.rfind('/'); }
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = LastSlash(path);
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Follows symbolic links from path to the file they name, so that a save
-// replaces that file and the links stay. Returns 0 or an errno; exists
-// tells whether the final file is there, status is its lstat.
-int FollowLinks(std::string path, std::string& target, bool& exists, struct stat& status) {
-  for (int hops = 0; hops < 40; ++hops) {
-    if (FileCalls.lstat(path.c_str(), &status) != 0) {
-      if (errno != ENOENT) return errno;
-      exists = false;
-      target = path;
-      return 0;
-    }
-    if (!S_ISLNK(status.st_mode)) {
-      exists = true;
-      target = path;
-      return 0;
-    }
-    char link[TempPathCapacity];
-    ssize_t length = FileCalls.readlink(path.c_str(), link, sizeof link);
-    if (length < 0) return errno;
-    if (static_cast<size_t>(length) == sizeof link) return ENAMETOOLONG;
-    std::string next(link, static_cast<size_t>(length));
-    size_t slash = LastSlash(path);
-    // A relative link is relative to the link's own folder.
-    if (!next.empty() && next.front() != '/' && slash != std::string::npos) {
-      next.insert(0, path, 0, slash + 1);
-    }
-    path = next;
-  }
-  return ELOOP;
+// The name of a file beside target whose name tells whose it is, kept
+// short of the name limit: ".NAME~kytcfg-PID" and ".NAME~kytcfg-old-PID".
+std::string BesideTarget(const std::string& target, const char* role) {
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  return folder + "." + target.substr(slash + 1, 200) + "~kytcfg-" + role +
+         std::to_string(getpid());
 }
 
 // Creates the temporary file beside target, registered while it exists.
 // Returns a descriptor, or -1 with errno set.
 int CreateTemp(int slot, const std::string& target, bool replacing, std::string& temp) {
-  size_t slash = LastSlash(target);
-  std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  // The temporary's name tells whose it is, kept short of the name limit.
-  std::string base = target.substr(slash + 1, 200);
-  std::string stem = folder + "." + base + "~kytcfg-" + std::to_string(getpid());
+  std::string stem = BesideTarget(target, "");
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
     if (temp.size() >= TempPathCapacity) {
@@ -86,42 +51,92 @@ int CreateTemp(int slot, const std::string& target, bool replacing, std::string&
   return -1;
 }
 
-int WriteAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = FileCalls.write(descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    if (written == 0) return ENOSPC;  // no progress: the disk is full
-    bytes.remove_prefix(static_cast<size_t>(written));
+// Copies the old file's extended attributes (ACLs among them) to the
+// temporary. A file system without them, or an attribute this user may
+// not set, is no failure: the save keeps what the system allows.
+int CopyAttributes(const std::string& target, int descriptor) {
+  ssize_t size = FileCalls.llistxattr(target.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP ? 0 : errno;
+  std::string names(static_cast<size_t>(size), '\0');
+  size = FileCalls.llistxattr(target.c_str(), names.data(), names.size());
+  if (size < 0) return errno;
+  names.resize(static_cast<size_t>(size));
+  for (size_t start = 0; start < names.size(); start = names.find('\0', start) + 1) {
+    const char* name = names.c_str() + start;
+    ssize_t length = FileCalls.lgetxattr(target.c_str(), name, nullptr, 0);
+    std::string value(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) length = FileCalls.lgetxattr(target.c_str(), name, value.data(), value.size());
+    if (length < 0) {
+      if (errno == ENODATA || errno == ENOTSUP) continue;
+      return errno;
+    }
+    value.resize(static_cast<size_t>(length));
+    if (FileCalls.fsetxattr(descriptor, name, value.data(), value.size(), 0) != 0 &&
+        errno != ENOTSUP && errno != EPERM) {
+      return errno;
+    }
   }
   return 0;
 }
 
-// Gives the temporary the old file's owner (where allowed) and permission
-// bits, its content, and flushes it. Returns 0 or an errno.
-int FillTemp(int descriptor, std::string_view bytes, bool replacing, const struct stat& old) {
-  if (replacing) {
+// Gives the temporary the old file's owner (where allowed), permission bits
+// and attributes, its content, and flushes it. Returns 0 or an errno.
+int FillTemp(int descriptor, std::string_view bytes, const SetEntry& entry,
+             const struct stat& old) {
+  if (entry.kind == ReplaceKind::Rename) {
     if (FileCalls.fchown(descriptor, old.st_uid, old.st_gid) != 0 && errno != EPERM &&
         errno != EINVAL) {
       return errno;
     }
     // After the owner: a change of owner clears the set-id bits.
     if (FileCalls.fchmod(descriptor, old.st_mode & 07777) != 0) return errno;
+    if (int failure = CopyAttributes(entry.target, descriptor)) return failure;
   }
   int failure = WriteAll(descriptor, bytes);
   if (failure == 0 && FileCalls.fsync(descriptor) != 0) failure = errno;
   return failure;
 }
 
-void RemoveTemp(PlannedFile& file, int slot) {
-  if (file.temp.empty()) return;
-  FileCalls.unlink(file.temp.c_str());
+void RemoveTemp(SetEntry& entry, int slot) {
+  if (entry.temp.empty()) return;
+  FileCalls.unlink(entry.temp.c_str());
   ForgetPendingTemp(slot);
-  file.temp.clear();
+  entry.temp.clear();
+}
+
+// A folder of the set, checked once when its first file is prepared.
+struct CheckedFolder {
+  std::string path;
+  struct stat status;
+};
+
+// Whether the folder lets this user put a new file in place of target: it
+// must be writable, and a folder with the sticky bit lets only the owner of
+// the file or of the folder replace it. The temporary and the old file's
+// link are made in the target's own folder, so every rename stays on one
+// file system. Returns 0 or an errno.
+int CheckReplaceAllowed(const SetEntry& entry, const struct stat& old,
+                        std::vector<CheckedFolder>& checked) {
+  if (entry.kind == ReplaceKind::InPlace) return 0;  // no rename: writing it is enough
+  std::string folder = FolderOf(entry.target);
+  const CheckedFolder* found = nullptr;
+  for (const CheckedFolder& earlier : checked) found = earlier.path == folder ? &earlier : found;
+  if (found == nullptr) {
+    CheckedFolder fresh{folder, {}};
+    if (FileCalls.access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+    if (FileCalls.lstat((folder + "/.").c_str(), &fresh.status) != 0) return errno;
+    checked.push_back(fresh);
+    found = &checked.back();
+  }
+  if (entry.kind == ReplaceKind::NewFile) return 0;
+  uid_t user = geteuid();
+  bool owner = user == 0 || user == found->status.st_uid || user == old.st_uid;
+  return (found->status.st_mode & S_ISVTX) != 0 && !owner ? EACCES : 0;
 }
 
 // Checks one file's target and writes its temporary. Returns 0 or a DOS error.
-int PrepareFile(const FileContent& content, int slot, PlannedFile& file) {
+int PrepareFile(const FileContent& content, int slot, SetEntry& entry,
+                std::vector<CheckedFolder>& checked) {
   ResolvedName resolved = ResolveFileName(content.name, true);
   if (resolved.errorNumber != 0) return resolved.errorNumber;
   // An empty name (a NUL first) names no file: the rename would fail after
@@ -130,61 +145,39 @@ int PrepareFile(const FileContent& content, int slot, PlannedFile& file) {
 
   bool exists = false;
   struct stat old {};
-  int failure = FollowLinks(resolved.path, file.target, exists, old);
+  int failure = FollowLinks(resolved.path, entry.target, exists, old);
   if (failure != 0) return WriteError(failure);
   if (exists && !S_ISREG(old.st_mode)) return DosAccessDenied;
   // A rename replaces even a file its user may not write; writing it in
   // place, as DOS did, would be refused.
-  if (exists && FileCalls.access(file.target.c_str(), W_OK) != 0) return WriteError(errno);
+  if (exists && FileCalls.access(entry.target.c_str(), W_OK) != 0) return WriteError(errno);
+  // A rename would split a file with other hard links from them.
+  entry.kind = !exists            ? ReplaceKind::NewFile
+               : old.st_nlink > 1 ? ReplaceKind::InPlace
+                                  : ReplaceKind::Rename;
+  entry.old = exists ? BesideTarget(entry.target, "old-") : "";
+  if ((failure = CheckReplaceAllowed(entry, old, checked)) != 0) return WriteError(failure);
 
-  int descriptor = CreateTemp(slot, file.target, exists, file.temp);
+  int descriptor = CreateTemp(slot, entry.target, exists, entry.temp);
   if (descriptor < 0) return errno == ENOENT ? DosPathNotFound : WriteError(errno);
-  failure = FillTemp(descriptor, content.bytes, exists, old);
+  failure = FillTemp(descriptor, content.bytes, entry, old);
   if (FileCalls.close(descriptor) != 0 && failure == 0) failure = errno;
   if (failure == 0) return 0;
-  RemoveTemp(file, slot);
+  RemoveTemp(entry, slot);
   return WriteError(failure);
-}
-
-// Flushes each folder that received a file, so that the renames last.
-FileFailure SyncFolders(const FileContent* files, const PlannedFile* planned, int count) {
-  for (int i = 0; i < count; ++i) {
-    std::string folder = FolderOf(planned[i].target);
-    bool seen = false;
-    for (int j = 0; j < i; ++j) seen = seen || FolderOf(planned[j].target) == folder;
-    if (seen) continue;
-    int descriptor = FileCalls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (descriptor < 0) {
-      if (errno == EACCES) continue;  // a folder we may write but not read
-      return {WriteError(errno), files[i].name};
-    }
-    // EINVAL: a file system that cannot flush folders.
-    int failure = FileCalls.fsync(descriptor) != 0 && errno != EINVAL ? errno : 0;
-    if (FileCalls.close(descriptor) != 0 && failure == 0) failure = errno;
-    if (failure != 0) return {WriteError(failure), files[i].name};
-  }
-  return {};
 }
 
 }  // namespace
 
 FileFailure SaveFileSet(const FileContent* files, int count) {
   if (count > MaxFilesInSet) count = MaxFilesInSet;
-  PlannedFile planned[MaxFilesInSet];
+  std::vector<SetEntry> set(static_cast<size_t>(count));
+  std::vector<CheckedFolder> checked;
   for (int i = 0; i < count; ++i) {
-    if (int errorNumber = PrepareFile(files[i], i, planned[i])) {
-      for (int j = 0; j < i; ++j) RemoveTemp(planned[j], j);
+    if (int errorNumber = PrepareFile(files[i], i, set[i], checked)) {
+      for (int j = 0; j < i; ++j) RemoveTemp(set[j], j);
       return {errorNumber, files[i].name};
     }
   }
-  for (int i = 0; i < count; ++i) {
-    if (FileCalls.rename(planned[i].temp.c_str(), planned[i].target.c_str()) != 0) {
-      int errorNumber = WriteError(errno);
-      for (int j = i; j < count; ++j) RemoveTemp(planned[j], j);
-      return {errorNumber, files[i].name};
-    }
-    ForgetPendingTemp(i);
-    planned[i].temp.clear();
-  }
-  return SyncFolders(files, planned, count);
+  return ReplaceFileSet(files, set);
 }

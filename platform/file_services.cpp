@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "platform/file_services.h"
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 const FileCallTable RealFileCalls = {
     [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
@@ -21,6 +24,15 @@ const FileCallTable RealFileCalls = {
     [](int descriptor, uid_t owner, gid_t group) { return ::fchown(descriptor, owner, group); },
     [](const char* from, const char* to) { return ::rename(from, to); },
     [](const char* path) { return ::unlink(path); },
+    [](const char* from, const char* to) { return ::link(from, to); },
+    [](const char* path, char* names, size_t size) { return ::llistxattr(path, names, size); },
+    [](const char* path, const char* name, void* value, size_t size) {
+      return ::lgetxattr(path, name, value, size);
+    },
+    [](int descriptor, const char* name, const void* value, size_t size, int flags) {
+      return ::fsetxattr(descriptor, name, value, size, flags);
+    },
+    [](pid_t process, int signalNumber) { return ::kill(process, signalNumber); },
 };
 
 FileCallTable FileCalls = RealFileCalls;
@@ -29,8 +41,8 @@ int DosErrorOf(int errnoValue, bool writing) {
   switch (errnoValue) {
     case ENOENT: return DosFileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return DosPathNotFound;
+    case ENAMETOOLONG: return DosPathNotFound;
+    case ELOOP: return DosLinkLoop;
     case EMFILE:
     case ENFILE: return DosTooManyOpenFiles;
     // DOS answered "access denied" for anything it could not open as a

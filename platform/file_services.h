@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file services DOS gave the program, on a POSIX system. Files are named
 // by bare name in the current directory (a name may hold folders, "/"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/short_text.h"
 
@@ -17,12 +19,17 @@ constexpr int DosFileNotFound = 2;
 constexpr int DosPathNotFound = 3;
 constexpr int DosTooManyOpenFiles = 4;
 constexpr int DosAccessDenied = 5;
+// A symbolic link that leads back to itself: no DOS number of its own, so
+// one DOS left unused, with a meaning of ours (DosErrorMeaning).
+constexpr int DosLinkLoop = 14;
+constexpr int DosFileExists = 80;
 constexpr int DosDiskReadError = 100;
 constexpr int DosDiskWriteError = 101;
 
 // Every POSIX call the services make on files goes through this table, so
 // that a test can make any one of them fail. (The directory scans of the
-// name matching call opendir and readdir directly.)
+// name matching and the search for leftovers call opendir and readdir
+// directly.) kill only asks whether a process still runs.
 struct FileCallTable {
   int (*open)(const char* path, int flags, mode_t mode);
   int (*close)(int descriptor);
@@ -37,6 +44,11 @@ struct FileCallTable {
   int (*fchown)(int descriptor, uid_t owner, gid_t group);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
+  int (*link)(const char* from, const char* to);
+  ssize_t (*llistxattr)(const char* path, char* names, size_t size);
+  ssize_t (*lgetxattr)(const char* path, const char* name, void* value, size_t size);
+  int (*fsetxattr)(int descriptor, const char* name, const void* value, size_t size, int flags);
+  int (*kill)(pid_t process, int signalNumber);
 };
 extern const FileCallTable RealFileCalls;
 extern FileCallTable FileCalls;  // starts as RealFileCalls
@@ -48,7 +60,8 @@ int DosErrorOf(int errnoValue, bool writing);
 
 // The path a name stands for: each part matched in its folder, an exact
 // match first, else the first entry in byte order that equals it without
-// regard to ASCII case, else the part as written.
+// regard to ASCII case, else the part as written. A name holding a NUL
+// resolves to no path: error 3 (path not found).
 struct ResolvedName {
   std::string path;
   bool folderMissing = false;  // a folder on the way does not exist
@@ -56,9 +69,34 @@ struct ResolvedName {
 };
 ResolvedName ResolveFileName(const ShortText& name, bool writing);
 
+// Whether a name read from a file names a file of the current folder: not
+// empty, not "." or "..", and no "/", NUL or control byte (below 0x20) in
+// it. A name that fails names no file: at start-up it is "not found", and a
+// save is not begun with it.
+bool IsPlainFileName(const ShortText& name);
+// The name as it may be shown in a message or report: each byte that is
+// not printable ASCII, and the backslash, as \xNN.
+std::string EscapedFileName(const ShortText& name);
+// The same for any text that reaches a terminal from outside (an argument,
+// an environment variable): nothing in it can send a control sequence.
+std::string EscapedText(std::string_view text);
+
 // Opens the file and closes it again without reading: 0, or the DOS error
 // of the open.
 int TryOpenFile(const ShortText& name);
+
+// What a file was when it was read, to see at the save whether another
+// program changed it since. exists is false for a file that was not there.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+};
+bool SameFileIdentity(const FileIdentity& a, const FileIdentity& b);
+// The identity of the file a name stands for now, through symbolic links.
+FileIdentity IdentifyFile(const ShortText& name);
 
 // Reads a file's bytes in blocks. Anything but a regular file is refused
 // with error 5 (a FIFO is opened without blocking, so it never hangs).
@@ -66,6 +104,7 @@ struct FileReader {
   int descriptor = -1;
   int errorNumber = 0;  // the first failure; 0 while there was none
   bool atEnd = false;
+  FileIdentity identity;  // of the file opened, set by OpenFileReader
   size_t position = 0;
   size_t filled = 0;
   uint8_t buffer[16384];
@@ -78,19 +117,43 @@ void SkipFileByte(FileReader& reader);  // takes the byte PeekFileByte showed
 // Closes the file; returns the first failure of reading or closing, or 0.
 int CloseFileReader(FileReader& reader);
 
+// Creates a file that is not there yet, in no case (O_EXCL, never through
+// a symbolic link), readable and writable by its owner only, writes the
+// bytes and flushes them. Returns 0 or the DOS error: 80 when a file of
+// that name, in any case, is already there. A file that could not be
+// written whole is removed again.
+int CreatePrivateFile(const ShortText& name, std::string_view bytes);
+
 // Reads the first `size` bytes of a file, opened for reading only; a file
 // that holds fewer is a disk read error (100).
 int ReadFileRecord(const ShortText& name, uint8_t* record, size_t size);
 
 // The save of a set of files, all or nothing. Each file is written to a
 // temporary file beside its target (beside a symbolic link's target, so the
-// link stays), flushed to disk, one open at a time; only when all of them
-// are written are they renamed over their targets, and the folders flushed.
-// An existing target keeps its permission bits (and its owner where the
-// system allows); one that may not be written, or that is not a regular
-// file, stops the save with error 5 before anything is renamed. On a
-// failure no temporary file is left; before the renames every target is as
-// it was. A name that exists in another case is replaced, never doubled.
+// link stays), flushed to disk, one open at a time. An existing target
+// keeps its permission bits, its extended attributes (ACLs among them) and
+// its owner where the system allows; one that may not be written, that is
+// not a regular file, or that the folder would not let be replaced (no
+// write permission, the sticky bit of a folder owned by another) stops the
+// save with error 5 before any file is replaced. A name that exists in
+// another case is replaced, never doubled.
+//
+// When every temporary is written, a journal ".kytcfg-save-PID" naming the
+// set is written and flushed, each old file is kept as a hard link
+// ".NAME~kytcfg-old-PID", and the temporaries are renamed over their
+// targets. A target with other hard links is not renamed over (that would
+// split it from them): its old bytes are kept in that file as a copy and
+// the new bytes are written into it in place. When a step of the
+// replacement fails, the files already replaced are put back, so on any
+// failure every target is as it was (unless putting one back fails too:
+// then setLeftMixed), and no temporary, journal or old file is left.
+// When the process dies on the way, RepairInterruptedSave of the next
+// start finishes the job.
+//
+// The app asks before it saves: IsPlainFileName of a name read from a file
+// (a save with a name that fails is not begun), ChangedSinceRead for each
+// target (the user is asked before another program's work is replaced);
+// after a save it takes IdentifyFile of each target as the new "read".
 struct FileContent {
   ShortText name;
   std::string_view bytes;
@@ -98,9 +161,51 @@ struct FileContent {
 struct FileFailure {
   int errorNumber = 0;  // 0: the save succeeded
   ShortText fileName;
+  // A replaced target could not be put back either: the set may be mixed
+  // until RepairInterruptedSave of the next start puts it back to all old.
+  bool setLeftMixed = false;
 };
 constexpr int MaxFilesInSet = 8;
 FileFailure SaveFileSet(const FileContent* files, int count);
+
+// Whether the file a name stands for is no longer what was read: another
+// size, modification time, inode or device, or there now and not then (or
+// the other way round).
+bool ChangedSinceRead(const ShortText& name, const FileIdentity& whenRead);
+
+// Puts right what a save of a process that no longer runs left in the
+// current folder: a set half replaced is completed to all new (or, if that
+// save was already being undone, put back to all old), and its journal,
+// temporaries and old files are removed. What a running process left is
+// left alone. To be called before anything is read, with the folder lock
+// held. Returns a line for stderr for each thing it did, and in
+// errorNumber the DOS error of a step that failed (then the set may still
+// be mixed; the next start tries again).
+struct RepairReport {
+  std::vector<std::string> lines;
+  int errorNumber = 0;
+};
+RepairReport RepairInterruptedSave();
+// The journals of saves whose process no longer runs, sorted: what
+// RepairInterruptedSave would put right, found without changing anything.
+std::vector<std::string> InterruptedSavesLeft();
+
+// One kytcfg per folder: an exclusive lock on the current folder itself,
+// held on a descriptor kept open until the process ends, so it dies with
+// the process and leaves nothing in the folder. When another process holds
+// it, holder is that process (as /proc/locks tells; 0 when unknown).
+struct FolderLock {
+  bool acquired = false;
+  pid_t holder = 0;
+  int errorNumber = 0;  // the folder could not be opened
+};
+FolderLock AcquireFolderLock();
+void ReleaseFolderLock();  // for tests; the end of the process releases it
+
+// Makes sure descriptors 0, 1 and 2 are open (on /dev/null when closed), so
+// that no file the program opens becomes its stdin, stdout or stderr. The
+// first call of main.
+void OpenStandardDescriptors();
 
 // The temporary files of a save in progress, one per slot ("" when free),
 // so that a crash handler can remove them.

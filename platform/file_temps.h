@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The slots of PendingTempPaths (file_services.h), filled and freed by the
 // save while its temporary files exist.

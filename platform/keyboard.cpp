@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keyboard.h"
 
 #include "platform/scripted_keyboard.h"
@@ -16,6 +17,13 @@ InputBackend backend = ScriptedKeyboardBackend();
 }  // namespace
 
 void (*AfterKeyRead)() = nullptr;
+
+namespace {
+uint32_t keysTyped = 0;
+}  // namespace
+
+void NoteKeyTyped() { ++keysTyped; }
+uint32_t KeysTypedCount() { return keysTyped; }
 
 void QueueKeyCode(uint8_t code) {
   if (queueCount == QueueCapacity) return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC keyboard: a queue of key codes. A key with a character is one code,
 // its byte; a key without one is two codes, 0 and then its scan code. Codes
@@ -16,6 +17,11 @@ void SleepMilliseconds(int32_t ms);
 // Brings the terminal up to date now, without waiting: for a screen that
 // must be seen before work that takes a while (reading the files).
 void ShowScreenNow();
+
+// Every key typed, whether or not it reaches the queue (keys typed behind
+// the "terminal too small" notice do not): the idle limit counts them all.
+void NoteKeyTyped();
+uint32_t KeysTypedCount();
 
 void QueueKeyCode(uint8_t code);
 void QueueExtendedKey(uint8_t scanCode);  // 0, then the scan code

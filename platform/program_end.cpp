@@ -1,6 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "platform/program_end.h"
 
-ExitHandler ExitProc = nullptr;
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/file_services.h"
+
+int EndingExitCode = 0;
 int RunErrorNumber = 0;
 ShortText RunErrorFile;
 
@@ -10,15 +16,39 @@ struct ProgramEnd {
   int exitCode;
 };
 
+ExitHandler exitHandlers[ExitHandlerCapacity];
+int exitHandlerCount = 0;
+
+// Popped before the call: a handler that ends the program again is not
+// called a second time.
 void RunExitChain() {
-  while (ExitProc != nullptr) {
-    ExitHandler handler = ExitProc;
-    ExitProc = nullptr;
+  while (exitHandlerCount > 0) {
+    ExitHandler handler = exitHandlers[--exitHandlerCount];
     handler();
   }
 }
 
 }  // namespace
+
+void PushExitHandler(ExitHandler handler) {
+  if (exitHandlerCount == ExitHandlerCapacity) {
+    std::fputs("kytcfg: too many exit handlers\n", stderr);
+    std::abort();
+  }
+  exitHandlers[exitHandlerCount++] = handler;
+}
+
+void PopExitHandler() {
+  if (exitHandlerCount > 0) --exitHandlerCount;
+}
+
+int ExitHandlerCount() { return exitHandlerCount; }
+
+ExitHandler NewestExitHandler() {
+  return exitHandlerCount > 0 ? exitHandlers[exitHandlerCount - 1] : nullptr;
+}
+
+void ClearExitHandlers() { exitHandlerCount = 0; }
 
 void EndProgram(int exitCode) { throw ProgramEnd{exitCode}; }
 
@@ -37,6 +67,7 @@ int RunProgram(void (*mainProgram)()) {
   } catch (const ProgramEnd& end) {
     exitCode = end.exitCode;
   }
+  EndingExitCode = exitCode;
   // A handler may itself end the program (a failure while restoring); the
   // rest of the chain still runs, and the first exit code stands.
   for (;;) {
@@ -57,7 +88,9 @@ const char* DosErrorMeaning(int errorNumber) {
     case 5: return "file access denied";
     case 6: return "invalid file handle";
     case 12: return "invalid file access code";
+    case 14: return "symbolic link loop";
     case 15: return "invalid drive number";
+    case 80: return "file exists";
     case 100: return "disk read error";
     case 101: return "disk write error";
     case 102: return "file not assigned";
@@ -78,18 +111,7 @@ std::string RunErrorReport() {
   std::string report = "kytcfg: run-time error " + std::to_string(RunErrorNumber) + " (" +
                        DosErrorMeaning(RunErrorNumber) + ")";
   if (RunErrorFile.Empty()) return report;
-  // The name may come from a file (the movement name): show any byte that
-  // is not printable ASCII as \xNN, so nothing reaches the terminal raw.
-  report += " on ";
-  for (uint8_t byte : RunErrorFile.View()) {
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      report += static_cast<char>(byte);
-    } else {
-      static const char hex[] = "0123456789ABCDEF";
-      report += "\\x";
-      report += hex[byte >> 4];
-      report += hex[byte & 15];
-    }
-  }
-  return report;
+  // The name may come from a file (the movement name): nothing of it
+  // reaches the terminal raw.
+  return report + " on " + EscapedFileName(RunErrorFile);
 }

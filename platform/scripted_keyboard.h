@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keyboard of tests: key codes scripted in advance, each due at a moment
 // of the settable clock. A wait for input moves the settable clock on to the

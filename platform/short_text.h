@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A text of at most 255 bytes with its length in front, passed by value.
 // Bytes are code page 437 characters and are never converted. Joining two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC colour text screen: 80 x 25 cells of (character byte, attribute),
 // the current attribute, the cursor and its shape. All program output lands

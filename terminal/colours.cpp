@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/colours.h"
 
 int AnsiColourOf(int pcColour) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // PC text attributes as a terminal shows them. Pure, no terminal types.
 #include <cstdint>

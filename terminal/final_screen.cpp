@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/final_screen.h"
 
 #include "platform/text_screen.h"

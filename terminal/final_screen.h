@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The last screen of the program as plain terminal output, for the normal
 // screen after the full-screen mode has ended. Pure, no terminal types.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/glyphs.h"
 
 const char16_t Cp437Glyphs[256] = {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC character set on a Unicode terminal: every byte of the screen model
 // has one glyph, and a typed Unicode character that the PC character set has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard from the terminal: raw bytes read with poll() and read(),
 // decoded into PC key codes. Waiting naps in poll(), so it costs no
 // processor; signals interrupt the nap and are acted on here.
@@ -7,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/clock.h"
+#include "platform/exit_codes.h"
 #include "platform/program_end.h"
 #include "terminal/keys.h"
 #include "terminal/parts.h"
@@ -15,10 +17,7 @@ bool TerminalGone = false;
 
 namespace {
 
-constexpr int ExitOnCtrlBreak = 255;
-constexpr int ExitOnTerminate = 128 + SIGTERM;
-constexpr int ExitOnHangup = 128 + SIGHUP;
-
+KeyDecoder keyDecoder;
 bool keyArrived = false;
 bool ctrlBreakTyped = false;
 
@@ -26,13 +25,26 @@ bool ctrlBreakTyped = false;
 // to it. Never read again, so a dead terminal cannot make the loop spin.
 [[noreturn]] void EndOnHangup() {
   TerminalGone = true;
-  EndProgram(ExitOnHangup);
+  EndProgram(ExitHangup);
+}
+
+// A SIGHUP comes when the terminal goes away, but anyone may send one: then
+// the terminal is still there and is given back like on any other signal.
+bool TerminalHungUp() {
+  pollfd terminal{STDIN_FILENO, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = poll(&terminal, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready < 0 || (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void ActOnSignals() {
-  if (HangupSignalled != 0) EndOnHangup();
-  if (InterruptSignalled != 0) EndProgram(ExitOnCtrlBreak);
-  if (TerminateSignalled != 0) EndProgram(ExitOnTerminate);
+  if (HangupSignalled != 0) {
+    if (TerminalHungUp()) EndOnHangup();
+    EndProgram(ExitHangup);
+  }
+  if (EndingSignal != 0) EndProgram(ExitCodeOfSignal(EndingSignal));
   if (SuspendSignalled != 0) {
     SuspendSignalled = 0;
     SuspendTerminal();
@@ -45,6 +57,7 @@ void ActOnSignals() {
 }
 
 void TakeKey(DecodedKey key) {
+  NoteKeyTyped();  // activity even when the key goes no further
   if (!key.extended && key.code == 3) ctrlBreakTyped = true;  // Ctrl-C is Ctrl-Break
   if (ctrlBreakTyped || !ScreenFitsTerminal()) return;  // keys behind the size notice are lost
   if (key.extended) {
@@ -60,8 +73,8 @@ void ReadInput() {
   ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (count <= 0) EndOnHangup();  // end of file or EIO: nobody types any more
-  DecodeTerminalBytes(bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
-  if (ctrlBreakTyped) EndProgram(ExitOnCtrlBreak);
+  DecodeTerminalBytes(keyDecoder, bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
+  if (ctrlBreakTyped) EndProgram(ExitCtrlBreak);
 }
 
 // While the terminal has not taken the last frame, the wait loop also
@@ -80,7 +93,7 @@ void TakeOutputTurn(const pollfd& output) {
 int NapMs(int64_t now, int64_t deadline) {
   int64_t nap = deadline - now;
   if (nap < 0) nap = 0;
-  int64_t settle = KeyDecoderWaitMs(now);
+  int64_t settle = KeyDecoderWaitMs(keyDecoder, now);
   if (settle >= 0 && settle < nap) nap = settle;
   return static_cast<int>(nap);
 }
@@ -92,7 +105,7 @@ void PollTerminal(int32_t timeoutMs) {
   for (;;) {
     ActOnSignals();
     int64_t now = MonotonicMs();
-    SettleKeyDecoder(now, TakeKey);
+    SettleKeyDecoder(keyDecoder, now, TakeKey);
     if (keyArrived) return;
     bool lastTurn = now >= deadline;
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, OutputWait()};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/key_table.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC scan codes of the keys that a terminal sends as sequences, as
 // tables the key decoder reads. Pure, no terminal types.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/keys.h"
 
 #include "terminal/glyphs.h"
@@ -7,38 +8,49 @@ namespace {
 
 constexpr uint8_t Esc = 0x1B;
 
-// The start of a sequence or of a UTF-8 character, held back until it ends.
-// held[0] is Esc or a UTF-8 lead byte; a sequence longer than the buffer is
-// discarded up to its final byte.
-constexpr int HeldCapacity = 16;
-uint8_t held[HeldCapacity];
-int heldCount = 0;
-int64_t heldSinceMs = 0;
-bool discarding = false;
+// One call's work: the decoder it changes and where its keys go.
+class Pass {
+ public:
+  Pass(KeyDecoder& decoder, KeySink deliver) : d(decoder), sink(deliver) {}
+  void DecodeByte(uint8_t byte, int64_t nowMs);
+  void Settle();
 
-KeySink sink = nullptr;
+ private:
+  KeyDecoder& d;
+  KeySink sink;
 
-void Deliver(uint8_t code) { sink(DecodedKey{false, code}); }
-void DeliverExtended(uint8_t scanCode) { sink(DecodedKey{true, scanCode}); }
+  void Deliver(uint8_t code) { sink(DecodedKey{false, code}); }
+  void DeliverExtended(uint8_t scanCode) { sink(DecodedKey{true, scanCode}); }
+  void Forget();
+  void Hold(uint8_t byte, int64_t nowMs);
+  void DecodePlain(uint8_t byte, int64_t nowMs);
+  bool ReadParameters(int first, int last, int numbers[2]) const;
+  void DeliverNamedKey(NamedKey key, int modifier);
+  void FinishCsi(uint8_t finalByte);
+  void FinishSs3(uint8_t finalByte);
+  void AbandonEscape(uint8_t byte, int64_t nowMs);
+  void DecodeEscaped(uint8_t byte, int64_t nowMs);
+  bool IsX10MouseReport() const { return d.heldCount >= 3 && d.held[2] == 'M'; }
+  void HoldMouseReportByte(uint8_t byte, int64_t nowMs);
+  void DecodeUtf8(uint8_t byte, int64_t nowMs);
+};
 
-void Forget() {
-  heldCount = 0;
-  discarding = false;
+void Pass::Forget() {
+  d.heldCount = 0;
+  d.discarding = false;
 }
 
-void Hold(uint8_t byte, int64_t nowMs) {
-  if (heldCount == 0) heldSinceMs = nowMs;
-  if (heldCount == HeldCapacity) {
-    discarding = true;
+void Pass::Hold(uint8_t byte, int64_t nowMs) {
+  if (d.heldCount == 0) d.heldSinceMs = nowMs;
+  if (d.heldCount == KeyDecoderCapacity) {
+    d.discarding = true;
   } else {
-    held[heldCount++] = byte;
+    d.held[d.heldCount++] = byte;
   }
 }
 
-void DecodeByte(uint8_t byte, int64_t nowMs);
-
 // A byte outside any sequence.
-void DecodePlain(uint8_t byte, int64_t nowMs) {
+void Pass::DecodePlain(uint8_t byte, int64_t nowMs) {
   if (byte == Esc || (byte >= 0xC2 && byte <= 0xF4)) {
     Hold(byte, nowMs);
   } else if (byte >= 0x80) {
@@ -56,11 +68,11 @@ void DecodePlain(uint8_t byte, int64_t nowMs) {
 
 // The numbers of a CSI or SS3 sequence between its introducer and final
 // byte ("1;5"). False for a private or unusual form that no key sends.
-bool ReadParameters(int first, int last, int numbers[2]) {
+bool Pass::ReadParameters(int first, int last, int numbers[2]) const {
   numbers[0] = numbers[1] = 0;
   int index = 0;
   for (int i = first; i < last; ++i) {
-    uint8_t byte = held[i];
+    uint8_t byte = d.held[i];
     if (byte == ';') {
       if (++index > 1) return false;
     } else if (byte >= '0' && byte <= '9') {
@@ -73,19 +85,19 @@ bool ReadParameters(int first, int last, int numbers[2]) {
   return true;
 }
 
-void DeliverNamedKey(NamedKey key, int modifier) {
+void Pass::DeliverNamedKey(NamedKey key, int modifier) {
   uint8_t scanCode = ScanCodeOf(key, modifier == 0 ? 1 : modifier);
   if (scanCode != 0) DeliverExtended(scanCode);
 }
 
 // "Esc [ params final".
-void FinishCsi(uint8_t finalByte) {
-  if (heldCount == 3 && held[2] == '[') {  // the Linux console's F1-F5
+void Pass::FinishCsi(uint8_t finalByte) {
+  if (d.heldCount == 3 && d.held[2] == '[') {  // the Linux console's F1-F5
     if (finalByte >= 'A' && finalByte <= 'E') DeliverNamedKey(NamedKey(KeyF1 + finalByte - 'A'), 1);
     return;
   }
   int numbers[2];
-  if (discarding || !ReadParameters(2, heldCount, numbers)) return;
+  if (d.discarding || !ReadParameters(2, d.heldCount, numbers)) return;
   if (finalByte == 'Z') {
     DeliverExtended(15);  // Shift-Tab
   } else if (finalByte == '~') {
@@ -96,9 +108,9 @@ void FinishCsi(uint8_t finalByte) {
 }
 
 // "Esc O final", some terminals with a modifier digit before the final.
-void FinishSs3(uint8_t finalByte) {
+void Pass::FinishSs3(uint8_t finalByte) {
   int numbers[2];
-  if (discarding || !ReadParameters(2, heldCount, numbers)) return;
+  if (d.discarding || !ReadParameters(2, d.heldCount, numbers)) return;
   int keypad = KeypadCharacterOf(finalByte);
   if (keypad >= 0) {
     Deliver(keypad == '\r' ? 13 : static_cast<uint8_t>(keypad));
@@ -109,9 +121,9 @@ void FinishSs3(uint8_t finalByte) {
 
 // The sequence cannot go on with this byte: the bytes held were a key of
 // their own (Esc alone, Alt-[, Alt-O) or a broken sequence, dropped.
-void AbandonEscape(uint8_t byte, int64_t nowMs) {
-  bool justIntroduced = heldCount == 2 && !discarding;
-  uint8_t introducer = held[1];
+void Pass::AbandonEscape(uint8_t byte, int64_t nowMs) {
+  bool justIntroduced = d.heldCount == 2 && !d.discarding;
+  uint8_t introducer = d.held[1];
   Forget();
   if (justIntroduced && introducer == 'O') {
     DeliverExtended(AltScanCodeOf('O'));
@@ -122,8 +134,18 @@ void AbandonEscape(uint8_t byte, int64_t nowMs) {
   DecodeByte(byte, nowMs);
 }
 
-void DecodeEscaped(uint8_t byte, int64_t nowMs) {
-  if (heldCount == 1) {
+// "Esc [ M" and three bytes, each 32 more than a button or a coordinate,
+// any value at all: a mouse report of the oldest kind, which a program
+// before this one may have left switched on. Dropped whole; cut short, it
+// is dropped once the delay is over like any unfinished sequence.
+void Pass::HoldMouseReportByte(uint8_t byte, int64_t nowMs) {
+  constexpr int ReportLength = 6;
+  Hold(byte, nowMs);
+  if (d.heldCount == ReportLength) Forget();
+}
+
+void Pass::DecodeEscaped(uint8_t byte, int64_t nowMs) {
+  if (d.heldCount == 1) {
     uint8_t altCode = AltScanCodeOf(byte);
     if (byte == '[' || byte == 'O') {
       Hold(byte, nowMs);
@@ -137,10 +159,14 @@ void DecodeEscaped(uint8_t byte, int64_t nowMs) {
     }
     return;
   }
-  bool csi = held[1] == '[';
+  bool csi = d.held[1] == '[';
+  if (csi && ((d.heldCount == 2 && byte == 'M') || IsX10MouseReport())) {
+    HoldMouseReportByte(byte, nowMs);
+    return;
+  }
   // "Esc [ [" starts the Linux console's F1-F5; its next byte is the last.
-  bool linuxFunctionKeyStart = csi && heldCount == 2 && byte == '[';
-  bool linuxFunctionKey = csi && heldCount == 3 && held[2] == '[';
+  bool linuxFunctionKeyStart = csi && d.heldCount == 2 && byte == '[';
+  bool linuxFunctionKey = csi && d.heldCount == 3 && d.held[2] == '[';
   bool parameter = byte >= 0x20 && byte <= 0x3F && !linuxFunctionKey;
   if (parameter || linuxFunctionKeyStart) {
     Hold(byte, nowMs);
@@ -158,17 +184,17 @@ void DecodeEscaped(uint8_t byte, int64_t nowMs) {
 
 int Utf8Length(uint8_t lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
 
-void DecodeUtf8(uint8_t byte, int64_t nowMs) {
+void Pass::DecodeUtf8(uint8_t byte, int64_t nowMs) {
   if (byte < 0x80 || byte > 0xBF) {
     Forget();  // a character cut short: dropped
     DecodeByte(byte, nowMs);
     return;
   }
   Hold(byte, nowMs);
-  int length = Utf8Length(held[0]);
-  if (heldCount < length) return;
-  char32_t codePoint = held[0] & (0x7F >> length);
-  for (int i = 1; i < length; ++i) codePoint = (codePoint << 6) | (held[i] & 0x3F);
+  int length = Utf8Length(d.held[0]);
+  if (d.heldCount < length) return;
+  char32_t codePoint = d.held[0] & (0x7F >> length);
+  for (int i = 1; i < length; ++i) codePoint = (codePoint << 6) | (d.held[i] & 0x3F);
   Forget();
   const char32_t shortest[5] = {0, 0, 0x80, 0x800, 0x10000};
   if (codePoint < shortest[length]) return;  // an overlong form
@@ -176,34 +202,24 @@ void DecodeUtf8(uint8_t byte, int64_t nowMs) {
   if (byteOfCharacter >= 0) Deliver(static_cast<uint8_t>(byteOfCharacter));
 }
 
-void DecodeByte(uint8_t byte, int64_t nowMs) {
-  if (heldCount == 0) {
+void Pass::DecodeByte(uint8_t byte, int64_t nowMs) {
+  if (d.heldCount == 0) {
     DecodePlain(byte, nowMs);
-  } else if (held[0] == Esc) {
+  } else if (d.held[0] == Esc) {
     DecodeEscaped(byte, nowMs);
   } else {
     DecodeUtf8(byte, nowMs);
   }
 }
 
-}  // namespace
-
-void ResetKeyDecoder() { Forget(); }
-
-void DecodeTerminalBytes(const uint8_t* bytes, size_t count, int64_t nowMs, KeySink deliver) {
-  SettleKeyDecoder(nowMs, deliver);
-  sink = deliver;
-  for (size_t i = 0; i < count; ++i) DecodeByte(bytes[i], nowMs);
-}
-
-void SettleKeyDecoder(int64_t nowMs, KeySink deliver) {
-  if (KeyDecoderWaitMs(nowMs) != 0) return;
-  sink = deliver;
-  bool escape = held[0] == Esc && !discarding;
-  int count = heldCount;
-  uint8_t introducer = count >= 2 ? held[1] : 0;
+// What is held back is due: a lone Esc becomes 27, Esc and an introducer
+// are keys of their own, an unfinished sequence or character is dropped.
+void Pass::Settle() {
+  bool escape = d.held[0] == Esc && !d.discarding;
+  int count = d.heldCount;
+  uint8_t introducer = count >= 2 ? d.held[1] : 0;
   Forget();
-  if (!escape || count > 2) return;  // an unfinished sequence or character
+  if (!escape || count > 2) return;
   if (count == 1) {
     Deliver(27);
   } else if (introducer == 'O') {
@@ -214,8 +230,22 @@ void SettleKeyDecoder(int64_t nowMs, KeySink deliver) {
   }
 }
 
-int64_t KeyDecoderWaitMs(int64_t nowMs) {
-  if (heldCount == 0) return -1;
-  int64_t left = heldSinceMs + EscapeDelayMs - nowMs;
+}  // namespace
+
+void DecodeTerminalBytes(KeyDecoder& decoder, const uint8_t* bytes, size_t count, int64_t nowMs,
+                         KeySink deliver) {
+  SettleKeyDecoder(decoder, nowMs, deliver);
+  Pass pass(decoder, deliver);
+  for (size_t i = 0; i < count; ++i) pass.DecodeByte(bytes[i], nowMs);
+}
+
+void SettleKeyDecoder(KeyDecoder& decoder, int64_t nowMs, KeySink deliver) {
+  if (KeyDecoderWaitMs(decoder, nowMs) != 0) return;
+  Pass(decoder, deliver).Settle();
+}
+
+int64_t KeyDecoderWaitMs(const KeyDecoder& decoder, int64_t nowMs) {
+  if (decoder.heldCount == 0) return -1;
+  int64_t left = decoder.heldSinceMs + EscapeDelayMs - nowMs;
   return left > 0 ? left : 0;
 }

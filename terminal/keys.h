@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #pragma once
-// Terminal bytes to PC key codes. Pure: the bytes and the moment they
-// arrived go in, keys come out through a sink; no clock, no I/O, and it
-// never waits. The moment matters only for telling Esc from the start of a
-// sequence: a terminal sends a whole sequence in one write, so its bytes
-// arrive within a few milliseconds, while a person who types Esc and then
+// Terminal bytes to PC key codes. Pure: a decoder's state, the bytes and
+// the moment they arrived go in, keys come out through a sink; no clock, no
+// I/O, no state of its own, and it never waits. The moment matters only for telling Esc from the
+// start of a sequence: a terminal sends a whole sequence in one write, so its bytes arrive within a
+// few milliseconds, while a person who types Esc and then
 // "[" takes far longer.
 //
 // Keys with a character: printable ASCII as itself, Enter (CR or LF) 13,
@@ -12,7 +13,8 @@
 // dropped). Keys without one are extended: arrows, Home/End, PgUp/PgDn,
 // Ins/Del, F1-F12 with Shift, Ctrl and Alt as the PC keyboard numbers them,
 // Shift-Tab 15, Alt-letter (Esc and the letter) the letter's scan code,
-// Alt-1..Alt-0 120-129. Sequences it does not know are dropped whole.
+// Alt-1..Alt-0 120-129. Sequences it does not know are dropped whole, and
+// so are mouse reports, both "Esc [ M" with three bytes and "Esc [ < ... M".
 #include <cstddef>
 #include <cstdint>
 
@@ -24,17 +26,28 @@ struct DecodedKey {
 };
 using KeySink = void (*)(DecodedKey key);
 
-// Forgets any bytes held back.
-void ResetKeyDecoder();
+constexpr int KeyDecoderCapacity = 16;
+
+// What one stream of bytes has left unfinished: the start of a sequence or
+// of a UTF-8 character, held back until it ends. held[0] is Esc or a UTF-8
+// lead byte; a sequence longer than the buffer is discarded up to its final
+// byte. A new decoder (KeyDecoder{}) holds nothing.
+struct KeyDecoder {
+  uint8_t held[KeyDecoderCapacity] = {};
+  int heldCount = 0;
+  int64_t heldSinceMs = 0;
+  bool discarding = false;
+};
 
 // Decodes bytes that arrived at nowMs. The start of a sequence is held back
 // until its end arrives (in this call or a later one) or its time is up.
-void DecodeTerminalBytes(const uint8_t* bytes, size_t count, int64_t nowMs, KeySink deliver);
+void DecodeTerminalBytes(KeyDecoder& decoder, const uint8_t* bytes, size_t count, int64_t nowMs,
+                         KeySink deliver);
 
 // Resolves what is held back once EscapeDelayMs have passed since it came:
 // a lone Esc becomes 27, an unfinished sequence is dropped.
-void SettleKeyDecoder(int64_t nowMs, KeySink deliver);
+void SettleKeyDecoder(KeyDecoder& decoder, int64_t nowMs, KeySink deliver);
 
 // Milliseconds from nowMs until SettleKeyDecoder has something to resolve:
 // 0 when it has now, -1 when nothing is held back.
-int64_t KeyDecoderWaitMs(int64_t nowMs);
+int64_t KeyDecoderWaitMs(const KeyDecoder& decoder, int64_t nowMs);

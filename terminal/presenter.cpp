@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model on the terminal: each frame encoded from what the
 // terminal shows to the model's screen (changed cells as code page 437
 // glyphs in their looks, the cursor, the bell) and sent in one write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Giving the terminal back on every road out: the exit chain's handler for
 // the normal ones (the crash handlers have the reset bytes of their own).
 #include <fcntl.h>
@@ -17,12 +18,10 @@ constexpr int64_t RestoreTimeMs = 1000;
 
 termios savedModes{};
 int savedFlags = 0;
-ExitHandler previousExitProc = nullptr;
 
 // Runs once, on the exit chain, after the handlers installed later (the
 // Console's exit step among them) have had their say on the screen.
 void GiveTerminalBack() {
-  ExitProc = previousExitProc;
   // After a hangup every step is tried once, without waiting: a terminal
   // still there (SIGHUP sent from outside) is given back all the same.
   int64_t deadline = MonotonicMs() + (TerminalGone ? 0 : RestoreTimeMs);
@@ -62,6 +61,5 @@ void ClearNonBlockingMode() {
 void GiveTerminalBackOnExit(const termios& saved, int flags) {
   savedModes = saved;
   savedFlags = flags;
-  previousExitProc = ExitProc;
-  ExitProc = GiveTerminalBack;
+  PushExitHandler(GiveTerminalBack);
 }

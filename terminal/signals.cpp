@@ -1,12 +1,16 @@
-// Signals while the terminal is in full-screen mode. The wait signals only
-// set flags (the wait loop ends the program through the exit chain); the
-// crash signals cannot wait for that and give the terminal back themselves.
+// SPDX-License-Identifier: MIT
+// Signals while the terminal is in full-screen mode, one table with each
+// signal's road. The waits' signals only set flags (the wait loop ends the
+// program through the exit chain, which gives the terminal back); the crash
+// signals cannot wait for that and give the terminal back themselves; the
+// ignored ones turn into errors of the call they interrupt.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/exit_codes.h"
 #include "platform/file_services.h"
 #include "terminal/parts.h"
 
@@ -14,6 +18,7 @@ volatile sig_atomic_t InterruptSignalled = 0;
 volatile sig_atomic_t TerminateSignalled = 0;
 volatile sig_atomic_t HangupSignalled = 0;
 volatile sig_atomic_t ResizeSignalled = 0;
+volatile sig_atomic_t EndingSignal = 0;
 volatile sig_atomic_t SuspendSignalled = 0;
 volatile sig_atomic_t ContinueSignalled = 0;
 
@@ -26,16 +31,61 @@ termios crashTermios{};
 int crashOutputFd = -1;
 int crashFlags = -1;
 
+const SignalRow signalTable[] = {
+    {SIGINT, SignalRoad::Wait},
+    {SIGTERM, SignalRoad::Wait},
+    {SIGHUP, SignalRoad::Wait},
+    {SIGQUIT, SignalRoad::Wait},
+    {SIGUSR1, SignalRoad::Wait},
+    {SIGUSR2, SignalRoad::Wait},
+    {SIGALRM, SignalRoad::Wait},
+    {SIGVTALRM, SignalRoad::Wait},
+    {SIGPROF, SignalRoad::Wait},
+    {SIGIO, SignalRoad::Wait},  // nothing here asks for it, so it only ends the program
+#ifdef SIGPWR
+    {SIGPWR, SignalRoad::Wait},
+#endif
+    {SIGWINCH, SignalRoad::Resize},
+    {SIGSEGV, SignalRoad::Crash},
+    {SIGBUS, SignalRoad::Crash},
+    {SIGFPE, SignalRoad::Crash},
+    {SIGILL, SignalRoad::Crash},
+    {SIGTRAP, SignalRoad::Crash},
+    {SIGSYS, SignalRoad::Crash},
+    {SIGABRT, SignalRoad::Crash},
+    {SIGXCPU, SignalRoad::Crash},
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, SignalRoad::Crash},
+#endif
+    // A write to a closed pipe or past the file-size limit fails with EPIPE
+    // or EFBIG instead, which the save reports like a full disk.
+    {SIGPIPE, SignalRoad::Ignore},
+    {SIGXFSZ, SignalRoad::Ignore},
+};
+
+// What each signal of the table had before it was installed, so that the
+// undo can put back a disposition the program was started with.
+struct sigaction foundActions[std::size(signalTable)];
+bool installed = false;
+bool suspendHandled = false;
+
 void NoteSignal(int signalNumber) {
   switch (signalNumber) {
     case SIGINT: InterruptSignalled = 1; break;
     case SIGTERM: TerminateSignalled = 1; break;
     case SIGHUP: HangupSignalled = 1; break;
-    case SIGWINCH: ResizeSignalled = 1; break;
-    case SIGTSTP: SuspendSignalled = 1; break;
-    case SIGCONT: ContinueSignalled = 1; break;
     default: break;
   }
+  if (EndingSignal == 0) EndingSignal = signalNumber;
+}
+
+void NoteResize(int /*signalNumber*/) { ResizeSignalled = 1; }
+
+// A stop asked for (SIGTSTP) and going on after one (SIGCONT): neither ends
+// the program, so neither is an EndingSignal.
+void NoteStopOrContinue(int signalNumber) {
+  if (signalNumber == SIGTSTP) SuspendSignalled = 1;
+  if (signalNumber == SIGCONT) ContinueSignalled = 1;
 }
 
 // Async-signal-safe only: write, tcsetattr, fcntl, unlink (in
@@ -55,43 +105,62 @@ void GiveBackAndDie(int signalNumber) {
   raise(signalNumber);
 }
 
-void Install(int signalNumber, void (*handler)(int), int flags) {
+void Install(int signalNumber, void (*handler)(int), int flags, struct sigaction* found) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  sigaction(signalNumber, &action, nullptr);
+  sigaction(signalNumber, &action, found);
 }
 
-const int WaitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
-const int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
-
-bool suspendHandled = false;
+// The handler a road installs, and its flags: none has SA_RESTART, so that
+// a signal interrupts poll() and the wait loop sees it at once.
+void InstallRow(const SignalRow& row, struct sigaction* found) {
+  switch (row.road) {
+    case SignalRoad::Wait: Install(row.signalNumber, NoteSignal, 0, found); break;
+    case SignalRoad::Resize: Install(row.signalNumber, NoteResize, 0, found); break;
+    case SignalRoad::Ignore: Install(row.signalNumber, SIG_IGN, 0, found); break;
+    case SignalRoad::Crash: break;  // InstallCrashSignals, once the reset bytes are known
+  }
+}
 
 }  // namespace
 
+const std::span<const SignalRow> SignalTable{signalTable};
+
 void InstallWaitSignals() {
-  for (int signalNumber : WaitSignals) Install(signalNumber, NoteSignal, 0);
-  Install(SIGCONT, NoteSignal, 0);
+  for (size_t i = 0; i < std::size(signalTable); ++i) InstallRow(signalTable[i], &foundActions[i]);
+  installed = true;
+  Install(SIGCONT, NoteStopOrContinue, 0, nullptr);
   // An ignored SIGTSTP (a shell without job control) stays ignored.
   struct sigaction current {};
   sigaction(SIGTSTP, nullptr, &current);
   suspendHandled = current.sa_handler != SIG_IGN;
-  if (suspendHandled) Install(SIGTSTP, NoteSignal, 0);
+  if (suspendHandled) Install(SIGTSTP, NoteStopOrContinue, 0, nullptr);
 }
 
 void StopAsSuspended() {
-  Install(SIGTSTP, SIG_DFL, 0);
+  Install(SIGTSTP, SIG_DFL, 0, nullptr);
   raise(SIGTSTP);
   // Here once continued (or at once, when the process group is orphaned
   // and the kernel drops the stop).
-  Install(SIGTSTP, NoteSignal, 0);
+  Install(SIGTSTP, NoteStopOrContinue, 0, nullptr);
   ContinueSignalled = 0;
 }
 
 void RestoreDefaultSignals() {
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGCONT}) Install(signalNumber, SIG_DFL, 0);
-  if (suspendHandled) Install(SIGTSTP, SIG_DFL, 0);
+  for (size_t i = 0; i < std::size(signalTable); ++i) {
+    const SignalRow& row = signalTable[i];
+    // The crash handlers stay: after the terminal is given back they still
+    // remove the temporary files.
+    if (row.road == SignalRoad::Crash) continue;
+    // A disposition found at start (an ignored SIGPIPE, say) is put back;
+    // a handler found there is not ours to keep.
+    void (*found)(int) = installed ? foundActions[i].sa_handler : SIG_DFL;
+    Install(row.signalNumber, found == SIG_IGN ? SIG_IGN : SIG_DFL, 0, nullptr);
+  }
+  Install(SIGCONT, SIG_DFL, 0, nullptr);
+  if (suspendHandled) Install(SIGTSTP, SIG_DFL, 0, nullptr);
 }
 
 void InstallCrashSignals(const std::string& resetBytes, int outputFd, const termios& saved,
@@ -104,8 +173,10 @@ void InstallCrashSignals(const std::string& resetBytes, int outputFd, const term
   crashTermios = saved;
   crashOutputFd = outputFd;
   crashFlags = savedFlags;
-  for (int signalNumber : CrashSignals)
-    Install(signalNumber, GiveBackAndDie, SA_RESETHAND | SA_NODEFER);
+  for (const SignalRow& row : signalTable) {
+    if (row.road == SignalRoad::Crash)
+      Install(row.signalNumber, GiveBackAndDie, SA_RESETHAND | SA_NODEFER, nullptr);
+  }
 }
 
 void NoteTerminalGivenBack() { crashResetLength = 0; }

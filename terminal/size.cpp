@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's size: the 80 x 25 screen stands at its top-left; a smaller
 // terminal shows a notice instead, until it is large enough again.
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Setting the terminal up, each step's undo installed right after it.
 #include <fcntl.h>
 #include <unistd.h>

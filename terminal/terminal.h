@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real terminal in place of the PC's screen and keyboard. The presenter
 // copies the screen model to the terminal whenever the program waits, and
@@ -9,14 +10,17 @@
 //     screen stands at the top-left, and a smaller terminal shows a notice
 //     with the size needed until it is made large enough;
 //   - the keyboard's input backend (waits nap in poll(); Ctrl-C or SIGINT
-//     ends the program with 255, SIGTERM with 143, a terminal that goes
-//     away (SIGHUP, end of file, EIO, POLLHUP) with 129 at once);
-//   - a handler on the exit chain (ExitProc) that, on every road out, gives
+//     ends the program with ExitCtrlBreak, SIGTERM, SIGQUIT and the other
+//     signals of the waits' road (terminal/parts.h) with their codes of
+//     SignalExitCodes, a terminal that goes away (SIGHUP, end of file, EIO,
+//     POLLHUP) with ExitHangup at once; platform/exit_codes.h);
+//   - a handler pushed on the exit chain that, on every road out, gives
 //     the terminal back as it was and prints the final screen, row 1 down
 //     to the cursor's row, on the normal screen in its colours;
-//   - crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) give the terminal
-//     back, remove pending temporary files and end the program as the
-//     signal would.
+//   - crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS,
+//     SIGABRT, SIGXCPU, SIGSTKFLT) give the terminal back, remove pending
+//     temporary files and end the program as the signal would; SIGPIPE and
+//     SIGXFSZ are ignored, so a write fails instead.
 // Call it once, before InitConsole, so that the Console's exit step runs
 // before the terminal is given back. Returns false, changing nothing, with
 // the reason in whyNot when stdin or stdout is not a terminal or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_help_file: builds KYT.HLP, the configurator's help record, from a
 // readable text source.
 //
@@ -33,8 +34,11 @@
 #include <string>
 #include <vector>
 
+#include "app/script_file_set.h"
+
 namespace {
 
+// The slots' count, size and place come with the configurator's reader.
 struct Section {
   const char* word;  // the entry word of the source
   const char* what;  // how a fault names the slots
@@ -43,11 +47,14 @@ struct Section {
   int offset;    // where slot 1 starts in the record
 };
 
-constexpr int RecordSize = 5600;
+constexpr int RecordSize = HelpRecordSize;
+constexpr Section SectionOf(const char* word, const char* what, const HelpSlots& slots) {
+  return {word, what, slots.count, slots.slotSize, slots.offset};
+}
 const Section Sections[] = {
-    {"help", "help lines", 50, 80, 0},
-    {"problem", "problem texts", 20, 40, 4000},
-    {"solution", "solution texts", 20, 40, 4800},
+    SectionOf("help", "help lines", HelpLineSlots),
+    SectionOf("problem", "problem texts", ProblemSlots),
+    SectionOf("solution", "solution texts", SolutionSlots),
 };
 constexpr int SectionCount = 3;
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 // A known screen shown through the terminal presenter, for the end-to-end
 // test of the presenter: glyphs of the PC character set, the 16 colours on
 // a few backgrounds, blink; every key code received is shown as a decimal
-// number. Keys: h hides the cursor, s shows it, b rings the bell, c clears
+// number, and below them the count of keys typed, those dropped behind the
+// size notice included. Keys: h hides the cursor, s shows it, b rings the bell, c clears
 // the numbers, t creates the file "probe.tmp" and registers it as a pending
 // temporary file (a crash must remove it), q ends with exit code 0 (Ctrl-C
 // ends with 255).
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr int KeysRow = 12;
+constexpr int TypedRow = 13;
 constexpr int PromptRow = 16;
 std::string keyNumbers;
 
@@ -61,6 +64,7 @@ void DrawProbeScreen() {
 void ShowKeyNumbers() {
   WriteText(1, KeysRow, "Keys:" + std::string(74, ' '), 0x07);
   WriteText(7, KeysRow, keyNumbers, 0x0B);
+  WriteText(1, TypedRow, "Typed: " + std::to_string(KeysTypedCount()) + "   ", 0x07);
   WriteText(1, PromptRow, "> ", 0x07);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program on a pseudo-terminal of 80 x 25 and then takes the terminal
 // away, for the end-to-end test of a hangup that brings no SIGHUP:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a screen of the real program as an SVG picture. The Configurator
 // runs in-process on a scratch copy of a folder of script files, with
 // scripted keys and the settable clock at noon, and the picture is the
@@ -18,8 +19,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/configurator_state.h"
 #include "app/main_menu.h"
-#include "console/watchdog.h"
+#include "console/console_start.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
@@ -141,11 +143,12 @@ void KeepScreenAtLastKey() {
 // Runs the Configurator in the current folder with the scripted codes;
 // returns its exit code, and leaves its screen in shotCells.
 int RunWithScriptedKeys(const std::string& codes) {
-  ExitProc = nullptr;
+  ClearExitHandlers();
   ResetTextScreen();
   UseSettableClock(Noon);
   StartScriptedKeyboard();
   InitConsole();
+  ResetConfiguratorState();
   codesBeforeShot = static_cast<int>(codes.size());
   AfterKeyRead = KeepScreenAtLastKey;
   ScriptKeys(codes + '\r');  // the extra code is read, never acted on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad input through the whole program: script files of odd bytes, help
 // files of odd sizes, something other than a file where a file should be,
 // a file nobody may read, movement names with folders or of 255 bytes.
@@ -11,9 +12,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/configurator_state.h"
+#include "app/editor_tables.h"
 #include "app/main_menu.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
@@ -22,6 +26,7 @@
 #include "platform/text_screen.h"
 #include "tests/support/file_sandbox.h"
 #include "tests/support/reading_rules.h"
+#include "tests/support/screen_fields.h"
 #include "tests/support/script_fixtures.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/unprivileged_user.h"
@@ -36,8 +41,7 @@ class BadInput : public ::testing::Test {
  protected:
   void Start() {
     StartTestMachine();
-    ClearScriptTables();
-    StatusText = "";
+    ResetConfiguratorState();
     shots.clear();
     RecordScreenAtEveryKey(&shots);
   }
@@ -54,30 +58,41 @@ std::string InColumn(const std::string& value, size_t width) {
   return value.substr(0, width - 1) + "\x10";
 }
 
-std::string Numbered(const std::string& prefix, int from, int to) {
+// The fixture's lines of a file from line from on, in their written form.
+std::string FixtureLinesFrom(ScriptFileId file, int from) {
   std::string lines;
-  for (int i = from; i <= to; ++i) lines += prefix + " " + std::to_string(i) + "\r\n";
+  for (int i = from; i <= FileOf(file).count; ++i) lines += FixtureLine(file, i) + "\r\n";
   return lines;
 }
 
-// A KYT.CFG whose line 1 is given and the rest as the fixtures have them.
+// A KYT.CFG whose first two lines are given and the rest as the fixtures
+// have them.
+std::string ConfigStartingWith(const std::string& first, const std::string& movementName) {
+  static_assert(MovementNameLine == 2);
+  return first + "\r\n" + movementName + "\r\n" + FixtureLinesFrom(ScriptFileId::Config, 3);
+}
 std::string ConfigWithFirstLine(const std::string& first) {
-  return first + "\r\nDUNGEON\r\n" + Numbered("CFG", 3, 28);
+  return ConfigStartingWith(first, "DUNGEON");
+}
+std::string MovementsWithFirstLine(const std::string& first) {
+  return first + "\r\n" + FixtureLinesFrom(ScriptFileId::Movements, 2);
 }
 
-// Where each file's first line stands in its editor: the menu key, the
-// row, the value's first column and its width.
+// Each file's first line in its editor: the menu key, the file and the
+// field that shows its line 1.
 struct FirstField {
   char menuKey;
-  int row;
-  int column;
-  size_t width;
-  int lineCount;
+  ScriptFileId file;
+  std::span<const ScreenField> fields;
+  int Row() const { return FieldOfLine(fields, 1).row; }
+  int Column() const { return ValueColumn(FieldOfLine(fields, 1)); }
+  size_t Width() const { return FieldOfLine(fields, 1).width; }
+  int LineCount() const { return FileOf(file).count; }
 };
-const FirstField Config{'1', 3, 16, 22, 28};
-const FirstField Spells{'3', 3, 14, 5, 15};
-const FirstField Movements{'2', 3, 16, 64, 9};
-const FirstField Relog{'5', 4, 11, 69, 50};
+const FirstField Config{'1', ScriptFileId::Config, ConfigScreen.fields};
+const FirstField Spells{'3', ScriptFileId::Spells, SpellScreen.fields};
+const FirstField Movements{'2', ScriptFileId::Movements, MovementScreen.fields};
+const FirstField Relog{'5', ScriptFileId::Relog, RelogFields};
 
 TEST_F(BadInput, OddBytesLoadShowAndSaveByTheReadingRules) {
   struct Case {
@@ -96,26 +111,25 @@ TEST_F(BadInput, OddBytesLoadShowAndSaveByTheReadingRules) {
   }();
   const std::string tenMegabytes(10'000'000, 'y');
   const std::vector<Case> cases = {
-      {"NUL bytes", "DUNGEON.MOV", Movements, "A\0B\r\n"s + Numbered("MOV", 2, 9),
+      {"NUL bytes", "DUNGEON.MOV", Movements, MovementsWithFirstLine("A\0B"s),
        InColumn("A\0B"s, 64)},
       // The bell rings and takes no cell, so the column's last cell stays blank.
-      {"a title sequence", "DUNGEON.MOV", Movements, "\x1b]2;x\x07\r\n" + Numbered("MOV", 2, 9),
+      {"a title sequence", "DUNGEON.MOV", Movements, MovementsWithFirstLine("\x1b]2;x\x07"),
        std::string(58, ' ') + "\x1b]2;x ", 0x0B, 1},
       {"a clear-screen sequence", "KYT.CFG", Config, ConfigWithFirstLine("\x1b[2J"),
        InColumn("\x1b[2J", 22)},
-      {"bytes 0x80 to 0xFF", "DUNGEON.MOV", Movements, high + "\r\n" + Numbered("MOV", 2, 9),
+      {"bytes 0x80 to 0xFF", "DUNGEON.MOV", Movements, MovementsWithFirstLine(high),
        InColumn(high, 64)},
       // The codes are padded as bytes, then shown as a colour and a bar; the
       // next field follows three cells early.
       {"pipe codes", "KYT.CFG", Config, ConfigWithFirstLine("|\x0cRED|c"),
        std::string(15, ' ') + "RED|  [", 0x0C},
       {"a line of 255 bytes", "DUNGEON.MOV", Movements,
-       std::string(255, 'x') + "\r\n" + Numbered("MOV", 2, 9), InColumn(std::string(255, 'x'), 64)},
+       MovementsWithFirstLine(std::string(255, 'x')), InColumn(std::string(255, 'x'), 64)},
       {"a line of 256 bytes", "DUNGEON.MOV", Movements,
-       std::string(256, 'x') + "\r\n" + Numbered("MOV", 2, 9), InColumn(std::string(255, 'x'), 64)},
+       MovementsWithFirstLine(std::string(256, 'x')), InColumn(std::string(255, 'x'), 64)},
       {"a line of 100,000 bytes", "DUNGEON.MOV", Movements,
-       std::string(100'000, 'x') + "\r\n" + Numbered("MOV", 2, 9),
-       InColumn(std::string(255, 'x'), 64)},
+       MovementsWithFirstLine(std::string(100'000, 'x')), InColumn(std::string(255, 'x'), 64)},
       {"a file of 10 MB", "KYT.SPL", Spells, tenMegabytes, "yyyy\x10"},
       {"only Ctrl-Z", "RELOG.KYT", Relog, std::string(100, '\x1a'), std::string(69, ' ')},
       {"CR without LF", "DUNGEON.MOV", Movements, "MOV 1\rMOV 2\rMOV 3\r", InColumn("MOV 1", 64)},
@@ -133,18 +147,19 @@ TEST_F(BadInput, OddBytesLoadShowAndSaveByTheReadingRules) {
     ASSERT_EQ(Run(keys), 0);
     ASSERT_GE(shots.size(), 3u);
     const ScreenShot& editor = shots[2];
-    EXPECT_EQ(editor.Text(c.field.column, c.field.row, static_cast<int>(c.field.width)), c.shown);
+    EXPECT_EQ(editor.Text(c.field.Column(), c.field.Row(), static_cast<int>(c.field.Width())),
+              c.shown);
     size_t first = c.shown.find_first_not_of(' ');
     if (first != std::string::npos) {
-      EXPECT_EQ(editor.Attribute(c.field.column + static_cast<int>(first), c.field.row),
+      EXPECT_EQ(editor.Attribute(c.field.Column() + static_cast<int>(first), c.field.Row()),
                 c.firstColour);
     }
     EXPECT_EQ(BellCount, c.bells);
     EXPECT_EQ(TrimmedRow(3), "Changes saved.");
 
-    std::vector<std::string> lines = LinesByReadingRules(c.bytes, c.field.lineCount);
+    std::vector<std::string> lines = LinesByReadingRules(c.bytes, c.field.LineCount());
     EXPECT_EQ(folder.Read(c.file), CrLfLines(lines, lines.size()));
-    EXPECT_EQ(folder.Read("KYT.PVP"), "changed\r\nPVP 2\r\n");
+    EXPECT_EQ(folder.Read("KYT.PVP"), FileBytes(ScriptFileId::Pvp, {"changed", "PVP 2"}));
   }
 }
 
@@ -304,58 +319,68 @@ TEST_F(BadInput, FileWithoutReadPermission) {
 
 // Names from KYT.CFG, and names typed as line 2: a typed name that the
 // save cannot write stops it before any file is replaced.
+// A movement name names a file of this folder only: one with a folder in
+// it is "not found" at start-up even when that file is there, and a save
+// with one typed in field B stops before any file is written, asks, and
+// on Q ends with error 3. A key without a character typed into the name is
+// no part of it.
 TEST_F(BadInput, MovementNamesWithFoldersOrOf255Bytes) {
   struct Case {
     const char* what;
     std::string name;  // line 2 of KYT.CFG
     std::string keys;
+    bool subFolder;  // sub/ holds a copy of the fixture's movement file
     int exitCode;
-    // Exit 0: the movement file the save wrote. Exit 1: rows 4 on,
-    // trimmed. Any other: the run-time error report.
+    // Exit 0: the movement file the save wrote and its bytes. Exit 1: rows
+    // 4 on, trimmed. Any other: the run-time error report.
     std::vector<std::string> outcome;
   };
   const std::string edit = "\r21new\rQ0";  // movement line 1, then quit
   const std::vector<Case> cases = {
-      {"a folder that is missing", "sub/DUNGEON", edit, 1, {"sub/DUNGEON.MOV not found!"}},
-      {"a folder that is there", "sub/DUNGEON", edit, 0, {"sub/DUNGEON.MOV"}},
+      {"a folder that is missing", "sub/DUNGEON", edit, false, 1, {"sub/DUNGEON.MOV not found!"}},
+      {"a folder that is there", "sub/DUNGEON", edit, true, 1, {"sub/DUNGEON.MOV not found!"}},
       {"from the root",
        "/kytcfg-no-such-folder/DUNGEON",
        edit,
+       false,
        1,
        {"/kytcfg-no-such-folder/DUNGEON.MOV not found!"}},
       // Name and extension are cut to 255 bytes, and so is the message.
       {"255 bytes",
        std::string(255, 'M'),
        edit,
+       false,
        1,
        {std::string(80, 'M'), std::string(80, 'M'), std::string(80, 'M'), std::string(13, 'M')}},
-      {"typed into a missing folder",
+      // The failed save asks; Q quits without saving.
+      {"typed into a folder that is there",
        "DUNGEON",
-       "\r1Bsub/CAVE\rQ0",
+       "\r1Bsub/CAVE\rQ0Q",
+       true,
        3,
        {"kytcfg: run-time error 3 (path not found) on sub/CAVE.mov"}},
-      // An extended key's 0 typed first: the name ends at once.
-      {"typed with a NUL first",
+      {"an extended key typed into it",
        "DUNGEON",
-       "\r1B\0H\rQ0"s,
-       3,
-       {"kytcfg: run-time error 3 (path not found) on \\x00H.mov"}},
+       "\r1BCA\0KVE\rQ21new\rQ0"s,
+       false,
+       0,
+       {"CAVE.mov", FileBytes(ScriptFileId::Movements, {"new"})}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
     WriteScriptFixtures(folder);
-    folder.Write("KYT.CFG", "CFG 1\r\n" + c.name + "\r\n" + Numbered("CFG", 3, 28));
-    if (c.exitCode == 0) {
+    folder.Write("KYT.CFG", ConfigStartingWith("CFG 1", c.name));
+    if (c.subFolder) {
       fs::create_directory("sub");
-      fs::rename("DUNGEON.MOV", c.outcome[0]);
+      fs::copy_file("DUNGEON.MOV", "sub/DUNGEON.MOV");
     }
     const FolderContents before = ReadFolder(folder.Path());
     Start();
     ASSERT_EQ(Run(c.keys), c.exitCode);
     if (c.exitCode == 0) {
       EXPECT_EQ(TrimmedRow(3), "Changes saved.");
-      EXPECT_EQ(folder.Read(c.outcome[0]), "new\r\n" + Numbered("MOV", 2, 9));
+      EXPECT_EQ(folder.Read(c.outcome[0]), c.outcome[1]);
       continue;
     }
     EXPECT_EQ(FolderDifference(before, ReadFolder(folder.Path())), "");  // no file, no temporary

@@ -1,10 +1,12 @@
-// The main configuration editor: its 28 keys, the keys that do nothing, the
-// screen and the reload of the movement file after field B.
+// SPDX-License-Identifier: MIT
+// The main configuration editor: the keys of its field table, the keys that
+// do nothing, the screen and the reload of the movement file after field B.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/editor_tables.h"
 #include "app/editors.h"
 #include "tests/app/editor_harness.h"
 
@@ -16,17 +18,20 @@ struct ConfigField {
   char key;
   int line;
   int help;
+  bool masked;
 };
 
-// Keys, lines and help lines as the user meets them: no Q; help lines 24
-// to 36, 39 and 40 belong to other screens.
-const std::vector<ConfigField> ConfigFields = {
-    {'A', 1, 1},   {'B', 2, 2},   {'C', 3, 3},   {'D', 4, 4},   {'E', 5, 5},   {'F', 6, 6},
-    {'G', 7, 7},   {'H', 8, 8},   {'I', 9, 9},   {'J', 10, 10}, {'K', 11, 11}, {'L', 12, 12},
-    {'M', 13, 13}, {'N', 14, 14}, {'O', 15, 15}, {'P', 16, 16}, {'R', 17, 17}, {'S', 18, 18},
-    {'T', 19, 19}, {'U', 20, 20}, {'V', 21, 21}, {'W', 22, 22}, {'X', 23, 23}, {'Y', 24, 37},
-    {'Z', 25, 38}, {'1', 26, 41}, {'2', 27, 42}, {'3', 28, 43},
-};
+const ScreenField& FieldOfKey(char key) {
+  for (const ScreenField& field : ConfigScreen.fields) {
+    if (field.key == key) return field;
+  }
+  ADD_FAILURE() << "no field " << key;
+  return ConfigScreen.fields.front();
+}
+
+ConfigField AsConfigField(const ScreenField& field) {
+  return {static_cast<char>(field.key), field.line, field.help, field.shown == ShownValue::Masked};
+}
 
 std::string Numbered(int line) { return "CFG " + std::to_string(line); }
 
@@ -34,13 +39,15 @@ class ConfigEditor : public EditorHarness {
  protected:
   void Start() {
     EditorHarness::Start();
-    for (int line = 1; line <= 28; ++line) ConfigLines[line] = ShortText(Numbered(line));
+    for (int line = 1; line <= ConfigLineCount; ++line) {
+      ConfigLines[line] = ShortText(Numbered(line));
+    }
   }
   void SetUp() override { Start(); }
   // The lines that differ from "CFG n", as "n=value".
   static std::vector<std::string> ChangedLines() {
     std::vector<std::string> changed;
-    for (int line = 1; line <= 28; ++line) {
+    for (int line = 1; line <= ConfigLineCount; ++line) {
       if (ConfigLines[line].String() != Numbered(line)) {
         changed.push_back(std::to_string(line) + "=" + ConfigLines[line].String());
       }
@@ -57,14 +64,15 @@ TEST_F(ConfigEditor, EveryFieldKeyEditsItsLineWithItsHelpLine) {
     ConfigField field;
   };
   std::vector<Spelling> spellings;
-  for (const ConfigField& field : ConfigFields) {
+  for (const ScreenField& tableField : ConfigScreen.fields) {
+    ConfigField field = AsConfigField(tableField);
     spellings.push_back({std::string(1, field.key), field});
     if (field.key >= 'A') spellings.push_back({std::string(1, char(field.key + 32)), field});
   }
   // A key without a character comes as 0 and its scan code: Up is 72 (H),
   // F7 is 65 (A).
-  spellings.push_back({std::string("\0H"sv), {'H', 8, 8}});
-  spellings.push_back({std::string("\0A"sv), {'A', 1, 1}});
+  spellings.push_back({std::string("\0H"sv), AsConfigField(FieldOfKey('H'))});
+  spellings.push_back({std::string("\0A"sv), AsConfigField(FieldOfKey('A'))});
 
   for (const Spelling& s : spellings) {
     SCOPED_TRACE("keys " + s.keys);
@@ -76,7 +84,7 @@ TEST_F(ConfigEditor, EveryFieldKeyEditsItsLineWithItsHelpLine) {
     // The screen that waited for the first letter of the answer.
     const ScreenShot& editing = Shot(s.keys.size());
     std::string old = Numbered(s.field.line);
-    if (s.field.line == 6) old = std::string(old.size(), '*');
+    if (s.field.masked) old = std::string(old.size(), '*');
     EXPECT_EQ(editing.Trimmed(21), "Old Line: " + RightAligned(old, 69));
     // The help line is written over the option prompt, whose end stays.
     std::string help = "Help " + std::to_string(s.field.help);
@@ -85,19 +93,27 @@ TEST_F(ConfigEditor, EveryFieldKeyEditsItsLineWithItsHelpLine) {
     EXPECT_EQ(editing.Trimmed(23), "New Line (or hit ENTER to keep):");
     // The password is echoed as stars while it is typed.
     const ScreenShot& atEnter = Shot(s.keys.size() + 3);
-    EXPECT_EQ(atEnter.Trimmed(24), s.field.line == 6 ? "***" : "new");
+    EXPECT_EQ(atEnter.Trimmed(24), s.field.masked ? "***" : "new");
   }
 }
 
 TEST_F(ConfigEditor, KeysOutsideTheTableOnlyRedraw) {
-  // Digits 0 and 4-9, other characters, Enter, Ctrl-G (250), F1 (59 ";")
-  // and F2 (60 "<"): each finds the same screen waiting as the first key.
-  ASSERT_TRUE(Run(EditMainConfiguration, "0456789 !+-=\r\x07"
-                                         "\0;\0<Q"sv));
+  // Digits, other characters, Enter, Ctrl-G (250) that no field has, F1
+  // (59 ";") and F2 (60 "<"): each finds the same screen waiting as the
+  // first key.
+  std::string keys;
+  for (char key : "0123456789 !+-=\r\x07"sv) {
+    bool inTable = false;
+    for (const ScreenField& field : ConfigScreen.fields) inTable = inTable || field.key == key;
+    if (!inTable) keys += key;
+  }
+  ASSERT_GE(keys.size(), 12u);
+  keys += "\0;\0<Q"sv;
+  ASSERT_TRUE(Run(EditMainConfiguration, keys));
   EXPECT_EQ(KeysLeft(), 0);
   EXPECT_EQ(ChangedLines(), std::vector<std::string>{});
   EXPECT_FALSE(ChangesMade);
-  ASSERT_EQ(shots.size(), 19u);
+  ASSERT_EQ(shots.size(), keys.size());
   for (size_t k = 1; k < shots.size(); ++k) {
     for (int row = 1; row <= 25; ++row) ASSERT_EQ(shots[k].Row(row), shots[0].Row(row)) << k;
   }
@@ -174,8 +190,8 @@ TEST_F(ConfigEditor, FieldBReloadsTheMovementFileAfterEveryEdit) {
     std::vector<std::string> movements;
     bool changes;
   };
-  std::vector<std::string> fromFile, edited, empty(9);
-  for (int i = 1; i <= 9; ++i) {
+  std::vector<std::string> fromFile, edited, empty(MovementLineCount);
+  for (int i = 1; i <= MovementLineCount; ++i) {
     fromFile.push_back("from file " + std::to_string(i));
     edited.push_back("edited " + std::to_string(i));
   }
@@ -188,17 +204,17 @@ TEST_F(ConfigEditor, FieldBReloadsTheMovementFileAfterEveryEdit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Start();
-    folder.Write("DUNGEON.mov", CrLfLines(fromFile, 9));
-    folder.Write("OTHER.mov", CrLfLines({"other 1"}, 9));
-    ConfigLines[2] = "DUNGEON";
-    for (int i = 1; i <= 9; ++i) MovementLines[i] = ShortText(edited[i - 1]);
+    folder.Write("DUNGEON.mov", FileBytes(ScriptFileId::Movements, fromFile));
+    folder.Write("OTHER.mov", FileBytes(ScriptFileId::Movements, {"other 1"}));
+    ConfigLines[MovementNameLine] = "DUNGEON";
+    for (int i = 1; i <= MovementLineCount; ++i) MovementLines[i] = ShortText(edited[i - 1]);
     ASSERT_TRUE(Run(EditMainConfiguration, c.keys));
-    EXPECT_EQ(ConfigLines[2].String(), c.line2);
+    EXPECT_EQ(ConfigLines[MovementNameLine].String(), c.line2);
     EXPECT_EQ(ConfigLines[27].String(), c.line27);
     std::vector<std::string> movements;
-    for (int i = 1; i <= 9; ++i) movements.push_back(MovementLines[i].String());
+    for (int i = 1; i <= MovementLineCount; ++i) movements.push_back(MovementLines[i].String());
     std::vector<std::string> expected = c.movements;
-    expected.resize(9);
+    expected.resize(MovementLineCount);
     EXPECT_EQ(movements, expected);
     EXPECT_EQ(ChangesMade, c.changes);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs one screen of the Configurator on scripted keys, as the main menu
 // calls it: every table empty, help line n reading "Help n", status line
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/configurator_state.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "platform/keyboard.h"
@@ -34,8 +36,7 @@ class EditorHarness : public ::testing::Test {
   void Start() {
     shots.clear();
     StartTestMachine();
-    ClearScriptTables();
-    StatusText = "";
+    ResetConfiguratorState();
     std::string record = HelpRecordFixture();
     std::memcpy(HelpRecord, record.data(), HelpRecordSize);
     RecordScreenAtEveryKey(&shots);

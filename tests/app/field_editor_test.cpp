@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting a value into its column, and the Old Line / New Line editor on
 // rows 21 to 24.
 #include "app/field_editor.h"

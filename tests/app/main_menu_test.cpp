@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The main program as a whole: start-up screen, the menu, its save toggle and
 // the exit, driven by scripted keys on fixture files.
 #include "app/main_menu.h"
 
 #include <gtest/gtest.h>
 
+#include "app/configurator_state.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "platform/program_end.h"
@@ -21,19 +23,16 @@ class MainProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTestMachine();
-    ClearScriptTables();
-    StatusText = "";
+    ResetConfiguratorState();
     WriteScriptFixtures(folder);
     shots.clear();
     RecordScreenAtEveryKey(&shots);
   }
   int Run(std::string_view keys) { return RunWithKeys(RunConfigurator, keys); }
-  // Every file of the fixture set, to see that nothing was written.
+  // Every file of the fixture set, KYT.CFG first, to see what was written.
   std::vector<std::string> AllFiles() const {
     std::vector<std::string> bytes;
-    for (const char* name : {"KYT.CFG", "KYT.SPL", "KYT.PVP", "DUNGEON.MOV", "RELOG.KYT"}) {
-      bytes.push_back(folder.Read(name));
-    }
+    for (const ScriptFile& file : ScriptFiles) bytes.push_back(folder.Read(FixtureName(file.id)));
     return bytes;
   }
 

@@ -1,4 +1,5 @@
-// The relog sequence editor: paging through 25 items, editing the When and
+// SPDX-License-Identifier: MIT
+// The relog sequence editor: paging through the items, editing the When and
 // Put lines of the item shown, the keys that leave, and the screen.
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editor_tables.h"
 #include "app/editors.h"
 #include "tests/app/editor_harness.h"
 
@@ -32,13 +34,13 @@ class RelogEditor : public EditorHarness {
  protected:
   void Start() {
     EditorHarness::Start();
-    for (int line = 1; line <= 50; ++line) RelogLines[line] = ShortText(Numbered(line));
+    for (int line = 1; line <= RelogLineCount; ++line) RelogLines[line] = ShortText(Numbered(line));
   }
   void SetUp() override { Start(); }
   static std::string Numbered(int line) { return "relog " + std::to_string(line); }
   static std::vector<std::string> ChangedLines() {
     std::vector<std::string> changed;
-    for (int line = 1; line <= 50; ++line) {
+    for (int line = 1; line <= RelogLineCount; ++line) {
       if (RelogLines[line].String() != Numbered(line)) {
         changed.push_back(std::to_string(line) + "=" + RelogLines[line].String());
       }
@@ -47,6 +49,15 @@ class RelogEditor : public EditorHarness {
   }
 };
 
+// The help line of the field whose key is the last of keys.
+int HelpOfKey(const std::string& keys) {
+  for (const ScreenField& field : RelogFields) {
+    if (field.key == static_cast<uint8_t>(keys.back())) return field.help;
+  }
+  ADD_FAILURE() << "no field " << keys.back();
+  return 0;
+}
+
 std::string ItemHeading(int item) { return "    Relog Sequence Item #" + std::to_string(item); }
 
 TEST_F(RelogEditor, KeysOneAndTwoEditTheItemShown) {
@@ -54,19 +65,19 @@ TEST_F(RelogEditor, KeysOneAndTwoEditTheItemShown) {
     std::string keys;  // up to the field key
     int item;
     int line;
-    int help;
   };
+  const std::string pastTheEnd(RelogItemCount + 5, '+');
   const std::vector<Case> cases = {
-      {"1", 1, 1, 39},
-      {"2", 1, 2, 40},
-      {"++1", 3, 5, 39},
-      {"++2", 3, 6, 40},
-      {"-1", 1, 1, 39},  // no item 0
-      {"--+2", 2, 4, 40},
-      {"=1", 2, 3, 39},                          // "=" is "+" unshifted
-      {std::string("\0=1"sv), 2, 3, 39},         // F3's scan code is "="
-      {std::string(30, '+') + "2", 25, 50, 40},  // no item 26
-      {std::string(30, '+') + "-1", 24, 47, 39},
+      {"1", 1, 1},
+      {"2", 1, 2},
+      {"++1", 3, 5},
+      {"++2", 3, 6},
+      {"-1", 1, 1},  // no item 0
+      {"--+2", 2, 4},
+      {"=1", 2, 3},                                        // "=" is "+" unshifted
+      {std::string("\0=1"sv), 2, 3},                       // F3's scan code is "="
+      {pastTheEnd + "2", RelogItemCount, RelogLineCount},  // paging stops at the last item
+      {pastTheEnd + "-1", RelogItemCount - 1, RelogLineCount - 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("keys " + c.keys);
@@ -77,7 +88,7 @@ TEST_F(RelogEditor, KeysOneAndTwoEditTheItemShown) {
     const ScreenShot& editing = Shot(c.keys.size());
     EXPECT_EQ(editing.Trimmed(3), ItemHeading(c.item));
     EXPECT_EQ(editing.Trimmed(21), "Old Line: " + RightAligned(Numbered(c.line), 69));
-    EXPECT_EQ(editing.Trimmed(22), "Help " + std::to_string(c.help));
+    EXPECT_EQ(editing.Trimmed(22), "Help " + std::to_string(HelpOfKey(c.keys)));
     // Back on the same item after the edit.
     EXPECT_EQ(shots.back().Trimmed(3), ItemHeading(c.item));
   }
@@ -110,9 +121,9 @@ TEST_F(RelogEditor, ZeroQEscAndPageDownLeave) {
 TEST_F(RelogEditor, ScreenShowsOneItemWithBothValuesEndingInColumn79) {
   RelogLines[1] = "Enter your password";
   RelogLines[2] = ShortText(std::string(70, 'p'));  // exactly as wide as the Put column
-  RelogLines[49] = "";
-  RelogLines[50] = "";
-  ASSERT_TRUE(Run(EditRelogInformation, std::string(24, '+') + "Q"));
+  RelogLines[RelogLineCount - 1] = "";              // the last item
+  RelogLines[RelogLineCount] = "";
+  ASSERT_TRUE(Run(EditRelogInformation, std::string(RelogItemCount - 1, '+') + "Q"));
   const std::vector<std::string> first = {
       std::string(19, ' ') + "Kytheran #063 Configurator",
       "",
@@ -136,7 +147,7 @@ TEST_F(RelogEditor, ScreenShowsOneItemWithBothValuesEndingInColumn79) {
   EXPECT_EQ(Shot(0).cursorColumn, 14);
   EXPECT_EQ(Shot(0).Attribute(26, 3), 0x0B);  // the item number
   const ScreenShot& last = shots.back();
-  EXPECT_EQ(last.Trimmed(3), ItemHeading(25));
+  EXPECT_EQ(last.Trimmed(3), ItemHeading(RelogItemCount));
   EXPECT_EQ(last.Trimmed(4), "[1] When:");
   EXPECT_EQ(last.Trimmed(5), "[2] Put:");
 }

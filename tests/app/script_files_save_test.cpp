@@ -1,17 +1,25 @@
+// SPDX-License-Identifier: MIT
 // The save on quitting: the exact bytes of the five files, and what a
-// failure at any single file operation leaves on the disk.
+// failure at any single file operation leaves on the disk and in memory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/configurator_state.h"
 #include "app/script_files.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/file_sandbox.h"
 #include "tests/support/script_fixtures.h"
 #include "tests/support/test_machine.h"
 
@@ -24,7 +32,7 @@ class ScriptSave : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTestMachine();
-    ClearScriptTables();
+    ResetConfiguratorState();
   }
   void TearDown() override { RemoveFileFaults(); }
 
@@ -40,36 +48,36 @@ class ScriptSave : public ::testing::Test {
   TempFolder folder;
 };
 
-const Names FixtureNames = {"DUNGEON.MOV", "KYT.CFG", "KYT.HLP", "KYT.PVP", "KYT.SPL", "RELOG.KYT"};
-
 TEST_F(ScriptSave, EachFileGetsExactlyItsLinesWithCrLf) {
   folder.Write("KYT.CFG", CrLfLines({"a", "DUNGEON", "c"}, 20));  // 20 lines
   folder.Write("KYT.SPL", std::string("s1\ns2") + "\x1a" + "after the end\r\n");
-  folder.Write("KYT.PVP", CrLfLines({"p1", "p2", "p3", "p4", "p5"}, 5));
+  Names pvp;  // more lines than the file holds
+  for (int i = 1; i <= PvpLineCount + 3; ++i) pvp.push_back("p" + std::to_string(i));
+  folder.Write("KYT.PVP", CrLfLines(pvp, pvp.size()));
   folder.Write("DUNGEON.MOV", "m1\r\n");
   ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);  // no RELOG.KYT
   ConfigLines[3] = "changed";
   ChangesMade = true;
-  ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
+  ASSERT_EQ(SaveScriptFiles().errorNumber, 0);
   EXPECT_FALSE(ChangesMade);
-  EXPECT_EQ(folder.Read("KYT.CFG"), CrLfLines({"a", "DUNGEON", "changed"}, 28));
-  EXPECT_EQ(folder.Read("KYT.SPL"), CrLfLines({"s1", "s2"}, 15));
-  EXPECT_EQ(folder.Read("KYT.PVP"), "p1\r\np2\r\n");
-  EXPECT_EQ(folder.Read("DUNGEON.MOV"), CrLfLines({"m1"}, 9));
-  EXPECT_EQ(folder.Read("RELOG.KYT"), CrLfLines({}, 50));
+  EXPECT_EQ(folder.Read("KYT.CFG"), FileBytes(ScriptFileId::Config, {"a", "DUNGEON", "changed"}));
+  EXPECT_EQ(folder.Read("KYT.SPL"), FileBytes(ScriptFileId::Spells, {"s1", "s2"}));
+  EXPECT_EQ(folder.Read("KYT.PVP"), FileBytes(ScriptFileId::Pvp, pvp));
+  EXPECT_EQ(folder.Read("DUNGEON.MOV"), FileBytes(ScriptFileId::Movements, {"m1"}));
+  EXPECT_EQ(folder.Read("RELOG.KYT"), FileBytes(ScriptFileId::Relog, {}));
   EXPECT_EQ(Listing(), (Names{"DUNGEON.MOV", "KYT.CFG", "KYT.PVP", "KYT.SPL", "RELOG.KYT"}));
 }
 
 TEST_F(ScriptSave, NothingIsWrittenWithoutChanges) {
   WriteScriptFixtures(folder);
   std::string before;
-  for (const std::string& name : FixtureNames) before += folder.Read(name);
+  for (const std::string& name : FixtureNames()) before += folder.Read(name);
   ConfigLines[1] = "in memory only";  // line 2 empty: a save would write ".mov"
-  ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
+  ASSERT_EQ(SaveScriptFiles().errorNumber, 0);
   std::string after;
-  for (const std::string& name : FixtureNames) after += folder.Read(name);
+  for (const std::string& name : FixtureNames()) after += folder.Read(name);
   EXPECT_TRUE(after == before);
-  EXPECT_EQ(Listing(), FixtureNames);
+  EXPECT_EQ(Listing(), FixtureNames());
 }
 
 TEST_F(ScriptSave, MovementFileInAnotherCaseIsReplacedNotDoubled) {
@@ -77,9 +85,8 @@ TEST_F(ScriptSave, MovementFileInAnotherCaseIsReplacedNotDoubled) {
   ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
   MovementLines[1] = "new first";
   ChangesMade = true;
-  ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
-  EXPECT_EQ(Listing(),
-            (Names{"KYT.CFG", "KYT.HLP", "KYT.PVP", "KYT.SPL", "Name.MOV", "RELOG.KYT"}));
+  ASSERT_EQ(SaveScriptFiles().errorNumber, 0);
+  EXPECT_EQ(Listing(), FixtureNames("Name"));
   EXPECT_EQ(folder.Read("Name.MOV").substr(0, 11), "new first\r\n");
 }
 
@@ -87,17 +94,90 @@ TEST_F(ScriptSave, RenamedMovementFileIsCreatedAndTheOldOneStays) {
   WriteScriptFixtures(folder);
   ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
   const std::string oldMovement = folder.Read("DUNGEON.MOV");
-  ConfigLines[2] = "Castle";
+  ConfigLines[MovementNameLine] = "Castle";
   ChangesMade = true;
-  ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
+  ASSERT_EQ(SaveScriptFiles().errorNumber, 0);
   EXPECT_EQ(folder.Read("DUNGEON.MOV"), oldMovement);
   EXPECT_EQ(folder.Read("Castle.mov"), oldMovement);
 }
 
-// ---- a failure at every single file operation --------------------------
+// A movement name that names no file of this folder ("/", a NUL, a
+// control byte) stops the save before any file is written: the failure
+// names the file with error 3, nothing on disk changes, and the changes
+// stay to be saved once the name is mended.
+TEST_F(ScriptSave, AMovementNameThatNamesNoFileStopsTheSaveBeforeAnyFile) {
+  using namespace std::string_literals;
+  WriteScriptFixtures(folder);
+  fs::create_directory("sub");
+  folder.Write("DUNGEON", "a file the bytes before a NUL name");
+  ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
+  const FolderContents before = ReadFolder(folder.Path());
+  for (const std::string& name : {"sub/DUNGEON"s, "../DUNGEON"s, "DUNGEON\0"s, "DUN\x01"s}) {
+    SCOPED_TRACE(EscapedFileName(ShortText(name)));
+    ConfigLines[MovementNameLine] = ShortText(name);
+    ConfigLines[1] = "changed";
+    ChangesMade = true;
+    FileFailure failure = SaveScriptFiles();
+    EXPECT_EQ(failure.errorNumber, DosPathNotFound);
+    EXPECT_EQ(failure.fileName, ShortText(name + ".mov"));
+    EXPECT_TRUE(ChangesMade);
+    EXPECT_EQ(FolderDifference(before, ReadFolder(folder.Path())), "");
+  }
+  ConfigLines[MovementNameLine] = "DUNGEON";
+  EXPECT_EQ(SaveScriptFiles().errorNumber, 0);
+  EXPECT_FALSE(ChangesMade);
+  EXPECT_EQ(folder.Read("KYT.CFG").substr(0, 9), "changed\r\n");
+}
 
-const char* const SavedNames[] = {"KYT.CFG", "KYT.SPL", "KYT.PVP", "DUNGEON.mov", "RELOG.KYT"};
-const char* const DiskNames[] = {"KYT.CFG", "KYT.SPL", "KYT.PVP", "DUNGEON.MOV", "RELOG.KYT"};
+// What the save asks about and the recovery keeps: the files another
+// program changed on disk since they were read (size, time, inode; one
+// created where none was), and the files whose lines differ from those
+// read. A save makes both start again from what it wrote.
+TEST_F(ScriptSave, FilesChangedOnDiskAndLinesChangedInMemoryAreKnown) {
+  WriteScriptFixtures(folder);
+  fs::remove("RELOG.KYT");
+  ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
+  auto changedOnDisk = [] {
+    std::vector<int> found;
+    for (int i = NextFileChangedOnDisk(0); i >= 0; i = NextFileChangedOnDisk(i + 1)) {
+      found.push_back(i);
+    }
+    return found;
+  };
+  auto linesChanged = [] {
+    std::vector<int> found;
+    for (int i = 0; i < static_cast<int>(std::size(ScriptFiles)); ++i) {
+      if (LinesChangedSinceRead(i)) found.push_back(i);
+    }
+    return found;
+  };
+  const int spells = 1;
+  const int movements = 3;
+  const int relog = 4;
+  EXPECT_EQ(changedOnDisk(), std::vector<int>{});
+  EXPECT_EQ(linesChanged(), std::vector<int>{});
+
+  folder.Write("KYT.SPL", "another program's spells\r\n");
+  folder.Write("RELOG.KYT", "a relog file where none was\r\n");
+  EXPECT_EQ(changedOnDisk(), (std::vector<int>{spells, relog}));
+  EXPECT_EQ(NextFileChangedOnDisk(relog + 1), -1);
+  // The same size, only a later time.
+  fs::last_write_time("DUNGEON.MOV", fs::last_write_time("DUNGEON.MOV") + std::chrono::seconds(5));
+  EXPECT_EQ(changedOnDisk(), (std::vector<int>{spells, movements, relog}));
+
+  MovementLines[2] = "edited";
+  PvpLines[1] = "edited";
+  EXPECT_EQ(linesChanged(), (std::vector<int>{2, movements}));
+  PvpLines[1] = ShortText(FixtureLine(ScriptFileId::Pvp, 1));  // typed back as it was
+  EXPECT_EQ(linesChanged(), std::vector<int>{movements});
+
+  ChangesMade = true;
+  ASSERT_EQ(SaveScriptFiles().errorNumber, 0);
+  EXPECT_EQ(changedOnDisk(), std::vector<int>{});
+  EXPECT_EQ(linesChanged(), std::vector<int>{});
+}
+
+// ---- a failure at every single file operation --------------------------
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -105,39 +185,38 @@ std::string Upper(std::string text) {
 }
 
 // The file of the set a call was about, from its path: a target, the
-// temporary ".NAME~kytcfg-..." beside it, or the folder (flushed last,
-// reported with the folder's first file).
+// temporary or old file ".NAME~kytcfg-..." beside it, or the folder or the
+// set's journal (reported with the folder's first file).
 std::string SavedNameOf(const std::string& path) {
   std::string base = fs::path(path).filename().string();
+  if (base.rfind(".kytcfg-", 0) == 0) return SavedName(ScriptFiles[0].id);
   size_t mark = base.find("~kytcfg-");
   if (mark != std::string::npos) base = base.substr(1, mark - 1);
-  if (base == "." || base.empty()) return SavedNames[0];
-  for (const char* name : SavedNames) {
-    if (Upper(name) == Upper(base)) return name;
+  if (base == "." || base.empty()) return SavedName(ScriptFiles[0].id);
+  for (const ScriptFile& file : ScriptFiles) {
+    if (Upper(SavedName(file.id)) == Upper(base)) return SavedName(file.id);
   }
   return "(" + path + ")";
 }
 
-// Fills a table with "new <prefix> n" and returns the bytes a save writes.
-std::string SetNewLines(ScriptLine* lines, int count, const std::string& prefix) {
+// Fills a file's table with "new " and its fixture lines (the movement
+// name kept) and returns the bytes a save writes.
+std::string SetNewLines(const ScriptFile& file) {
   std::vector<std::string> texts;
-  for (int i = 1; i <= count; ++i) {
-    lines[i] = ShortText("new " + prefix + " " + std::to_string(i));
-    texts.push_back(lines[i].String());
-  }
-  return CrLfLines(texts, count);
+  for (int i = 1; i <= file.count; ++i) texts.push_back("new " + FixtureLine(file.id, i));
+  if (file.id == ScriptFileId::Config) texts[MovementNameLine - 1] = "DUNGEON";
+  for (int i = 1; i <= file.count; ++i) file.lines[i] = ShortText(texts[i - 1]);
+  return FileBytes(file.id, texts);
 }
 
 void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
   WriteScriptFixtures(folder);
-  std::string oldBytes[5];
-  for (int f = 0; f < 5; ++f) oldBytes[f] = folder.Read(DiskNames[f]);
-  std::string newBytes[5] = {SetNewLines(ConfigLines, 28, "CFG"),
-                             SetNewLines(SpellLines, 15, "SPL"), SetNewLines(PvpLines, 2, "PVP"),
-                             SetNewLines(MovementLines, 9, "MOV"),
-                             SetNewLines(RelogLines, 50, "RELOG")};
-  ConfigLines[2] = "DUNGEON";
-  newBytes[0].replace(newBytes[0].find("new CFG 2\r"), 9, "DUNGEON");
+  std::map<std::string, std::string> oldBytes;
+  std::map<std::string, std::string> newBytes;
+  for (const ScriptFile& file : ScriptFiles) {
+    oldBytes[FixtureName(file.id)] = folder.Read(FixtureName(file.id));
+    newBytes[FixtureName(file.id)] = SetNewLines(file);
+  }
   std::set<std::string> failedKinds;
   bool completed = false;
   for (int n = 1; n <= 500 && !completed; ++n) {
@@ -145,39 +224,48 @@ void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
     WriteScriptFixtures(folder);
     ChangesMade = true;
     InjectFileFaults(n, errnoValue);
-    int exitCode = RunProgram(SaveScriptFiles);
+    FileFailure failure = SaveScriptFiles();
     RemoveFileFaults();
-    EXPECT_FALSE(ChangesMade);
+    std::set<std::string> renamed;
+    for (const std::string& target : FileFaults.renamedTargets) renamed.insert(Upper(target));
+    completed = !FileFaults.fired;
+    // The files are all new after a save that succeeded, also when only the
+    // removal of what it kept on the way failed; else all old.
+    bool allNew =
+        folder.Read(FixtureName(ScriptFiles[0].id)) == newBytes[FixtureName(ScriptFiles[0].id)];
+    if (completed) {
+      EXPECT_EQ(failure.errorNumber, 0);
+      EXPECT_EQ(renamed.size(), std::size(ScriptFiles));
+    } else {
+      failedKinds.insert(FileFaults.failedKind);
+      SCOPED_TRACE(FileFaults.failedKind + " " + FileFaults.failedPath);
+      EXPECT_EQ(failure.errorNumber, allNew ? 0 : 101);
+      if (!allNew) {
+        EXPECT_EQ(failure.fileName.String(), SavedNameOf(FileFaults.failedPath));
+      }
+    }
+    // The save never ends the program; a failed one keeps the changes, to
+    // be saved again, and every file put back.
+    EXPECT_EQ(ChangesMade, !allNew);
+    EXPECT_FALSE(failure.setLeftMixed);
+    for (const auto& [name, old] : oldBytes) {
+      EXPECT_TRUE(folder.Read(name) == (allNew ? newBytes[name] : old)) << name;
+    }
+    // What a cleanup that failed left goes at the next start.
+    InjectFileFaults(0, 0);
+    FileFaults.goneProcess = getpid();
+    RepairInterruptedSave();
+    RemoveFileFaults();
     Names listing;
     for (const auto& entry : fs::directory_iterator(folder.Path())) {
       listing.push_back(entry.path().filename().string());
     }
     std::sort(listing.begin(), listing.end());
-    EXPECT_EQ(listing, FixtureNames) << "no temporary file is left";
-
-    std::set<std::string> renamed;
-    for (const std::string& target : FileFaults.renamedTargets) renamed.insert(Upper(target));
-    completed = !FileFaults.fired;
-    if (completed) {
-      EXPECT_EQ(exitCode, 0);
-      EXPECT_EQ(renamed.size(), 5u);
-    } else {
-      failedKinds.insert(FileFaults.failedKind);
-      SCOPED_TRACE(FileFaults.failedKind + " " + FileFaults.failedPath);
-      EXPECT_EQ(exitCode, 101);
-      EXPECT_EQ(RunErrorNumber, 101);
-      EXPECT_EQ(RunErrorFile.String(), SavedNameOf(FileFaults.failedPath));
-    }
-    // Before the renames every file is old; past them, exactly the renamed ones are new.
-    for (int f = 0; f < 5; ++f) {
-      bool isNew = renamed.count(Upper(DiskNames[f])) > 0;
-      std::string bytes = folder.Read(DiskNames[f]);
-      EXPECT_TRUE(bytes == (isNew ? newBytes[f] : oldBytes[f])) << DiskNames[f];
-    }
+    EXPECT_EQ(listing, FixtureNames()) << "no temporary file is left";
   }
   EXPECT_TRUE(completed);
-  for (const char* kind :
-       {"lstat", "access", "open", "fchown", "fchmod", "write", "fsync", "close", "rename"}) {
+  for (const char* kind : {"lstat", "access", "open", "fchown", "fchmod", "write", "fsync", "close",
+                           "rename", "link", "llistxattr"}) {
     EXPECT_EQ(failedKinds.count(kind), 1u) << kind << " never failed";
   }
 }

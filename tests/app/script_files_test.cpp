@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script files as the user meets them: what a file's bytes load as,
 // the bytes a save writes, the start-up messages of missing files, and the
 // help record.
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/configurator_state.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 #include "tests/support/file_faults.h"
@@ -22,13 +25,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
 class ScriptFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTestMachine();
-    ClearScriptTables();
+    ResetConfiguratorState();
   }
   void TearDown() override { RemoveFileFaults(); }
 
@@ -96,17 +100,16 @@ TEST_F(ScriptFiles, LinesAreReadByteForByte) {
 
 TEST_F(ScriptFiles, FilesLoadWhateverTheCaseOfTheirNames) {
   WriteScriptFixtures(folder);
-  for (const char* name : {"KYT.CFG", "KYT.SPL", "KYT.PVP", "DUNGEON.MOV", "RELOG.KYT"}) {
+  for (const ScriptFile& file : ::ScriptFiles) {
+    std::string name = FixtureName(file.id);
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(c));
-    fs::rename(name, lower == "kyt.spl" ? "Kyt.Spl" : lower);
+    fs::rename(name, file.id == ScriptFileId::Spells ? "Kyt.Spl" : lower);
   }
   ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0) << ScreenDump();
-  EXPECT_EQ(ConfigLines[28].String(), "CFG 28");
-  EXPECT_EQ(SpellLines[15].String(), "SPL 15");
-  EXPECT_EQ(PvpLines[2].String(), "PVP 2");
-  EXPECT_EQ(MovementLines[9].String(), "MOV 9");
-  EXPECT_EQ(RelogLines[50].String(), "RELOG 50");
+  for (const ScriptFile& file : ::ScriptFiles) {
+    EXPECT_EQ(file.lines[file.count].String(), FixtureLine(file.id, file.count));
+  }
 }
 
 // ---- start-up -----------------------------------------------------------
@@ -129,10 +132,10 @@ TEST_F(ScriptFiles, MissingRequiredFileStopsTheStartWithItsMessage) {
     SCOPED_TRACE(c.what);
     TempFolder scratch;
     StartTestMachine();
-    ClearScriptTables();
+    ResetConfiguratorState();
     WriteScriptFixtures(scratch, c.movementName.empty() ? "DUNGEON" : c.movementName);
     if (c.movementName.empty()) {
-      scratch.Write("KYT.CFG", CrLfLines({"CFG 1", ""}, 28));
+      scratch.Write(FixtureName(ScriptFileId::Config), FileBytes(ScriptFileId::Config, {"CFG 1"}));
     }
     for (const std::string& name : c.removed) fs::remove(name);
     EXPECT_EQ(RunWithKeys(LoadScriptFiles, ""), 1);
@@ -142,6 +145,47 @@ TEST_F(ScriptFiles, MissingRequiredFileStopsTheStartWithItsMessage) {
     if (c.movementName.empty() || c.removed[0] == "DUNGEON.MOV") continue;
     // The files are all looked for before any is read.
     EXPECT_TRUE(ConfigLines[1].Empty());
+  }
+}
+
+// The movement name is the whole of line 2, NUL and all, and names a file
+// of this folder only: one that holds "/", a NUL or a control byte is "not
+// found" even when a file of that name (or of its bytes before the NUL)
+// is there, and the message shows it escaped, as the run-time report does.
+TEST_F(ScriptFiles, AMovementNameThatNamesNoFileHereIsNotFound) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string there;  // a file that a looser reading would have opened
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a folder", "sub/DUNGEON", "sub/DUNGEON.MOV", "sub/DUNGEON.MOV not found!"},
+      {"out of the folder", "../DUNGEON", "", "../DUNGEON.MOV not found!"},
+      {"a NUL ends nothing", "DUNGEON\0"s, "DUNGEON", "DUNGEON\\x00.MOV not found!"},
+      {"backspaces after a NUL", "DUNGEON\0\x08\x08"s, "DUNGEON",
+       "DUNGEON\\x00\\x08\\x08.MOV not found!"},
+      {"control bytes", "DUN\x08\x08", "DUN\x08\x08.MOV", "DUN\\x08\\x08.MOV not found!"},
+      {"a bar in a name that names no file", "a|4/b", "",
+       std::string("a\\x7C") + "4/b.MOV not found!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder scratch;
+    StartTestMachine();
+    ResetConfiguratorState();
+    WriteScriptFixtures(scratch);
+    scratch.Write("KYT.CFG", FileBytes(ScriptFileId::Config, {"CFG 1", c.name}));
+    if (!c.there.empty()) {
+      fs::create_directories(fs::path(c.there).parent_path().empty()
+                                 ? fs::path(".")
+                                 : fs::path(c.there).parent_path());
+      scratch.Write(c.there, FileBytes(ScriptFileId::Movements, {"MOV 1"}));
+    }
+    EXPECT_EQ(RunWithKeys(LoadScriptFiles, ""), 1);
+    EXPECT_EQ(ScreenDump(), c.message + "\n" + std::string(24, '\n'));
+    EXPECT_EQ(AttributeAt(1, 1), 0x0C);
+    EXPECT_TRUE(MovementLines[1].Empty());
   }
 }
 
@@ -163,7 +207,7 @@ TEST_F(ScriptFiles, WithoutRelogFileTheRelogLinesAreEmpty) {
   fs::remove("RELOG.KYT");
   RelogLines[7] = "left over";
   ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
-  EXPECT_EQ(AsStrings(RelogLines, 50), Lines(50));
+  EXPECT_EQ(AsStrings(RelogLines, RelogLineCount), Lines(RelogLineCount));
 }
 
 TEST_F(ScriptFiles, FileExistsIsFalseOnlyForAMissingFileOrFolder) {
@@ -196,20 +240,26 @@ TEST_F(ScriptFiles, FileTheUserMayNotOpenStillExists) {
 // ---- the movement file ----------------------------------------------------
 
 TEST_F(ScriptFiles, ReloadingTheMovementFileFollowsLineTwo) {
-  folder.Write("Castle.MOV", CrLfLines({"castle 1"}, 9));
+  folder.Write("Castle.MOV", FileBytes(ScriptFileId::Movements, {"castle 1"}));
+  // Files that a name naming no file here would reach.
+  fs::create_directory("sub");
+  folder.Write("sub/Castle.MOV", FileBytes(ScriptFileId::Movements, {"sub 1"}));
+  folder.Write("Castle", FileBytes(ScriptFileId::Movements, {"bare 1"}));
+  folder.Write("Cas\x08tle.MOV", FileBytes(ScriptFileId::Movements, {"control 1"}));
   struct Case {
-    const char* name;
+    std::string name;
     const char* firstLine;
   };
-  const Case cases[] = {{"castle", "castle 1"}, {"NOWHERE", ""}, {"CASTLE", "castle 1"}};
+  const Case cases[] = {{"castle", "castle 1"}, {"NOWHERE", ""},   {"CASTLE", "castle 1"},
+                        {"sub/Castle", ""},     {"Castle\0"s, ""}, {"Cas\x08tle", ""}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (int i = 1; i <= 9; ++i) MovementLines[i] = "unsaved";
-    ConfigLines[2] = c.name;
+    SCOPED_TRACE(EscapedFileName(ShortText(c.name)));
+    for (int i = 1; i <= MovementLineCount; ++i) MovementLines[i] = "unsaved";
+    ConfigLines[MovementNameLine] = ShortText(c.name);
     ChangesMade = true;
     ASSERT_EQ(RunProgram(ReloadMovementFile), 0);
     EXPECT_EQ(MovementLines[1].String(), c.firstLine);
-    EXPECT_EQ(MovementLines[9].String(), "");
+    EXPECT_EQ(MovementLines[MovementLineCount].String(), "");
     EXPECT_TRUE(ChangesMade);
   }
 }
@@ -222,9 +272,10 @@ TEST_F(ScriptFiles, HelpFileMustHoldOneWholeRecord) {
     size_t size;
     int exitCode;
   };
-  for (const Case& c : {Case{0, 100}, Case{5599, 100}, Case{5600, 0}, Case{6000, 0}}) {
+  constexpr size_t Size = HelpRecordSize;
+  for (const Case& c : {Case{0, 100}, Case{Size - 1, 100}, Case{Size, 0}, Case{Size + 400, 0}}) {
     SCOPED_TRACE(c.size);
-    ClearScriptTables();
+    ResetConfiguratorState();
     std::string bytes = record + std::string(400, '\x7f');
     folder.Write("KYT.HLP", bytes.substr(0, c.size));
     EXPECT_EQ(RunProgram(LoadHelpFile), c.exitCode);
@@ -233,8 +284,10 @@ TEST_F(ScriptFiles, HelpFileMustHoldOneWholeRecord) {
       continue;
     }
     EXPECT_EQ(std::string(reinterpret_cast<char*>(HelpRecord), HelpRecordSize), record);
-    EXPECT_EQ(HelpLine(50).String(), "Help 50");
-    EXPECT_EQ(ProblemText(20).String(), "Problem 20");
+    const int lastLine = HelpLineSlots.count;
+    const int lastPair = ProblemSlots.count;
+    EXPECT_EQ(HelpLine(lastLine).String(), "Help " + std::to_string(lastLine));
+    EXPECT_EQ(ProblemText(lastPair).String(), "Problem " + std::to_string(lastPair));
     EXPECT_EQ(SolutionText(1).String(), "Solution 1");
   }
 }
@@ -246,11 +299,14 @@ TEST_F(ScriptFiles, MissingHelpFileStopsWithError2) {
 
 TEST_F(ScriptFiles, LengthAboveASlotsCapacityIsCutToIt) {
   std::string record(HelpRecordSize, 'z');
-  record[0] = 79;
-  record[80] = static_cast<char>(80);
-  record[160] = static_cast<char>(255);
-  record[4000] = 40;
-  record[4800 + 19 * 40] = static_cast<char>(200);  // the record's last slot
+  const int helpSize = HelpLineSlots.slotSize;
+  record[0] = static_cast<char>(helpSize - 1);
+  record[helpSize] = static_cast<char>(helpSize);
+  record[2 * helpSize] = static_cast<char>(255);
+  record[ProblemSlots.offset] = static_cast<char>(ProblemSlots.slotSize);
+  // The record's last slot.
+  record[SolutionSlots.offset + (SolutionSlots.count - 1) * SolutionSlots.slotSize] =
+      static_cast<char>(200);
   folder.Write("KYT.HLP", record);
   ASSERT_EQ(RunProgram(LoadHelpFile), 0);
   EXPECT_EQ(HelpLine(1).String(), std::string(79, 'z'));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The movement, timed spell and PvP editors: their keys, the keys that do
 // nothing or leave, and their screens.
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editor_tables.h"
 #include "app/editors.h"
 #include "tests/app/editor_harness.h"
 
@@ -18,65 +20,63 @@ struct FieldKey {
   int help;
 };
 
+// Each field's key as the table gives it, and other spellings of a key of
+// the table (a lower-case letter, an extended key whose scan code is the
+// letter), each with the field of that key.
+struct OtherSpelling {
+  std::string keys;
+  char tableKey;
+};
+
 struct SmallEditor {
   const char* name;
   void (*run)();
-  ScriptLine* lines;
-  int lineCount;
-  std::vector<FieldKey> fieldKeys;
+  ScriptFileId file;
+  const FieldScreen* screen;
+  std::vector<OtherSpelling> otherSpellings;
   std::string idleKeys;  // each must only redraw the screen
   std::vector<std::string> leaveKeys;
+  ScriptLine* Lines() const { return FileOf(file).lines; }
+  int LineCount() const { return FileOf(file).count; }
+  std::vector<FieldKey> FieldKeys() const;
 };
+
+std::vector<FieldKey> SmallEditor::FieldKeys() const {
+  std::vector<FieldKey> keys;
+  for (const ScreenField& field : screen->fields) {
+    keys.push_back({std::string(1, static_cast<char>(field.key)), field.line, field.help});
+  }
+  for (const OtherSpelling& other : otherSpellings) {
+    for (const ScreenField& field : screen->fields) {
+      if (field.key == other.tableKey) keys.push_back({other.keys, field.line, field.help});
+    }
+  }
+  return keys;
+}
 
 const std::vector<SmallEditor> SmallEditors = {
     {"movements",
      EditMovements,
-     MovementLines,
-     9,
-     {{"1", 1, 24},
-      {"G", 2, 25},
-      {"S", 3, 26},
-      {"A", 4, 27},
-      {"B", 5, 28},
-      {"C", 6, 29},
-      {"D", 7, 30},
-      {"E", 8, 31},
-      {"H", 9, 44},
-      {"g", 2, 25},
-      {"h", 9, 44},
-      {std::string("\0H"sv), 9, 44},   // Up
-      {std::string("\0G"sv), 2, 25}},  // Home
+     ScriptFileId::Movements,
+     &MovementScreen,
+     {{"g", 'G'},
+      {"h", 'H'},
+      {std::string("\0H"sv), 'H'},   // Up
+      {std::string("\0G"sv), 'G'}},  // Home
      std::string("02FIZfz9 -\r\0;"sv),
      {"Q", "q", "\x1b", std::string("\0Q"sv)}},
     {"timed spells",
      EditTimedSpells,
-     SpellLines,
-     15,
-     {{"1", 1, 32},
-      {"2", 2, 32},
-      {"3", 3, 32},
-      {"4", 4, 32},
-      {"5", 5, 32},
-      {"A", 11, 33},
-      {"B", 12, 33},
-      {"C", 13, 33},
-      {"D", 14, 33},
-      {"E", 15, 33},
-      {"T", 6, 34},
-      {"U", 7, 34},
-      {"V", 8, 34},
-      {"W", 9, 34},
-      {"X", 10, 34},
-      {"a", 11, 33},
-      {"x", 10, 34},
-      {std::string("\0A"sv), 11, 33}},  // F7
+     ScriptFileId::Spells,
+     &SpellScreen,
+     {{"a", 'A'}, {"x", 'X'}, {std::string("\0A"sv), 'A'}},  // F7
      std::string("06FYy \r\0;"sv),
      {"Q", "q", "\x1b", std::string("\0Q"sv)}},
     {"PvP information",
      EditPvpInformation,
-     PvpLines,
-     2,
-     {{"1", 1, 35}, {"2", 2, 36}},
+     ScriptFileId::Pvp,
+     &PvpScreen,
+     {},
      std::string("3Aa \r\0;"sv),
      {"Q", "q", "\x1b", "0", std::string("\0Q"sv)}},
 };
@@ -84,17 +84,17 @@ const std::vector<SmallEditor> SmallEditors = {
 class SmallEditorTest : public EditorHarness {
  protected:
   static void Number(const SmallEditor& editor) {
-    for (int line = 1; line <= editor.lineCount; ++line) {
-      editor.lines[line] = ShortText(Numbered(line));
+    for (int line = 1; line <= editor.LineCount(); ++line) {
+      editor.Lines()[line] = ShortText(Numbered(line));
     }
   }
   static std::string Numbered(int line) { return "line " + std::to_string(line); }
   // The lines that differ from "line n", as "n=value".
   static std::vector<std::string> ChangedLines(const SmallEditor& editor) {
     std::vector<std::string> changed;
-    for (int line = 1; line <= editor.lineCount; ++line) {
-      if (editor.lines[line].String() != Numbered(line)) {
-        changed.push_back(std::to_string(line) + "=" + editor.lines[line].String());
+    for (int line = 1; line <= editor.LineCount(); ++line) {
+      if (editor.Lines()[line].String() != Numbered(line)) {
+        changed.push_back(std::to_string(line) + "=" + editor.Lines()[line].String());
       }
     }
     return changed;
@@ -103,7 +103,9 @@ class SmallEditorTest : public EditorHarness {
 
 TEST_F(SmallEditorTest, EveryFieldKeyEditsItsLineWithItsHelpLine) {
   for (const SmallEditor& editor : SmallEditors) {
-    for (const FieldKey& field : editor.fieldKeys) {
+    const std::vector<FieldKey> fieldKeys = editor.FieldKeys();
+    ASSERT_EQ(fieldKeys.size(), editor.screen->fields.size() + editor.otherSpellings.size());
+    for (const FieldKey& field : fieldKeys) {
       SCOPED_TRACE(std::string(editor.name) + ", keys " + field.keys);
       Start();
       Number(editor);

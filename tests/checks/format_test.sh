@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every C++ file of the project is laid out as .clang-format says.
 set -u
 cd "${SOURCE_DIR:?}"

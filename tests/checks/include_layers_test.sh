@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Calls go down only: app -> console -> platform, and the presenter
 # (terminal/) beside them, the only code that sees curses. An include that
 # runs upward, or curses outside terminal/, fails this check. The check is

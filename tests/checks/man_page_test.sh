@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The manual page renders without a single warning from groff or mandoc, is
 # filled in with the version the program reports, and names every quit key
 # of the main menu. Checks the page of the build tree, as it is installed.
@@ -45,9 +46,31 @@ fi
 # What a reader looks up most: each screen's section and the exit codes.
 for heading in "Main menu" "Main configuration editor" "Movement editor" "Timed spell editor" \
   "PvP editor" "Relog sequence editor" "Troubleshooting screen" "Field line editor" \
-  "TIME LIMITS" "EXIT STATUS" "FILES" "EXAMPLES"; do
+  "TIME LIMITS" "EXIT STATUS" "FILES" "EXAMPLES" "COMMAND-LINE USE" "ENVIRONMENT" "SEE ALSO" \
+  "BUGS"; do
   grep -q "^ *$heading" "$scratch/page.txt" || fail "the rendered page has no '$heading' section"
 done
+
+# Each field name of KYT.CFG, the movement file's first line and the PvP
+# lines, as --list prints them, stands in the key lists (the repeated ones
+# are given as ranges, spells.1.mana to spells.5.mana); a page with one
+# planted omission must fail, so that a broken check cannot pass.
+# missing_names PAGE: prints each name the page lacks.
+missing_names() {
+  local text name
+  text=$(sed -n '/^\.SH KEYS/,/^\.SH [^K]/p' "$1" | sed 's/\\-/-/g')
+  for name in $("$KYTCFG" --list -C "$SOURCE_DIR/examples" | cut -f1 |
+    grep -E '^(config\.|movement\.movements|pvp\.)' | grep -vE '\.[0-9]+$'); do
+    grep -qF -- "$name" <<<"$text" || echo "$name"
+  done
+}
+if [ -n "${KYTCFG:-}" ] && [ -x "$KYTCFG" ] && [ -n "${SOURCE_DIR:-}" ]; then
+  missing=$(missing_names "$page")
+  if [ -z "$missing" ]; then echo "ok   the key lists name every field as --list does"
+  else fail "the key lists lack the names: $(echo $missing)"; fi
+  sed 's/^\.BR config\.handle )$/.BR config.nick )/' "$page" >"$scratch/planted.1"
+  [ -n "$(missing_names "$scratch/planted.1")" ] || fail "the name check passed a page without config.handle"
+fi
 
 if [ $failures -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 echo "manual page is clean"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The pictures in docs/screenshots/ are what the program draws on examples/
 # today, byte for byte (`make screenshots` redraws them), and drawing a
 # picture leaves the folder it is drawn from as it was, even when the keys

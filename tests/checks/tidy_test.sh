@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program's own code (app, console, platform, terminal, tools) is clean under
 # .clang-tidy, every warning an error.
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers for the Console's tests: times of day, and a keyboard that counts
 // and records how the wait loops use it, on top of the scripted keyboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line input, the option prompt and the pause, key by key: what is stored,
 // what is echoed, and what the next reader finds waiting.
 #include "console/line_input.h"
@@ -23,14 +24,14 @@ using namespace std::string_literals;
 
 // ReadLine inside a program run, so that a wait that never ends runs into
 // the idle limit (exit code 0 and "Time expired!") instead of hanging.
-ShortText readKeyword;
+ReadMode readMode = ReadMode::Echo;
 uint8_t readMaximum = 0;
 ShortText readResult;
-void ReadOneLine() { readResult = ReadLine(readKeyword, readMaximum); }
+void ReadOneLine() { readResult = ReadLine(readMode, readMaximum); }
 
 struct ReadLineCase {
   const char* name;
-  const char* keyword;
+  ReadMode mode;
   uint8_t maximum;
   std::string keys;
   std::string line;   // the bytes returned
@@ -41,26 +42,39 @@ void PrintTo(const ReadLineCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string Typed79(79, 'x');
 
+using enum ReadMode;
 const ReadLineCase ReadLineCases[] = {
-    {"Enter on an empty line", "", 79, "\r", "", "", 1},
-    {"Backspace on an empty line", "", 79, "\x08\r", "", "", 1},
-    {"letters as typed", "", 79, "aBc\r", "aBc", "aBc", 4},
-    {"Backspace removes the last and blanks it", "", 79, "abc\x08\r", "ab", "ab", 3},
-    {"a bar is stored and shown as one bar", "", 79, "a|b\r", "a|b", "a|b", 4},
-    {"a bar and 9 stay two characters", "", 79, "|9\r", "|9", "|9", 3},
-    {"Ctrl-G is stored and shown as 250", "", 79, "a\x07\r", "a\xfa", "a\xfa", 3},
-    {"Esc is stored and shown", "", 79,
+    {"Enter on an empty line", Echo, 79, "\r", "", "", 1},
+    {"Backspace on an empty line", Echo, 79, "\x08\r", "", "", 1},
+    {"letters as typed", Echo, 79, "aBc\r", "aBc", "aBc", 4},
+    {"Backspace removes the last and blanks it", Echo, 79, "abc\x08\r", "ab", "ab", 3},
+    {"a bar is stored and shown as one bar", Echo, 79, "a|b\r", "a|b", "a|b", 4},
+    {"a bar and 9 stay two characters", Echo, 79, "|9\r", "|9", "|9", 3},
+    {"Ctrl-G is stored and shown as 250", Echo, 79, "a\x07\r", "a\xfa", "a\xfa", 3},
+    {"Esc is stored and shown", Echo, 79,
      "\x1b"
      "x\r",
      "\x1bx", "\x1bx", 3},
-    {"masked echo shows stars", "@ATRSK", 79, "ab|\r", "ab|", "***", 4},
-    {"masked Backspace erases one star", "@ATRSK", 79, "ab|\x08\r", "ab", "**", 3},
-    {"an extended key with two places left", "", 3, "a\0H\r"s, "a\0H"s, "a\0H"s, 4},
-    {"an extended key with one place left", "", 2, "a\0H\r"s, "a\0"s, "a\0"s, 3},
-    {"at the maximum keys are ignored, Bell too", "", 1, "ab\x07|\x1b\r", "a", "a", 2},
-    {"the 80th key is ignored, Backspace then works", "", 79, Typed79 + "y\x08z\r",
+    {"masked echo shows stars", Masked, 79, "ab|\r", "ab|", "***", 4},
+    {"masked Backspace erases one star", Masked, 79, "ab|\x08\r", "ab", "**", 3},
+    // A key without a character (0 and its scan code) and Ctrl-Z never
+    // enter a line: saved, either would break the file it goes into.
+    {"an extended key stores neither of its codes", Echo, 79, "a\0Kb\r"s, "ab", "ab", 3},
+    {"an extended key with one place left", Echo, 2, "a\0Hb\r"s, "ab", "ab", 3},
+    {"an extended key at the maximum", Echo, 1, "a\0H\r"s, "a", "a", 2},
+    {"a scan code 13 does not end the line", Echo, 79, "a\0\rb\r"s, "ab", "ab", 3},
+    {"a scan code 8 does not erase", Echo, 79, "ab\0\x08\r"s, "ab", "ab", 3},
+    {"extended keys in a row", Echo, 79, "\0H\0P\0K\0Mx\r"s, "x", "x", 2},
+    {"masked: an extended key shows no star", Masked, 79, "a\0Kb\r"s, "ab", "**", 3},
+    {"Ctrl-Z is never stored", Echo, 79, "Zed\x1aTester\r", "ZedTester", "ZedTester", 10},
+    {"masked: Ctrl-Z shows no star", Masked, 79, "a\x1a\r", "a", "*", 2},
+    {"Esc is still stored among them", Echo, 79, "\x1b\x1a\0H\r"s, "\x1b", "\x1b", 2},
+    {"at the maximum keys are ignored, Bell too", Echo, 1, "ab\x07|\x1b\r", "a", "a", 2},
+    {"the 80th key is ignored, Backspace then works", Echo, 79, Typed79 + "y\x08z\r",
      Typed79.substr(1) + "z", Typed79.substr(1) + "z", 80},
-    {"maximum 0 stores and shows nothing", "", 0, "ab\x08\x1b\r", "", "", 1},
+    {"maximum 0 stores and shows nothing", Echo, 0, "ab\x08\x1b\r", "", "", 1},
+    {"single-key mode ends once full, without Enter", SingleKey, 2, "ab", "ab", "ab", 3},
+    {"single-key mode still ends at Enter", SingleKey, 2, "a\r", "a", "a", 2},
 };
 
 class ReadLineKeys : public testing::TestWithParam<ReadLineCase> {};
@@ -69,7 +83,7 @@ TEST_P(ReadLineKeys, StoreAndEchoAsTheKeyTableSays) {
   const ReadLineCase& c = GetParam();
   StartTestMachine();
   TextAttribute = 0x1E;
-  readKeyword = c.keyword;
+  readMode = c.mode;
   readMaximum = c.maximum;
   readResult = "not read";
   int exitCode = RunWithKeys(ReadOneLine, c.keys);
@@ -93,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadLineKeys, testing::ValuesIn(ReadLineCases), 
 std::vector<uint8_t> promptResults;
 size_t promptCalls = 0;
 void PromptSeveralTimes() {
-  for (size_t i = 0; i < promptCalls; ++i) promptResults.push_back(PromptKey(""));
+  for (size_t i = 0; i < promptCalls; ++i) promptResults.push_back(PromptKey());
 }
 
 struct PromptCase {
@@ -119,6 +133,7 @@ const PromptCase PromptCases[] = {
     {"Enter first gives 13 and shows nothing", "\r", {13}, "", 1},
     {"an extended key leaves its scan code for the next prompt", "\0Q"s, {0, 81}, "\0Q"s, 3},
     {"keys after the first wait for the next prompt", "xy", {120, 121}, "xy", 3},
+    {"Ctrl-Z is a key like any other", "\x1a", {26}, "\x1a", 2},
 };
 
 class PromptKeyKeys : public testing::TestWithParam<PromptCase> {};
@@ -142,11 +157,11 @@ INSTANTIATE_TEST_SUITE_P(Table, PromptKeyKeys, testing::ValuesIn(PromptCases), C
 TEST(PromptKey, AfterAnExtendedKeyItsScanCodeIsStillWaiting) {
   StartTestMachine();
   ScriptKeys("\0I"s);  // Page Up
-  EXPECT_EQ(PromptKey(""), 0);
+  EXPECT_EQ(PromptKey(), 0);
   EXPECT_EQ(QueuedKeyCount(), 1);
   // The next line input takes it as its first key.
   ScriptKeys("\r");
-  EXPECT_EQ(ReadLine("", 79).String(), "I");
+  EXPECT_EQ(ReadLine(ReadMode::Echo, 79).String(), "I");
 }
 
 // The echo is the key, back, blank, back, and the key again. In column 80
@@ -156,7 +171,7 @@ TEST(PromptKey, EchoesTheKeyThenBackBlankBackThenTheKeyAgain) {
   StartTestMachine();
   MoveCursor(80, 1);
   ScriptKeys("a");
-  EXPECT_EQ(PromptKey(""), 'a');
+  EXPECT_EQ(PromptKey(), 'a');
   EXPECT_EQ(TextAt(80, 1, 1), "a");
   EXPECT_EQ(TrimmedRow(2), "a");
   EXPECT_EQ(CursorColumn(), 2);
@@ -179,12 +194,23 @@ TEST(PauseForEnter, WaitsForEnterOnlyAndEchoesNothing) {
   EXPECT_EQ(ScriptedKeysLeft(), 1);  // the key after Enter is left for the next reader
 }
 
-TEST(PauseForEnter, WritesTheCallersPrompt) {
+TEST(PauseForEnter, ShowsItsOwnPromptInYellowBlueAndCyan) {
   StartTestMachine();
-  PausePrompt = "|\x0f"
-                "Hit Enter";
   ScriptKeys("\r");
   PauseForEnter();
+  ASSERT_EQ(TrimmedRow(2), "Press [ENTER] to continue...");
+  const std::string colours = "YYYYYYBCCCCCBBYYYYYYYYYYYYYY";  // Yellow, light Blue, light Cyan
+  for (int column = 1; column <= static_cast<int>(colours.size()); ++column) {
+    char colour = colours[static_cast<size_t>(column - 1)];
+    uint8_t attribute = colour == 'Y' ? 0x0E : colour == 'B' ? 0x09 : 0x0B;
+    EXPECT_EQ(AttributeAt(column, 2), attribute) << "column " << column;
+  }
+}
+
+TEST(PauseForEnter, WritesTheCallersPrompt) {
+  StartTestMachine();
+  ScriptKeys("\r");
+  PauseForEnter(White + "Hit Enter");
   EXPECT_EQ(TrimmedRow(1), "Hit Enter");
   EXPECT_EQ(AttributeAt(1, 1), 0x0F);
   EXPECT_EQ(CursorRow(), 3);

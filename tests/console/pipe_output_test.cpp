@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pipe-coded output: what each code byte does to the screen and to
 // TextAttribute, and the cursor's hide/show round trip.
 #include "console/pipe_output.h"

@@ -1,15 +1,18 @@
+// SPDX-License-Identifier: MIT
 // Waiting costs no processor: the wait loops nap between checks, about once
 // a minute, yet every check sees what a loop turning without pause would
 // see, so each limit ends the program at the same reading. And the timed
 // wait sleeps, ending once its time has passed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/console_start.h"
 #include "console/line_input.h"
 #include "console/watchdog.h"
 #include "platform/clock.h"
@@ -22,8 +25,9 @@ namespace {
 // (idle count, reading of the check that reached it), in order.
 std::vector<std::pair<int32_t, int32_t>> idleSteps;
 void RecordIdleStep() {
-  if (idleSteps.empty() || idleSteps.back().first != IdleMinutes) {
-    idleSteps.push_back({IdleMinutes, ClockMs()});
+  int32_t idleMinutes = ViewWatchdog().idleMinutes;
+  if (idleSteps.empty() || idleSteps.back().first != idleMinutes) {
+    idleSteps.push_back({idleMinutes, ClockMs()});
   }
 }
 
@@ -33,7 +37,7 @@ void WaitForEnter() { PauseForEnter(); }
 void CheckWithoutPause() {
   for (;;) {
     CheckTimeLimits();
-    IdleHook();
+    RunIdleHook();
     AdvanceSettableClock(1);
     if (MonotonicMs() > MsOfDay) EndProgram(RunawayExitCode);
   }
@@ -50,9 +54,9 @@ Seen RunWatched(void (*wait)(), int32_t firstReading, int32_t stepMs, int32_t li
   StartTestMachine(firstReading);
   UseSettableClock(firstReading, stepMs);
   UseCountingKeyboard();
-  TimeLimitMinutes = limitMinutes;
+  SetTimeLimit(limitMinutes);
   idleSteps.clear();
-  IdleHook = RecordIdleStep;
+  SetIdleHook(RecordIdleStep);
   int exitCode = RunProgram(wait);
   return {exitCode, idleSteps, Keyboard.firstSleepReading, Keyboard.naps};
 }
@@ -98,9 +102,9 @@ TEST_P(Naps, NeverSleepPastAChangeOfMinuteOrTheDeadline) {
     SCOPED_TRACE(testing::Message() << "nap of " << nap.timeoutMs << " ms at " << nap.startReading);
     EXPECT_LE(nap.startReading % 60'000 + nap.timeoutMs, 60'000);
     if (c.limitMinutes < 1440) {
-      int32_t deadline = Deadline;  // still as the run computed it
+      int64_t deadline = ViewWatchdog().deadline;  // still as the run computed it
       int64_t sinceStart = (nap.startReading - c.firstReading + MsOfDay) % MsOfDay;
-      int64_t deadlineSinceStart = (deadline - c.firstReading + MsOfDay) % MsOfDay;
+      int64_t deadlineSinceStart = deadline - c.firstReading;
       EXPECT_LE(sinceStart + nap.timeoutMs, deadlineSinceStart);
     }
   }
@@ -137,6 +141,17 @@ struct NapRuleCase {
 };
 void PrintTo(const NapRuleCase& c, std::ostream* out) { *out << c.name; }
 
+// After the first check at 12:00:30 (one change of minute counted), a check
+// at each of the next nine minutes brings the idle count to its limit of ten
+// without ending the program: the idle test comes before the counting.
+void CountNineMoreMinutes() {
+  for (int minute = 1; minute <= 9; ++minute) {
+    AdvanceSettableClock(60'000);
+    CheckTimeLimits();
+  }
+  ASSERT_EQ(ViewWatchdog().idleMinutes, 10);
+}
+
 const NapRuleCase NapRuleCases[] = {
     {"until the next minute", At(12, 0, 30), 1440, [] {}, 30'000},
     {"until the next minute from its last hundredth", At(12, 0, 59, 99), 1440, [] {}, 10},
@@ -144,25 +159,29 @@ const NapRuleCase NapRuleCases[] = {
      [] { AdvanceSettableClock(20); }, 0},
     {"until a same-day deadline before the next minute", At(12, 1, 59, 90), 3,
      [] {
-       SetSettableClock(At(12, 4, 59, 80));  // 200 ms to the minute, 100 to the deadline
-       CheckTimeLimits();
+       AdvanceSettableClock(At(12, 4, 59, 80) - At(12, 1, 59, 90));  // 200 ms to the minute,
+       CheckTimeLimits();                                            // 100 to the deadline
      },
      100},
     {"not at all when the deadline has come since the check", At(12, 0, 12, 34), 3,
      [] {
-       SetSettableClock(At(12, 3, 12, 33));
+       AdvanceSettableClock(At(12, 3, 12, 33) - At(12, 0, 12, 34));
        CheckTimeLimits();
        AdvanceSettableClock(10);
      },
      0},
-    {"not at all when the reading fell below the window", At(12, 0, 30), 1440,
-     [] { SetSettableClock(At(12, 0, 20)); }, 0},
-    {"not at all once the idle count is at its limit", At(12, 0, 30), 1440,
-     [] { IdleMinutes = 10; }, 0},
+    {"a clock set back changes nothing: until the next minute", At(12, 0, 30), 1440,
+     [] { SetSettableClock(At(12, 0, 20)); }, 30'000},
+    {"a clock set forward changes nothing: until the next minute", At(12, 0, 30), 1440,
+     [] { SetSettableClock(At(12, 0, 59, 99)); }, 30'000},
+    {"not at all once a key was typed where nothing reads it", At(12, 0, 30), 1440, NoteKeyTyped,
+     0},
+    {"not at all once the idle count is at its limit", At(12, 0, 30), 1440, CountNineMoreMinutes,
+     0},
     {"a minute when the limits are off and the idle count is at its limit", At(12, 0, 30), 0,
-     [] { IdleMinutes = 10; }, 60'000},
+     CountNineMoreMinutes, 60'000},
     {"not at all when the limit changed since the check", At(12, 0, 30), 1440,
-     [] { TimeLimitMinutes = 60; }, 0},
+     [] { SetTimeLimit(60); }, 0},
     {"not at all before the first check", At(12, 0, 30), 1440, [] { InitConsole(); }, 0},
 };
 
@@ -171,7 +190,7 @@ class NapRule : public testing::TestWithParam<NapRuleCase> {};
 TEST_P(NapRule, LastsUntilTheVerdictCanChange) {
   const NapRuleCase& c = GetParam();
   StartTestMachine(c.checkReading);
-  TimeLimitMinutes = c.limitMinutes;
+  SetTimeLimit(c.limitMinutes);
   CheckTimeLimits();
   c.afterCheck();
   EXPECT_EQ(WatchdogNapMs(), c.napMs);
@@ -179,20 +198,21 @@ TEST_P(NapRule, LastsUntilTheVerdictCanChange) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NapRule, testing::ValuesIn(NapRuleCases), CaseName());
 
-// A clock set back below the readings already seen (before midnight)
-// restarts the window, so a next-day deadline that is now ahead on the same
-// day ends the program then, as a loop without pause would see it.
-TEST(Naps, AClockSetBackIsSeenAsALoopWithoutPauseSeesIt) {
+// The clock set back ten seconds after the start, with the idle limit off:
+// the time limit still ends the program a day (and 10 ms) after the start,
+// not at the next reading of the first check's time.
+TEST(Naps, AClockSetBackLeavesTheDeadlineADayAfterTheStart) {
   StartTestMachine(At(12, 0, 30));
   UseCountingKeyboard();
-  IdleCheckOn = false;
+  SetIdleCheck(false);
   // A key at 12:00:40, then the clock is set back to 12:00:20.
   ScriptKeysAt(10'000, "x");
-  IdleHook = [] {
+  SetIdleHook([] {
     if (MonotonicMs() == 10'000 && ClockMs() == At(12, 0, 40)) SetSettableClock(At(12, 0, 20));
-  };
+  });
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
-  EXPECT_EQ(Keyboard.firstSleepReading, At(12, 0, 30, 1));
+  EXPECT_EQ(Keyboard.firstSleepMonotonic, MsOfDay + 10);
+  EXPECT_EQ(Keyboard.firstSleepReading, At(12, 0, 10, 1));
 }
 
 // WaitMilliseconds, run inside a program so that the counting keyboard's
@@ -238,5 +258,29 @@ TEST_P(TimedWait, EndsOnceItsTimeHasPassed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TimedWait, testing::ValuesIn(TimedWaitCases), CaseName());
+
+// The clock stepped a second into the wait: the wait still lasts its time.
+int64_t stepInWait = 0;
+void SleepThenStepTheClock(int32_t ms) {
+  CountingSleep(std::min(ms, 1000));
+  StepSettableClock(stepInWait);
+  stepInWait = 0;
+}
+
+TEST(TimedWait, LastsItsTimeWhateverTheClockIsSetTo) {
+  const int64_t steps[] = {-2'000, 2'000, -60'000, 60'000, -3'600'000, 3'600'000, -46'800'000};
+  for (int32_t start : {At(12, 0, 0), At(23, 59, 58)}) {
+    for (int64_t step : steps) {
+      SCOPED_TRACE(testing::Message() << "from " << start << ", the clock stepped by " << step);
+      StartTestMachine(start);
+      UseCountingKeyboard();
+      UseInputBackend({CountingPoll, SleepThenStepTheClock, nullptr});
+      stepInWait = step;
+      waitMs = 3000;
+      ASSERT_EQ(RunProgram(WaitOnce), 0);
+      EXPECT_EQ(MonotonicMs(), start == At(12, 0, 0) ? 3000 : 3010);
+    }
+  }
+}
 
 }  // namespace

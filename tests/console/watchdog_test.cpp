@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time limit and the idle limit on the settable clock: when the program
 // ends, what it shows, and the Console's start values and exit step.
 #include "console/watchdog.h"
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_start.h"
 #include "console/line_input.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
@@ -19,56 +21,62 @@
 
 namespace {
 
+int hookRuns = 0;
+void CountHookRun() { ++hookRuns; }
+
 TEST(Watchdog, InitConsoleGivesTheStartValues) {
   StartTestMachine();
-  IdleMinutes = 7;
-  TimeLimitMinutes = 3;
+  SetTimeLimit(3);
+  SetIdleCheck(false);
+  SetIdleHook(CountHookRun);
+  SetExpiryHook(CountHookRun);
+  CheckTimeLimits();
   InitConsole();
-  EXPECT_EQ(TimeLimitMinutes, 1440);
-  EXPECT_EQ(IdleLimitMinutes, 10);
-  EXPECT_TRUE(IdleCheckOn);
-  EXPECT_EQ(IdleMinutes, 0);
-  EXPECT_EQ(LastLimitSeen, 2'147'483'647);
-  EXPECT_EQ(LastReading, 2'147'483'647);
-  EXPECT_EQ(PausePrompt.String(), "|e|\x0e"
-                                  "Press |9[|\x0b"
-                                  "ENTER|9] |\x0e"
-                                  "to continue...");
-  EXPECT_EQ(PauseTrailer.String(), "|e|e");
+  WatchdogView view = ViewWatchdog();
+  EXPECT_EQ(view.timeLimitMinutes, 1440);
+  EXPECT_EQ(view.idleLimitMinutes, 10);
+  EXPECT_TRUE(view.idleCheckOn);
+  EXPECT_EQ(view.idleMinutes, 0);
+  EXPECT_EQ(view.lastLimitSeen, 2'147'483'647);
+  EXPECT_EQ(view.lastReading, 2'147'483'647);
+  hookRuns = 0;
+  RunIdleHook();
+  EXPECT_EQ(hookRuns, 0) << "the idle hook does nothing again";
 }
 
 TEST(Watchdog, FirstCheckAtNoonSetsTheDeadlineOnTheNextDay) {
   StartTestMachine(At(12, 0, 0));
   CheckTimeLimits();
-  EXPECT_EQ(Deadline, 43'200'010);
-  EXPECT_EQ(WindowEnd, 43'200'000);
-  EXPECT_EQ(LastLimitSeen, 1440);
-  EXPECT_EQ(IdleMinutes, 1);
-  EXPECT_EQ(LastReading, 43'200'000);
+  WatchdogView view = ViewWatchdog();
+  EXPECT_EQ(view.deadline, 43'200'000 + MsOfDay + 10) << "noon plus 10 ms the next day";
+  EXPECT_EQ(view.lastLimitSeen, 1440);
+  EXPECT_EQ(view.idleMinutes, 1);
+  EXPECT_EQ(view.lastReading, 43'200'000);
 }
 
 TEST(Watchdog, DeadlineOfALimitAsTheFirstCheckComputesIt) {
   struct Case {
     int32_t limit;
     int32_t firstReading;
-    int32_t limitAfter, deadline, windowEnd;
+    int32_t limitAfter;
+    int64_t deadline;  // readings go on past midnight
   };
   const Case cases[] = {
-      {60, At(12, 0, 0), 60, At(13, 0, 0), 86'400'000},
-      {5000, At(12, 0, 0), 1440, At(12, 0, 0, 1), At(12, 0, 0)},   // above a day: one day
-      {5, At(23, 58, 0), 5, At(0, 3, 0, 1), At(23, 58, 0)},        // past midnight
-      {1, At(23, 58, 59, 99), 1, At(23, 59, 59, 99), 86'400'000},  // exactly the last reading
-      {0, At(12, 0, 0), 0, At(12, 0, 0), 86'400'000},
+      {60, At(12, 0, 0), 60, At(13, 0, 0)},
+      {5000, At(12, 0, 0), 1440, MsOfDay + At(12, 0, 0, 1)},  // above a day: one day
+      {5, At(23, 58, 0), 5, MsOfDay + At(0, 3, 0, 1)},        // past midnight, 10 ms late
+      {1, At(23, 58, 59, 99), 1, At(23, 59, 59, 99)},         // exactly the last reading
+      {0, At(12, 0, 0), 0, At(12, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "limit " << c.limit << " at " << c.firstReading);
     StartTestMachine(c.firstReading);
-    TimeLimitMinutes = c.limit;
+    SetTimeLimit(c.limit);
     CheckTimeLimits();
-    EXPECT_EQ(TimeLimitMinutes, c.limitAfter);
-    EXPECT_EQ(LastLimitSeen, c.limitAfter);
-    EXPECT_EQ(Deadline, c.deadline);
-    EXPECT_EQ(WindowEnd, c.windowEnd);
+    WatchdogView view = ViewWatchdog();
+    EXPECT_EQ(view.timeLimitMinutes, c.limitAfter);
+    EXPECT_EQ(view.lastLimitSeen, c.limitAfter);
+    EXPECT_EQ(view.deadline, c.deadline);
   }
 }
 
@@ -79,7 +87,7 @@ struct Check {
   int32_t idleMinutes;
 };
 std::vector<Check> checks;
-void RecordCheck() { checks.push_back({MonotonicMs(), ClockMs(), IdleMinutes}); }
+void RecordCheck() { checks.push_back({MonotonicMs(), ClockMs(), ViewWatchdog().idleMinutes}); }
 
 bool expired = false;
 int64_t expiredAfterWaitMonotonic = 0;
@@ -154,12 +162,12 @@ TEST_P(Limits, EndTheProgramAtTheFirstCheckFromTheMomentTheyAreDue) {
   const LimitCase& c = GetParam();
   StartTestMachine(c.firstReading);
   UseCountingKeyboard();
-  TimeLimitMinutes = c.limitMinutes;
+  SetTimeLimit(c.limitMinutes);
   for (const Key& key : c.keys) ScriptKeysAt(key.dueMs, std::string(1, key.code));
   checks.clear();
   expired = false;
-  IdleHook = RecordCheck;
-  ExpiryHook = RecordExpiry;
+  SetIdleHook(RecordCheck);
+  SetExpiryHook(RecordExpiry);
 
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
   ASSERT_TRUE(expired);
@@ -176,7 +184,7 @@ TEST(Limits, NeitherTheLastReadingOfTheDayNorNoonOfDayTwoEndsIt) {
   UseCountingKeyboard();
   for (const Key& key : EveryFiveMinutesForADay()) ScriptKeysAt(key.dueMs, "x");
   checks.clear();
-  IdleHook = RecordCheck;
+  SetIdleHook(RecordCheck);
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
 
   auto checkedAt = [](int64_t monotonic) {
@@ -193,7 +201,7 @@ TEST(Limits, TheIdleLimitEndsAtTheCheckAfterTheOneThatCountedTheTenthMinute) {
   StartTestMachine(At(12, 0, 30));
   UseCountingKeyboard();
   checks.clear();
-  IdleHook = RecordCheck;
+  SetIdleHook(RecordCheck);
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
   ASSERT_FALSE(checks.empty());
   EXPECT_EQ(checks.back().reading, At(12, 9, 0));
@@ -204,7 +212,7 @@ TEST(Limits, TheIdleLimitEndsAtTheCheckAfterTheOneThatCountedTheTenthMinute) {
 TEST(Limits, ALimitOfZeroNeverEnds) {
   StartTestMachine(At(12, 0, 0));
   UseCountingKeyboard();
-  TimeLimitMinutes = 0;
+  SetTimeLimit(0);
   ScriptKeysAt(3 * MsOfDay, "\r");
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
   EXPECT_EQ(MonotonicMs(), 3 * MsOfDay) << "waited three days for Enter";
@@ -213,27 +221,182 @@ TEST(Limits, ALimitOfZeroNeverEnds) {
   EXPECT_EQ(Keyboard.sleeps, 0);
 }
 
+// Steps of the clock (an NTP step, a change of summer time, `date -s`)
+// at every phase of a run change nothing: each run ends at the same
+// elapsed time as without the step.
+void EditALine() { ReadLine(ReadMode::Echo, 40); }
+
+int64_t stepAtMs = 0;
+int64_t stepMs = 0;
+bool stepped = false;
+void StepTheClockOnce() {
+  if (!stepped && MonotonicMs() >= stepAtMs) {
+    stepped = true;
+    StepSettableClock(stepMs);
+  }
+}
+
+struct PhaseCase {
+  const char* name;
+  int32_t firstReading;
+  int32_t limitMinutes;
+  void (*wait)();
+  std::vector<Key> keys;
+  int64_t stepAtMs;      // the step comes at the first check from then on
+  int64_t endMonotonic;  // the check that ends the program, step or not
+};
+void PrintTo(const PhaseCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<Key> KeysEvery(int64_t everyMs, int64_t untilMs) {
+  std::vector<Key> keys;
+  for (int64_t due = everyMs; due <= untilMs; due += everyMs) keys.push_back({due, 'x'});
+  return keys;
+}
+
+const PhaseCase PhaseCases[] = {
+    {"idle", At(12, 0, 30), 1440, WaitForEnter, {}, 200'000, 510'000},
+    {"idle, at the check that counts the tenth minute",
+     At(12, 0, 30),
+     1440,
+     WaitForEnter,
+     {},
+     510'000,
+     510'000},
+    {"editing a line", At(12, 0, 30), 1440, EditALine, KeysEvery(240'000, 3'600'000), 1'800'000,
+     4'170'000},
+    {"editing a line, just after a key", At(12, 0, 30), 1440, EditALine,
+     KeysEvery(240'000, 3'600'000), 3'600'000, 4'170'000},
+    {"minutes before a deadline", At(12, 0, 12, 34), 3, WaitForEnter, {}, 160'000, 180'000},
+    {"a second before a deadline",
+     At(12, 0, 12, 34),
+     3,
+     WaitForEnter,
+     {{179'000, 'x'}},
+     179'000,
+     180'000},
+    {"before a deadline past midnight", At(23, 58, 0), 5, WaitForEnter, {}, 60'000, 300'010},
+    {"half-way through a day of keys", At(12, 0, 0), 1440, WaitForEnter,
+     KeysEvery(300'000, MsOfDay), MsOfDay / 2, MsOfDay + 10},
+};
+
+class ClockSteps : public testing::TestWithParam<PhaseCase> {};
+
+TEST_P(ClockSteps, NeitherEndARunEarlyNorLate) {
+  const PhaseCase& c = GetParam();
+  const int64_t Second = 1000, Minute = 60 * Second, Hour = 60 * Minute;
+  const int64_t steps[] = {0,           -2 * Second, 2 * Second, -Minute,    Minute,   -10 * Minute,
+                           10 * Minute, -3 * Hour,   3 * Hour,   -13 * Hour, 13 * Hour};
+  for (int64_t step : steps) {
+    SCOPED_TRACE(testing::Message() << "the clock stepped by " << step << " ms");
+    StartTestMachine(c.firstReading);
+    UseCountingKeyboard();
+    SetTimeLimit(c.limitMinutes);
+    for (const Key& key : c.keys) ScriptKeysAt(key.dueMs, std::string(1, key.code));
+    stepAtMs = c.stepAtMs;
+    stepMs = step;
+    stepped = false;
+    expired = false;
+    SetIdleHook(StepTheClockOnce);
+    SetExpiryHook(RecordExpiry);
+    ASSERT_EQ(RunProgram(c.wait), 0);
+    EXPECT_TRUE(expired);
+    EXPECT_TRUE(stepped) << "the run ended before the step";
+    EXPECT_EQ(Keyboard.firstSleepMonotonic, c.endMonotonic);
+    EXPECT_EQ(expiredAfterWaitMonotonic, c.endMonotonic + 3000) << "\"Time expired!\" shows 3 s";
+    EXPECT_EQ(ScriptedKeysLeft(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClockSteps, testing::ValuesIn(PhaseCases), CaseName());
+
+// Keys typed while the "terminal is too small" notice shows never reach the
+// program, but they are activity: the terminal notes each one as it drops
+// it, in the middle of a nap, and the idle count starts again from it just
+// as from a key that is read and ignored.
+std::vector<int64_t> droppedKeyTimes;  // monotonic, in order
+size_t nextDroppedKey = 0;
+void PollDroppingKeys(int32_t timeoutMs) {
+  int64_t napEnd = MonotonicMs() + timeoutMs;
+  while (nextDroppedKey < droppedKeyTimes.size() && droppedKeyTimes[nextDroppedKey] <= napEnd) {
+    AdvanceSettableClock(droppedKeyTimes[nextDroppedKey] - MonotonicMs());
+    NoteKeyTyped();
+    ++nextDroppedKey;
+  }
+  // Nothing reached the queue, so the nap goes on to its end.
+  CountingPoll(static_cast<int32_t>(napEnd - MonotonicMs()));
+}
+
+std::vector<int64_t> TimesEvery(int64_t first, int64_t everyMs, int64_t untilMs) {
+  std::vector<int64_t> times;
+  for (int64_t due = first; due <= untilMs; due += everyMs) times.push_back(due);
+  return times;
+}
+
+struct DroppedKeysCase {
+  const char* name;
+  std::vector<int64_t> keyTimes;  // monotonic; the first check at 12:00:00 is 0
+  int64_t endMonotonic;
+};
+void PrintTo(const DroppedKeysCase& c, std::ostream* out) { *out << c.name; }
+
+const DroppedKeysCase DroppedKeysCases[] = {
+    {"none: the limit after nine changes of minute", {}, 540'000},
+    {"one at 12:05:30, in the middle of a nap", {330'000}, 900'000},
+    {"one just before the tenth change of minute", {539'990}, 1'080'000},
+    {"one every four minutes for an hour, the last at 12:56:30",
+     TimesEvery(270'000, 240'000, 3'600'000), 3'960'000},
+};
+
+class DroppedKeys : public testing::TestWithParam<DroppedKeysCase> {};
+
+TEST_P(DroppedKeys, PostponeTheIdleLimitAsKeysReadDo) {
+  const DroppedKeysCase& c = GetParam();
+  for (bool dropped : {true, false}) {
+    SCOPED_TRACE(dropped ? "keys dropped behind the notice" : "the same keys read and ignored");
+    StartTestMachine(At(12, 0, 0));
+    UseCountingKeyboard();
+    droppedKeyTimes.clear();
+    nextDroppedKey = 0;
+    if (dropped) {
+      droppedKeyTimes = c.keyTimes;
+      UseInputBackend({PollDroppingKeys, CountingSleep, nullptr});
+    } else {
+      for (int64_t due : c.keyTimes) ScriptKeysAt(due, "x");
+    }
+    expired = false;
+    SetExpiryHook(RecordExpiry);
+    ASSERT_EQ(RunProgram(WaitForEnter), 0);
+    EXPECT_TRUE(expired);
+    EXPECT_EQ(Keyboard.firstSleepMonotonic, c.endMonotonic);
+    EXPECT_EQ(nextDroppedKey, droppedKeyTimes.size()) << "every dropped key was typed";
+    EXPECT_EQ(ScriptedKeysLeft(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DroppedKeys, testing::ValuesIn(DroppedKeysCases), CaseName());
+
 void HiddenCursorWait() {
   HideCursor();
   WaitForEnter();
 }
 
 int previousHandlerRuns = 0;
-ExitHandler exitProcSeenByPrevious = nullptr;
+int handlersLeftForPrevious = -1;
 void PreviousExitHandler() {
   ++previousHandlerRuns;
-  exitProcSeenByPrevious = ExitProc;
+  handlersLeftForPrevious = ExitHandlerCount();
 }
 
 TEST(EndOnTimeout, ShowsTimeExpiredInLightRedWaitsThreeSecondsAndEndsWithCodeZero) {
   StartTestMachine(At(12, 0, 30));
   UseCountingKeyboard();
-  ExitProc = PreviousExitHandler;
+  ClearExitHandlers();
+  PushExitHandler(PreviousExitHandler);
   InitConsole();
-  EXPECT_EQ(ExitProc, ConsoleExitStep);
+  EXPECT_EQ(NewestExitHandler(), ConsoleExitStep);
   previousHandlerRuns = 0;
   expired = false;
-  ExpiryHook = RecordExpiry;
+  SetExpiryHook(RecordExpiry);
 
   EXPECT_EQ(RunProgram(HiddenCursorWait), 0);
 
@@ -246,19 +409,23 @@ TEST(EndOnTimeout, ShowsTimeExpiredInLightRedWaitsThreeSecondsAndEndsWithCodeZer
   EXPECT_FALSE(CursorVisible()) << "the cursor stays as it was";
   EXPECT_TRUE(expired);
   EXPECT_EQ(expiredAfterWaitMonotonic, 510'000 + 3000);
-  // The Console's exit step ran and handed the chain on to the handler
-  // that was current before InitConsole, which ran once.
+  // The chain went on past the Console's exit step to the handler pushed
+  // before InitConsole, which ran once, last.
   EXPECT_EQ(previousHandlerRuns, 1);
-  EXPECT_EQ(exitProcSeenByPrevious, nullptr);
-  EXPECT_EQ(ExitProc, nullptr);
+  EXPECT_EQ(handlersLeftForPrevious, 0);
+  EXPECT_EQ(ExitHandlerCount(), 0);
 }
 
-TEST(ConsoleExitStep, PutsBackTheHandlerItReplaced) {
+TEST(ConsoleExitStep, StandsOnTheChainAboveTheHandlersBeforeItAndLeavesThemThere) {
   StartTestMachine();
-  ExitProc = PreviousExitHandler;
+  ClearExitHandlers();
+  PushExitHandler(PreviousExitHandler);
   InitConsole();
+  ASSERT_EQ(ExitHandlerCount(), 2);
+  EXPECT_EQ(NewestExitHandler(), ConsoleExitStep);
   ConsoleExitStep();
-  EXPECT_EQ(ExitProc, PreviousExitHandler);
+  EXPECT_EQ(ExitHandlerCount(), 2);
+  EXPECT_EQ(NewestExitHandler(), ConsoleExitStep);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Arguments and a missing terminal, with no file touched.
 source "$(dirname "$0")/lib.sh"
 e2e_fresh_folder
@@ -13,6 +14,24 @@ check "--version prints the version" grep -qE "^kytcfg [0-9]+\.[0-9]+\.[0-9]+$" 
 err=$(cd "$WORK" && "$KYTCFG" --bogus 2>&1 >/dev/null); rc=$?
 check_eq "another argument exits 2" "2" "$rc"
 check "another argument prints the usage line on stderr" grep -q "Usage: kytcfg" <<<"$err"
+# Bytes that would retitle or otherwise drive the terminal are shown escaped,
+# in an option as in a folder's name.
+err=$(cd "$WORK" && "$KYTCFG" $'--x\e]0;TITLE\a\x9b\\' 2>&1 >/dev/null); rc=$?
+check_eq "an option with control bytes exits 2" "2" "$rc"
+check_eq "an option with control bytes is shown escaped" \
+  "kytcfg: unknown option '--x\x1B]0;TITLE\x07\x9B\\\\'" "$(head -n 1 <<<"$err")"
+err=$(cd "$WORK" && "$KYTCFG" $'\e]0;TITLE\a\x9b\\' 2>&1 >/dev/null); rc=$?
+check_eq "a folder name with control bytes exits 2" "2" "$rc"
+check_eq "a folder name with control bytes is shown escaped" \
+  "kytcfg: no such folder: '\x1B]0;TITLE\x07\x9B\\\\'" "$(head -n 1 <<<"$err")"
+# The same for a TERM value, which only a terminal makes the program look at.
+e2e_new_session -d -x 80 -y 25 -c "$WORK" \
+  "TERM=\"\$(printf '\\033]0;TITLE\\007')\" '$KYTCFG' 2>'$E2E_DIR/term-err'; echo \$? > '$E2E_DIR/term-rc'; sleep 600"
+e2e_wait_until 5 test -s "$E2E_DIR/term-rc"
+check_eq "a TERM with control bytes exits 2" "2" "$(cat "$E2E_DIR/term-rc" 2>/dev/null)"
+check "a TERM with control bytes is shown escaped" grep -qF "'\x1B]0;TITLE\x07'" "$E2E_DIR/term-err"
+check "no control byte reaches stderr" bash -c "! LC_ALL=C grep -q \$'[\\x01-\\x09\\x0b-\\x1f]' '$E2E_DIR/term-err'"
+e2e_tmux kill-server >/dev/null 2>&1
 err=$(cd "$WORK" && "$KYTCFG" </dev/null 2>&1 >/dev/null); rc=$?
 check_eq "no terminal exits 2" "2" "$rc"
 check "no terminal says so" grep -qi "terminal" <<<"$err"

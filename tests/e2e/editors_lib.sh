@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Helpers of the editors' end-to-end tests; source it after lib.sh.
 # The pane is read as UTF-8 so that a screen cell is one character of a row

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The screens of the shipped sample set through the real binary, as
 # `make demo` shows them: each editor and the troubleshooting screen opened
 # from the menu, checked by its rows and left, and nothing written. Then keys

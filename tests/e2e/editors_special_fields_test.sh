@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The two fields of the main configuration editor that do more than hold a
 # line, through the real binary: the password (F) never shows on screen, and
 # a new movement file name (B) without a file empties the movement lines and

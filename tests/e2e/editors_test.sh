@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Each editor through the real binary: a field changed there is in its file
 # after quitting, byte for byte, and nothing else in the folder changed; a
 # single space clears a field; a value of 79 characters is stored whole and

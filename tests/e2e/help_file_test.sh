@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The help-file builder: the shipped KYT.HLP is exactly what the tool makes
 # of help/kyt_help.txt, the record's byte layout, and every fault in a
 # source rejected with its line, exit code 1 and nothing written.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Bytes of a script file never reach the terminal raw: an OSC that would
 # retitle the terminal, a CSI that would clear it, 8-bit controls and pipe
 # codes all show as code page 437 glyphs, and nothing of the terminal's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers for end-to-end tests: the real binary in an 80 x 25 tmux pane on a
 # private server, fixture files in a fresh folder, every wait bounded.
 # Source it; it cleans up after itself on exit.
@@ -23,9 +24,45 @@ e2e_new_session() {
   return 1
 }
 
-e2e_cleanup() {
+# Every process the test starts carries this mark in its environment (tmux
+# hands it on to the panes), so that the end of the test can find any of
+# them still running: one that ignores SIGHUP outlives its tmux server.
+export KYTCFG_E2E_RUN="$E2E_SOCKET"
+
+# e2e_marked_pids [MARK]: the processes that carry this test's mark (or
+# MARK). The test's own shell and its subshells do not: the mark was set
+# after the shell had started.
+e2e_marked_pids() {
+  local file pid mark="${1:-$KYTCFG_E2E_RUN}"
+  for file in $(env -u KYTCFG_E2E_RUN grep -lsxz "KYTCFG_E2E_RUN=$mark" /proc/[0-9]*/environ); do
+    pid=${file#/proc/}
+    echo "${pid%/environ}"
+  done
+}
+e2e_nothing_left() { [ -z "$(e2e_marked_pids)" ]; }
+
+# e2e_end_everything: ends the tmux server, and with it what runs in its
+# panes. Whatever is still running after that was left behind by a fault of
+# the test or of the program: it is named, killed, and the test fails.
+E2E_LEFT_BEHIND=0
+e2e_end_everything() {
   e2e_tmux kill-server >/dev/null 2>&1
+  e2e_wait_until 3 e2e_nothing_left && return 0
+  local left pid
+  left=$(e2e_marked_pids)
+  [ -n "$left" ] || return 0
+  echo "FAIL processes left behind:"
+  for pid in $left; do echo "     $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"; done
+  kill -KILL $left 2>/dev/null
+  e2e_wait_until 3 e2e_nothing_left
+  E2E_LEFT_BEHIND=1
+}
+
+# The exit trap: a test that left a process behind fails, whatever it said.
+e2e_cleanup() {
+  e2e_end_everything
   rm -rf "$E2E_DIR"
+  [ "$E2E_LEFT_BEHIND" -eq 0 ] || exit 1
 }
 trap e2e_cleanup EXIT
 
@@ -44,6 +81,11 @@ e2e_fresh_folder() {
 # Set E2E_AS_USER=nobody before e2e_start to run the program as that user
 # (root only; the work folder must be theirs).
 E2E_AS_USER=""
+# Set E2E_STDERR=FILE to have the program's standard error appended to
+# FILE instead of the pane, and E2E_ENV="NAME=VALUE ..." to add to its
+# environment.
+E2E_STDERR=""
+E2E_ENV=""
 
 # e2e_start [args...]: runs kytcfg in $WORK in a new 80 x 25 pane; its exit
 # code goes to $WORK/.rc when it ends, and the pane stays for reading.
@@ -54,8 +96,11 @@ e2e_start() {
   for a in "$@"; do args="$args '$a'"; done
   local runner=""
   [ -n "$E2E_AS_USER" ] && runner="setpriv --reuid=$E2E_AS_USER --regid=$(id -g "$E2E_AS_USER") --clear-groups"
+  [ -n "$E2E_ENV" ] && runner="$runner env $E2E_ENV"
+  local errors=""
+  [ -n "$E2E_STDERR" ] && errors="2>>'$E2E_STDERR'"
   e2e_new_session -d -x 80 -y 25 -c "$WORK" \
-    "stty -g > '$WORK/.stty-before'; $runner '$KYTCFG' $args; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
+    "stty -g > '$WORK/.stty-before'; $runner '$KYTCFG' $args $errors; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
   e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Each missing required file stops the start-up with its message and exit
 # code 1, still readable after the program ended; a short KYT.HLP stops it
 # with run-time error 100.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The terminal presenter through the probe tool in an 80 x 25 pane: glyphs
 # of code page 437, colours in ANSI order (16 colours, and bold with 8),
 # blink, the cursor, the bell, key decoding, idle waits, the size notice, and
@@ -10,12 +11,14 @@ PROBE="${BUILD_DIR:?}/presenter_probe"
 
 # probe_start [TERM]: runs the probe in a new pane; its pid goes to
 # $WORK/.pid, its exit code to $WORK/.rc. The wrapper ignores SIGHUP so that
-# it can record the code of a probe whose terminal went away.
+# it can record the code of a probe whose terminal went away; the sleep that
+# keeps the pane for reading takes SIGHUP again, so that it ends with the
+# tmux server, and does not start once the terminal is gone.
 probe_start() {
   e2e_tmux kill-server >/dev/null 2>&1
   rm -f "$WORK/.rc" "$WORK/.pid"
   e2e_new_session -d -x 80 -y 25 -c "$WORK" \
-    "trap '' HUP; ulimit -c 0; stty -g > '$WORK/.stty-before'; TERM=${1:-tmux-256color} sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$PROBE'; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
+    "trap '' HUP; ulimit -c 0; stty -g > '$WORK/.stty-before'; TERM=${1:-tmux-256color} sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$PROBE'; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after' && trap - HUP && sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
   e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1
@@ -128,16 +131,23 @@ check "an idle wait costs no processor ($((after - before)) ticks in 1 s)" test 
 
 # ---- the size notice -----------------------------------------------------------
 screen_before=$(e2e_screen)
+typed_before=$(e2e_row 13 | sed -n 's/^Typed: //p')
 e2e_tmux resize-window -x 60 -y 20
 check "a small terminal shows the size needed" e2e_wait_for "Needed: 80 x 25" 5
 check "and the size it has" e2e_wait_for "Now:    60 x 20" 5
 e2e_keys z
+e2e_type "yx"
 e2e_tmux resize-window -x 70 -y 22
 check "the notice follows a resize" e2e_wait_for "Now:    70 x 22" 5
 e2e_tmux resize-window -x 80 -y 25
 check "big enough again: the screen as it was" e2e_wait_for "Presenter probe" 5
 sleep 0.2
 check_eq "the whole screen is back; keys typed meanwhile were dropped" "$screen_before" "$(e2e_screen)"
+# They are counted all the same (the idle limit counts them as activity):
+# the next key read shows three more keys typed than before, and itself.
+e2e_keys c
+check "the keys dropped behind the notice were counted as typed" \
+  e2e_wait_for "Typed: $((typed_before + 4))" 5
 
 # ---- Ctrl-C and the terminal given back ------------------------------------------
 e2e_keys C-c

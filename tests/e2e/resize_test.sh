@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A terminal made smaller than 80 x 25 shows the notice with the size needed
 # and the size it has; made large enough again it shows the screen as it
 # was, and typing goes on where it was. Keys typed behind the notice are

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Shared by the robustness tests (signals, hangup, resize, disk full,
 # permissions): a change that a normal quit would save, the program's own

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real binary from start to end: the start-up screen cell by cell, the
 # quit keys that write nothing, a change that saves all five files, and the
 # save toggle that discards it.

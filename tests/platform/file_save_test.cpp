@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The all-or-nothing save of a set of files, on a real disk: what stays of
 // the old files (bits, owner, links, the spelling of the name), what a
 // failure leaves behind, and the hook that removes temporaries on a crash.
@@ -84,8 +85,8 @@ TEST_F(FileSave, ReplacedFileKeepsItsOwner) {
 TEST_F(FileSave, SymbolicLinksStayAndTheirTargetsChange) {
   fs::create_directory("store");
   folder.Write("store/config.txt", "old\r\n");
-  symlink("store/config.txt", "KYT.CFG");
-  symlink("store/relog.txt", "RELOG.KYT");  // dangling: the save creates its target
+  ASSERT_EQ(symlink("store/config.txt", "KYT.CFG"), 0);
+  ASSERT_EQ(symlink("store/relog.txt", "RELOG.KYT"), 0);  // dangling: the save creates its target
   const FileContent files[] = {{"kyt.cfg", "new cfg\r\n"}, {"RELOG.KYT", "new relog\r\n"}};
   ASSERT_EQ(SaveFileSet(files, 2).errorNumber, 0);
   EXPECT_TRUE(S_ISLNK(StatusOf("KYT.CFG").st_mode));

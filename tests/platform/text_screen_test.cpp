@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC text screen model: teletype output with its four controls, the
 // wrap at column 80, the scroll at the bottom row, cursor moves and shape.
 #include "platform/text_screen.h"

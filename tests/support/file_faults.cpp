@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/file_faults.h"
 
 #include <cerrno>
@@ -8,9 +9,13 @@ FileFaultLog FileFaults;
 
 namespace {
 
-// True when this call is the one that must fail; then errno is set.
+// True when this call is the one that must fail; then errno is set. At
+// the kill point the process "dies" before the call.
 bool Fails(const std::string& kind, const std::string& path) {
   if (FileFaults.beforeCall) FileFaults.beforeCall(kind);
+  if (FileFaults.killAt > 0 && ++FileFaults.callsBeforeKill == FileFaults.killAt) {
+    throw SimulatedKill{kind + " " + path};
+  }
   if (!FileFaults.failKind.empty() && FileFaults.failKind != kind) return false;
   if (++FileFaults.calls != FileFaults.failAt) return false;
   FileFaults.fired = true;
@@ -90,9 +95,38 @@ const FileCallTable CountingCalls = {
       if (Fails("unlink", path)) return -1;
       return RealFileCalls.unlink(path);
     },
+    [](const char* from, const char* to) {
+      if (Fails("link", to)) return -1;
+      return RealFileCalls.link(from, to);
+    },
+    [](const char* path, char* names, size_t size) -> ssize_t {
+      if (Fails("llistxattr", path)) return -1;
+      return RealFileCalls.llistxattr(path, names, size);
+    },
+    [](const char* path, const char* name, void* value, size_t size) -> ssize_t {
+      if (Fails("lgetxattr", path)) return -1;
+      return RealFileCalls.lgetxattr(path, name, value, size);
+    },
+    [](int descriptor, const char* name, const void* value, size_t size, int flags) {
+      if (Fails("fsetxattr", PathOf(descriptor))) return -1;
+      return RealFileCalls.fsetxattr(descriptor, name, value, size, flags);
+    },
+    [](pid_t process, int signalNumber) {
+      if (Fails("kill", "")) return -1;
+      if (process == FileFaults.goneProcess) {
+        errno = ESRCH;
+        return -1;
+      }
+      return RealFileCalls.kill(process, signalNumber);
+    },
 };
 
 }  // namespace
+
+void InjectKillPoint(int killAt) {
+  InjectFileFaults(0, 0);
+  FileFaults.killAt = killAt;
+}
 
 void InjectFileFaults(int failAt, int errnoValue, const std::string& failKind) {
   FileFaults = FileFaultLog();

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fault injection for the file services: every call of FileCalls is
 // counted, and the Nth one (of one kind, or of any) fails with an errno.
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -21,11 +24,22 @@ struct FileFaultLog {
   std::map<int, std::string> descriptorPaths;
   // Called before every call with its kind; a test may look around there.
   std::function<void(const std::string& kind)> beforeCall;
+  // The process "dies" before call number killAt (1-based, of any kind;
+  // 0: never): SimulatedKill is thrown, and nothing more of the save runs.
+  int killAt = 0;
+  int callsBeforeKill = 0;
+  // kill(2) says this process no longer runs, as if it had died.
+  pid_t goneProcess = 0;
+};
+struct SimulatedKill {
+  std::string beforeCall;  // kind and path of the call not made
 };
 extern FileFaultLog FileFaults;
 
 // Installs the counting calls with a fresh log: call number failAt (1-based,
 // of kind failKind or of any kind when it is "") fails with errnoValue.
 void InjectFileFaults(int failAt, int errnoValue, const std::string& failKind = "");
+// Installs the counting calls with a kill point and no failure.
+void InjectKillPoint(int killAt);
 // Back to the real calls.
 void RemoveFileFaults();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs that type at random may name any file: the movement name is free
 // text, so "/x" or "../x" would make a save write outside the test's folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/reading_rules.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reading rules of the script files written out on their own, to hold
 // the reader against: a line runs to the first CR, LF or Ctrl-Z (or the end

@@ -1,4 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/run_watch.h"
+
+#include <sys/stat.h>
+
+#include <iterator>
 
 #include "app/main_menu.h"
 #include "app/script_files.h"
@@ -32,13 +37,7 @@ void WatchKey() {
   if (Watch.everyKey != nullptr) Watch.everyKey();
 }
 
-struct SavedFile {
-  ShortText name;
-  const ScriptLine* lines;
-  int count;
-};
-
-std::string WrittenForm(const SavedFile& file) {
+std::string WrittenForm(const ScriptFile& file) {
   std::string bytes;
   for (int i = 1; i <= file.count; ++i) bytes += file.lines[i].String() + "\r\n";
   return bytes;
@@ -56,11 +55,37 @@ bool WellFormed(const std::string& bytes, int count) {
          bytes.compare(bytes.size() - 2, 2, "\r\n") == 0;
 }
 
-ShortText MovementName() { return ConfigLines[2] + ".mov"; }
+ShortText MovementName() {
+  return ScriptFileName(FileOf(ScriptFileId::Movements), FileUse::ReadOrWrite);
+}
 
-bool NameLeavesFolder(const ShortText& name) {
-  std::string cut = name.String().substr(0, name.View().find('\0'));
-  return cut.empty() || cut == "." || cut == ".." || cut.find('/') != std::string::npos;
+// A "/", a NUL or any control byte: the name names no file of the folder.
+bool NamesNoFileHere(const ShortText& name) {
+  for (uint8_t byte : name.View()) {
+    if (byte == '/' || byte < 0x20) return true;
+  }
+  return false;
+}
+
+// A run that ended without the user's choice keeps each file whose lines
+// changed in NAME.save beside it: the written form of its lines, private.
+// Adds them to what the folder is expected to hold.
+std::string AddRecoveryFiles(FolderContents& expected, const FolderContents& after) {
+  for (int i = 0; i < static_cast<int>(std::size(ScriptFiles)); ++i) {
+    if (!LinesChangedSinceRead(i)) continue;
+    const ShortText name = ScriptFileName(ScriptFiles[i], FileUse::ReadOrWrite);
+    if (NamesNoFileHere(name)) continue;  // reported as not kept
+    std::string kept = ResolveFileName(name, false).path + ".save";
+    auto found = after.find(kept);
+    if (found == after.end()) return "no " + kept;
+    if (found->second != WrittenForm(ScriptFiles[i])) return kept + " is not the lines kept";
+    struct stat status {};
+    if (lstat(kept.c_str(), &status) != 0 || (status.st_mode & 07777) != 0600) {
+      return kept + " is not private";
+    }
+    expected[kept] = found->second;
+  }
+  return "";
 }
 
 }  // namespace
@@ -74,8 +99,10 @@ std::string CheckRunEnd(int exitCode, const FolderContents& before, const Folder
   if (!Watch.fault.empty()) return Watch.fault;
   std::string keys = " after " + std::to_string(Watch.keysRead) + " keys";
   if (exitCode != 0) {
+    // The user quit after a save that a movement name naming no file here
+    // stopped: nothing written, nothing kept.
     if (exitCode != RunErrorNumber || !(RunErrorFile == MovementName()) ||
-        !NameLeavesFolder(MovementName())) {
+        !NamesNoFileHere(MovementName())) {
       return "exit code " + std::to_string(exitCode) + " (run-time error " +
              std::to_string(RunErrorNumber) + " on " + RunErrorFile.String() + ")" + keys;
     }
@@ -85,26 +112,30 @@ std::string CheckRunEnd(int exitCode, const FolderContents& before, const Folder
   bool timedOut = MonotonicMs() - Watch.lastKeyMs >= TimeoutGapMs;
   bool saves = !timedOut && Watch.changesMade && Watch.saveOnExit;
   if (!saves) {
-    std::string difference = FolderDifference(before, after);
+    FolderContents expected = before;
+    if (timedOut) {
+      std::string fault = AddRecoveryFiles(expected, after);
+      if (!fault.empty()) return "a run that timed out: " + fault + keys;
+    }
+    std::string difference = FolderDifference(expected, after);
     return difference.empty() ? "" : "files changed without a save" + keys + ":\n" + difference;
   }
-  const SavedFile saved[5] = {
-      {"KYT.CFG", ConfigLines, 28},       {"KYT.SPL", SpellLines, 15},   {"KYT.PVP", PvpLines, 2},
-      {MovementName(), MovementLines, 9}, {"RELOG.KYT", RelogLines, 50},
-  };
   // Resolved in the folder as it stood before the save, as the save does; a
   // movement name that names one of the others replaces it last.
+  constexpr size_t FileCount = std::size(ScriptFiles);
+  const ScriptFile* saved = ScriptFiles;
   FolderContents expected = before;
-  std::string paths[5];
-  for (int i = 0; i < 5; ++i) {
-    paths[i] = ResolveFileName(saved[i].name, true).path;
+  std::string paths[FileCount];
+  for (size_t i = 0; i < FileCount; ++i) {
+    paths[i] = ResolveFileName(ScriptFileName(saved[i], FileUse::ReadOrWrite), true).path;
     expected[paths[i]] = WrittenForm(saved[i]);
   }
   std::string difference = FolderDifference(expected, after);
   if (!difference.empty()) return "the save wrote other files" + keys + ":\n" + difference;
-  for (int i = 0; i < 5; ++i) {
+  for (size_t i = 0; i < FileCount; ++i) {
     bool replacedLater = false;
-    for (int j = i + 1; j < 5; ++j) replacedLater = replacedLater || paths[j] == paths[i];
+    for (size_t j = i + 1; j < FileCount; ++j)
+      replacedLater = replacedLater || paths[j] == paths[i];
     if (!replacedLater && !WellFormed(after.at(paths[i]), saved[i].count)) {
       return "not " + std::to_string(saved[i].count) + " lines with CR LF: " + paths[i] + keys;
     }

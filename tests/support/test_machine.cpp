@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/test_machine.h"
 
 #include <unistd.h>
@@ -9,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/watchdog.h"
+#include "console/console_start.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
@@ -17,7 +18,7 @@
 #include "platform/text_screen.h"
 
 void StartTestMachine(int32_t clockMs) {
-  ExitProc = nullptr;
+  ClearExitHandlers();
   AfterKeyRead = nullptr;
   ResetTextScreen();
   UseSettableClock(clockMs);

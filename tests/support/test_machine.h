@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A PC for tests: the screen model, the scripted keyboard and the settable
 // clock, reset for each test; helpers that read the screen like a person.

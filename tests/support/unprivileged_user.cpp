@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/unprivileged_user.h"
 
 #include <grp.h>

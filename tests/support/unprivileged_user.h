@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Permission checks mean nothing to root, and tests run as root in CI: this
 // runs a piece of a test as an ordinary user.

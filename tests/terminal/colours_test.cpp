@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PC colours as terminal looks, and the final screen that stays on the
 // normal screen when the program ends.
 #include "terminal/colours.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page 437 glyph table, its reverse for typed characters, and the
 // UTF-8 the presenter sends.
 #include "terminal/glyphs.h"

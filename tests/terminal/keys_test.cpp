@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal key decoder: bytes as terminals send them, arriving in one or
 // more reads at given moments, in; PC key codes out ("0 72" is Up).
 #include "terminal/keys.h"
@@ -31,13 +32,13 @@ struct KeyCase {
 constexpr int64_t NoSettle = -1;
 
 std::string Decode(const KeyCase& c) {
-  ResetKeyDecoder();
+  KeyDecoder decoder;
   decoded.clear();
   for (const Read& read : c.reads) {
-    DecodeTerminalBytes(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size(),
-                        read.atMs, Collect);
+    DecodeTerminalBytes(decoder, reinterpret_cast<const uint8_t*>(read.bytes.data()),
+                        read.bytes.size(), read.atMs, Collect);
   }
-  if (c.settleAtMs >= 0) SettleKeyDecoder(c.settleAtMs, Collect);
+  if (c.settleAtMs >= 0) SettleKeyDecoder(decoder, c.settleAtMs, Collect);
   return decoded;
 }
 
@@ -125,6 +126,35 @@ const KeyCase KeyCases[] = {
     {"an unknown key sequence is dropped whole", {{0, "\x1b[99~x"}}, NoSettle, "120"},
     {"a private sequence is dropped", {{0, "\x1b[?25hq"}}, NoSettle, "113"},
     {"a mouse report is dropped", {{0, "\x1b[<0;10;5Mz"}}, NoSettle, "122"},
+    // SGR mouse reports: press and release, coordinates past the decoder's
+    // buffer, and in pieces.
+    {"SGR mouse press and release are dropped",
+     {{0, "\x1b[<0;10;5M\x1b[<0;10;5ma"}},
+     NoSettle,
+     "97"},
+    {"an SGR mouse report with long coordinates is dropped",
+     {{0, "\x1b[<35;12345;12345Mb"}},
+     NoSettle,
+     "98"},
+    {"an SGR mouse report split over reads",
+     {{0, "\x1b[<0;1"}, {2, "0;5M"}, {4, "c"}},
+     NoSettle,
+     "99"},
+    // X10 mouse reports: "Esc [ M" and three bytes of any value; a click
+    // holds bytes that would be keys ("0" quits the main menu, "!" and
+    // "#" are coordinates of 1 and 3, 0x7F and 0x1B are not Backspace and
+    // Esc here).
+    {"an X10 mouse click is dropped whole", {{0, "\x1b[M !!\x1b[M#!!x"}}, NoSettle, "120"},
+    {"X10 reports with bytes that look like keys",
+     {{0, "\x1b[M 0\r\x1b[M\x7f\x1b\x1b\x1b[M\xff\xff\xffy"}},
+     NoSettle,
+     "121"},
+    {"an X10 report split over reads",
+     {{0, "\x1b[M"}, {2, " "}, {3, "!!"}, {4, "z"}},
+     NoSettle,
+     "122"},
+    {"an X10 report cut short is dropped after the delay", {{0, "\x1b[M !"}}, 30, ""},
+    {"a key after an X10 report cut short", {{0, "\x1b[M"}, {40, "q"}}, NoSettle, "113"},
     {"a modifier out of range is dropped", {{0, "\x1b[1;99A\x1b[1;1;1Ak"}}, NoSettle, "107"},
     {"an over-long sequence is dropped up to its end", {{0, TooLong}}, NoSettle, "98"},
     {"a control byte breaks a sequence", {{0, "\x1b[1\x01"}}, NoSettle, "1"},
@@ -153,17 +183,29 @@ TEST(TerminalKeys, DecodesTerminalBytesIntoPcKeyCodes) {
 }
 
 TEST(TerminalKeys, SaysHowLongTheHeldStartOfASequenceMayWait) {
-  ResetKeyDecoder();
+  KeyDecoder decoder;
   decoded.clear();
-  EXPECT_EQ(KeyDecoderWaitMs(0), -1) << "nothing held";
-  DecodeTerminalBytes(reinterpret_cast<const uint8_t*>("\x1b"), 1, 100, Collect);
-  EXPECT_EQ(KeyDecoderWaitMs(110), 15);
-  EXPECT_EQ(KeyDecoderWaitMs(125), 0);
-  SettleKeyDecoder(124, Collect);
+  EXPECT_EQ(KeyDecoderWaitMs(decoder, 0), -1) << "nothing held";
+  DecodeTerminalBytes(decoder, reinterpret_cast<const uint8_t*>("\x1b"), 1, 100, Collect);
+  EXPECT_EQ(KeyDecoderWaitMs(decoder, 110), 15);
+  EXPECT_EQ(KeyDecoderWaitMs(decoder, 125), 0);
+  SettleKeyDecoder(decoder, 124, Collect);
   EXPECT_EQ(decoded, "") << "settled before its time";
-  SettleKeyDecoder(125, Collect);
+  SettleKeyDecoder(decoder, 125, Collect);
   EXPECT_EQ(decoded, "27");
-  EXPECT_EQ(KeyDecoderWaitMs(125), -1) << "nothing held after settling";
+  EXPECT_EQ(KeyDecoderWaitMs(decoder, 125), -1) << "nothing held after settling";
+}
+
+TEST(TerminalKeys, EachDecoderKeepsItsOwnUnfinishedSequence) {
+  KeyDecoder first;
+  KeyDecoder second;
+  decoded.clear();
+  DecodeTerminalBytes(first, reinterpret_cast<const uint8_t*>("\x1b["), 2, 0, Collect);
+  DecodeTerminalBytes(second, reinterpret_cast<const uint8_t*>("x\x1b"), 2, 1, Collect);
+  DecodeTerminalBytes(first, reinterpret_cast<const uint8_t*>("A"), 1, 2, Collect);
+  EXPECT_EQ(decoded, "120 0 72") << "x between the halves of Up, from another stream";
+  EXPECT_EQ(KeyDecoderWaitMs(first, 2), -1);
+  EXPECT_EQ(KeyDecoderWaitMs(second, 2), 24) << "the Esc held since 1 ms";
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+#include "app/command_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "app/value_text.h"
+
+namespace {
+
+struct ModeOption {
+  const char* option;
+  RunMode mode;
+};
+const ModeOption ModeOptions[] = {
+    {"--list", RunMode::List},   {"--get", RunMode::Get},         {"--set", RunMode::Set},
+    {"--check", RunMode::Check}, {"-h", RunMode::Help},           {"--help", RunMode::Help},
+    {"-V", RunMode::Version},    {"--version", RunMode::Version},
+};
+
+bool IsFolder(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool TakesOperands(RunMode mode) { return mode == RunMode::Get || mode == RunMode::Set; }
+
+struct Parse {
+  CommandLine line;
+  bool folderGiven = false;
+  RunMode asked = RunMode::Screen;  // the last of --list, --get, --set, --check
+  bool helpAsked = false;
+  bool versionAsked = false;
+};
+
+void Fail(Parse& parse, const std::string& error) {
+  if (parse.line.error.empty()) parse.line.error = error;
+}
+
+void TakeFolder(Parse& parse, const std::string& folder) {
+  if (parse.folderGiven) {
+    Fail(parse, "one folder only: '" + ArgumentShown(folder) + "' after '" +
+                    ArgumentShown(parse.line.folder) + "'");
+    return;
+  }
+  parse.folderGiven = true;
+  parse.line.folder = folder;
+}
+
+void TakeMode(Parse& parse, RunMode mode) {
+  if (mode == RunMode::Help) {
+    parse.helpAsked = true;
+  } else if (mode == RunMode::Version) {
+    parse.versionAsked = true;
+  } else if (parse.asked != RunMode::Screen && parse.asked != mode) {
+    Fail(parse, "--list, --get, --set and --check go one at a time");
+  } else {
+    parse.asked = mode;
+  }
+}
+
+// An operand names a line for --get, sets one for --set, and is the folder
+// otherwise.
+void TakeOperand(Parse& parse, const std::string& operand) {
+  if (!TakesOperands(parse.asked)) {
+    TakeFolder(parse, operand);
+    return;
+  }
+  parse.line.operands.push_back(operand);
+}
+
+// Returns how many arguments it took.
+int TakeOption(Parse& parse, std::string_view option, const char* next) {
+  for (const ModeOption& row : ModeOptions) {
+    if (option == row.option) {
+      TakeMode(parse, row.mode);
+      return 1;
+    }
+  }
+  if (option == "--dry-run") {
+    parse.line.dryRun = true;
+  } else if (option == "--show-secrets") {
+    parse.line.showSecrets = true;
+  } else if (option == "--stdin") {
+    parse.line.valuesFromStdin = true;
+  } else if (option == "-C") {
+    if (next == nullptr) {
+      Fail(parse, "-C needs a folder");
+      return 1;
+    }
+    TakeFolder(parse, next);
+    return 2;
+  } else {
+    Fail(parse, "unknown option '" + ArgumentShown(std::string(option)) + "'");
+  }
+  return 1;
+}
+
+void CheckTogether(Parse& parse) {
+  if (TakesOperands(parse.asked) && parse.line.operands.empty()) {
+    Fail(parse, std::string(parse.asked == RunMode::Get ? "--get" : "--set") +
+                    " needs at least one " + (parse.asked == RunMode::Get ? "NAME" : "NAME=VALUE"));
+  }
+  if (parse.line.dryRun && parse.asked != RunMode::Set) Fail(parse, "--dry-run goes with --set");
+  if (parse.line.valuesFromStdin && parse.asked != RunMode::Set)
+    Fail(parse, "--stdin goes with --set");
+  if (parse.asked != RunMode::Set || parse.line.valuesFromStdin) return;
+  // Without --stdin every operand of --set carries its value.
+  for (const std::string& operand : parse.line.operands) {
+    if (operand.find('=') != std::string::npos) continue;
+    Fail(parse, "--set takes NAME=VALUE, not '" + ArgumentShown(operand) + "'" +
+                    FolderHint(operand, "--set"));
+  }
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  Parse parse;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc;) {
+    std::string_view argument = argv[i];
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+      ++i;
+    } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+      i += TakeOption(parse, argument, i + 1 < argc ? argv[i + 1] : nullptr);
+    } else {
+      TakeOperand(parse, std::string(argument));
+      ++i;
+    }
+  }
+  CheckTogether(parse);
+  parse.line.mode = parse.asked;
+  if (parse.versionAsked) parse.line.mode = RunMode::Version;
+  if (parse.helpAsked) parse.line.mode = RunMode::Help;
+  if (parse.helpAsked || parse.versionAsked) parse.line.error.clear();
+  return parse.line;
+}
+
+bool EnterFolder(const std::string& folder, std::string& why) {
+  if (folder.empty()) return true;
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) {
+    why = (errno == ENOENT ? "no such folder: '" : "cannot reach the folder '") +
+          ArgumentShown(folder) + "'" +
+          (errno == ENOENT ? "" : std::string(": ") + std::strerror(errno));
+    return false;
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    why = "not a folder: '" + ArgumentShown(folder) + "'";
+    return false;
+  }
+  if (chdir(folder.c_str()) != 0) {
+    why = "cannot enter the folder '" + ArgumentShown(folder) + "': " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+std::string ArgumentShown(const std::string& argument) { return EscapedValue(argument); }
+
+std::string FolderHint(const std::string& operand, const char* option) {
+  if (!IsFolder(operand)) return "";
+  return std::string(" (a folder goes before ") + option + ", or after -C)";
+}

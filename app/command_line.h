@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The command line: which folder, and whether to run the screens or one of
+// the commands that read and set lines by name.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class RunMode : uint8_t { Screen, Help, Version, List, Get, Set, Check };
+
+struct CommandLine {
+  RunMode mode = RunMode::Screen;
+  std::string folder;                 // empty: the current folder
+  std::vector<std::string> operands;  // the names of --get, the NAME=VALUE of --set
+  bool dryRun = false;
+  bool showSecrets = false;
+  bool valuesFromStdin = false;  // a --set NAME without =VALUE reads its value
+  std::string error;             // not empty: the arguments were not understood
+};
+
+// --help and --version win over everything else given with them; a
+// mistake anywhere is reported before anything is done.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// Enters the folder, when one was given. False, with a message naming it in
+// `why`, when it is missing, not a folder, or may not be entered.
+bool EnterFolder(const std::string& folder, std::string& why);
+// An argument as a message shows it: no byte of it reaches the terminal raw.
+std::string ArgumentShown(const std::string& argument);
+// After an operand of --get or --set that is a folder: where a folder goes,
+// as a message adds it; "" for any other operand.
+std::string FolderHint(const std::string& operand, const char* option);

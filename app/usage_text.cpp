@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "app/usage_text.h"
+
+#include <cstdio>
+
+#include "platform/exit_codes.h"
+#include "platform/program_end.h"
+
+namespace {
+
+const char UsageLines[] =
+    "Usage: kytcfg [-C DIR | DIR]\n"
+    "       kytcfg [-C DIR | DIR] --list [--show-secrets]\n"
+    "       kytcfg [-C DIR | DIR] --get NAME... [--show-secrets]\n"
+    "       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]\n"
+    "       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]\n"
+    "       kytcfg [-C DIR | DIR] --check\n"
+    "       kytcfg -h | --help | -V | --version\n";
+
+const char HelpText[] =
+    "\n"
+    "Edits the Kytheran script's files in DIR (the current folder by default):\n"
+    "KYT.CFG, KYT.SPL, KYT.PVP, the movement file named in KYT.CFG and RELOG.KYT,\n"
+    "with help lines from KYT.HLP. Needs a terminal of at least 80 x 25.\n"
+    "Changes are written back when you quit from the main menu; the lines\n"
+    "written are then listed after the last screen. A save that fails asks\n"
+    "what to do. Changes not saved when the program ends otherwise (SIGTERM,\n"
+    "a hangup, the time limit) are kept in NAME.save beside each file. One\n"
+    "kytcfg at a time edits a folder.\n"
+    "\n"
+    "Options (none of them needs a terminal):\n"
+    "  -C DIR             work in DIR\n"
+    "  --list             print every name, a tab and its value, one a line\n"
+    "  --get NAME...      print the values of the named lines, one a line\n"
+    "  --set NAME=VALUE...\n"
+    "                     set the lines and save all five files, all or nothing\n"
+    "  --dry-run          with --set: print what would change, write nothing\n"
+    "  --stdin            with --set: each NAME given without =VALUE takes its\n"
+    "                     value from a line of standard input, as typed (no\n"
+    "                     escapes), so that a password stays out of the\n"
+    "                     process list\n"
+    "  --check            report every problem of the six files, one a line;\n"
+    "                     exit 1 when there is one; writes nothing\n"
+    "  --show-secrets     show the password as it is, not as stars\n"
+    "  -h, --help         print this text\n"
+    "  -V, --version      print the version\n"
+    "  --                 end of the options: what follows is DIR, NAME or\n"
+    "                     NAME=VALUE even when it starts with -\n"
+    "\n"
+    "Names: FILE.N is line N of config (KYT.CFG), movement (the movement file),\n"
+    "spells (KYT.SPL), pvp (KYT.PVP) and relog (RELOG.KYT); every field also has\n"
+    "the name of its label: config.handle, config.password, spells.1.mana,\n"
+    "relog.25.put. kytcfg --list prints them all; kytcfg(1) explains them.\n"
+    "Values: a byte that is not printable ASCII is \\xNN, a backslash is \\\\;\n"
+    "--set reads the same escapes. A value holds at most 255 bytes and no CR,\n"
+    "LF, NUL or Ctrl-Z.\n";
+
+void PrintExitCode(int code, const char* meaning) { std::printf("%5d  %s\n", code, meaning); }
+
+}  // namespace
+
+void PrintHelp() {
+  std::fputs(UsageLines, stdout);
+  std::fputs(HelpText, stdout);
+  std::puts("\nExit codes:");
+  for (const ExitCodeMeaning& row : ProgramExitCodes) PrintExitCode(row.code, row.meaning);
+  for (const SignalExitCode& row : SignalExitCodes) PrintExitCode(row.code, row.meaning);
+  std::puts("A failed file operation ends the program with its DOS error number:");
+  for (int code : FileErrorExitCodes) PrintExitCode(code, DosErrorMeaning(code));
+}
+
+int ReportUsageMistake(const std::string& mistake) {
+  std::fprintf(stderr, "kytcfg: %s\n%sTry 'kytcfg --help' for more.\n", mistake.c_str(),
+               UsageLines);
+  return ExitBadUsage;
+}

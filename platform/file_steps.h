@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The steps that the save of a file set and the repair of an interrupted
+// save share: the set's journal, and putting one file of a set forward to
+// its new bytes or back to its old ones. Every step is safe to repeat, so a
+// repair may run it again after a process died half-way through it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_services.h"
+
+FileIdentity IdentityOfStatus(const struct stat& status);
+
+// How a file of a set is replaced: a temporary renamed over it (the old
+// file kept as a hard link), new bytes written into it in place (a file
+// with other hard links; the old bytes kept in a copy), or a temporary
+// renamed to a name that did not exist.
+enum class ReplaceKind : char { Rename = 'R', InPlace = 'C', NewFile = 'N' };
+struct SetEntry {
+  ReplaceKind kind = ReplaceKind::NewFile;
+  std::string target;  // a symbolic link's final target
+  std::string temp;    // the new bytes, flushed, beside the target
+  std::string old;     // the old bytes beside the target; "" for a new file
+};
+
+// ".kytcfg-save-PID" while a set is replaced, ".kytcfg-undo-PID" while a
+// failed replacement is undone: always in the current folder.
+std::string JournalPath(const char* state, long process);
+// Writes and flushes a journal naming every entry. Returns 0 or an errno.
+int WriteJournal(const std::string& path, const std::vector<SetEntry>& set);
+// Returns 0 or the errno of a journal that cannot be read; complete is
+// false for one that was not written to its end.
+int ReadJournal(const std::string& path, std::vector<SetEntry>& set, bool& complete);
+
+std::string FolderOf(const std::string& path);
+bool PathExists(const std::string& path);
+// Follows symbolic links from path to the file they name, so that a save
+// replaces that file and the links stay. Returns 0 or an errno; exists
+// tells whether the final file is there, status is its lstat.
+int FollowLinks(std::string path, std::string& target, bool& exists, struct stat& status);
+int WriteAll(int descriptor, std::string_view bytes);  // 0 or an errno
+int ReadWholeFile(const std::string& path, std::string& bytes);
+// Writes bytes into an existing file, which keeps its inode, links, owner,
+// bits and attributes, and flushes it. Returns 0 or an errno.
+int WriteInPlace(const std::string& path, std::string_view bytes);
+// Creates a private file that must not exist yet, and flushes it.
+int WriteNewFile(const std::string& path, std::string_view bytes);
+// Flushes every folder that holds a file of the set, and the current one
+// (the journal's). Returns 0 or an errno; index: the entry whose folder
+// failed.
+int SyncSetFolders(const std::vector<SetEntry>& set, int& index);
+
+// The new bytes into place; a missing temporary means that was done.
+int CompleteEntry(const SetEntry& entry);
+// The old bytes back; replaced tells whether a new file was already made.
+int UndoEntry(const SetEntry& entry, bool replaced);
+// Unlinks the entry's temporary and old file, those that are there.
+void RemoveLeftovers(const SetEntry& entry);

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+// The journal of a file set and the steps that put one of its files
+// forward or back (file_steps.h).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_steps.h"
+
+namespace {
+
+constexpr std::string_view JournalHead = "kytcfg file set 1\n";
+constexpr std::string_view JournalEnd = "end\n";
+
+// Fields are ended by NUL: a path may hold any other byte.
+void AddField(std::string& text, std::string_view field) {
+  text += field;
+  text += '\0';
+}
+
+bool TakeField(std::string_view& text, std::string& field) {
+  size_t end = text.find('\0');
+  if (end == std::string_view::npos) return false;
+  field = text.substr(0, end);
+  text.remove_prefix(end + 1);
+  return true;
+}
+
+bool ParseJournal(std::string_view text, std::vector<SetEntry>& set) {
+  if (text.substr(0, JournalHead.size()) != JournalHead) return false;
+  text.remove_prefix(JournalHead.size());
+  set.clear();
+  while (text != JournalEnd) {
+    if (text.empty()) return false;
+    SetEntry entry;
+    entry.kind = static_cast<ReplaceKind>(text.front());
+    text.remove_prefix(1);
+    if (entry.kind != ReplaceKind::Rename && entry.kind != ReplaceKind::InPlace &&
+        entry.kind != ReplaceKind::NewFile) {
+      return false;
+    }
+    if (!TakeField(text, entry.target) || !TakeField(text, entry.temp) ||
+        !TakeField(text, entry.old)) {
+      return false;
+    }
+    set.push_back(entry);
+  }
+  return true;
+}
+
+int RenameIfThere(const std::string& from, const std::string& to) {
+  if (!PathExists(from)) return 0;
+  return FileCalls.rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+std::string JournalPath(const char* state, long process) {
+  return std::string(".kytcfg-") + state + "-" + std::to_string(process);
+}
+
+int WriteJournal(const std::string& path, const std::vector<SetEntry>& set) {
+  std::string text(JournalHead);
+  for (const SetEntry& entry : set) {
+    text += static_cast<char>(entry.kind);
+    AddField(text, entry.target);
+    AddField(text, entry.temp);
+    AddField(text, entry.old);
+  }
+  text += JournalEnd;
+  return WriteNewFile(path, text);
+}
+
+int ReadJournal(const std::string& path, std::vector<SetEntry>& set, bool& complete) {
+  std::string bytes;
+  complete = false;
+  if (int failure = ReadWholeFile(path, bytes)) return failure;
+  complete = ParseJournal(bytes, set);
+  return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows symbolic links from path to the file they name, so that a save
+// replaces that file and the links stay. Returns 0 or an errno; exists
+// tells whether the final file is there, status is its lstat.
+int FollowLinks(std::string path, std::string& target, bool& exists, struct stat& status) {
+  for (int hops = 0; hops < 40; ++hops) {
+    if (FileCalls.lstat(path.c_str(), &status) != 0) {
+      if (errno != ENOENT) return errno;
+      exists = false;
+      target = path;
+      return 0;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      exists = true;
+      target = path;
+      return 0;
+    }
+    char link[4096];
+    ssize_t length = FileCalls.readlink(path.c_str(), link, sizeof link);
+    if (length < 0) return errno;
+    if (static_cast<size_t>(length) == sizeof link) return ENAMETOOLONG;
+    std::string next(link, static_cast<size_t>(length));
+    size_t slash = path.rfind('/');
+    // A relative link is relative to the link's own folder.
+    if (!next.empty() && next.front() != '/' && slash != std::string::npos) {
+      next.insert(0, path, 0, slash + 1);
+    }
+    path = next;
+  }
+  return ELOOP;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat status {};
+  return !path.empty() && FileCalls.lstat(path.c_str(), &status) == 0;
+}
+
+int WriteAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = FileCalls.write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return ENOSPC;  // no progress: the disk is full
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
+int ReadWholeFile(const std::string& path, std::string& bytes) {
+  int descriptor = FileCalls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (descriptor < 0) return errno;
+  bytes.clear();
+  char block[16384];
+  int failure = 0;
+  for (;;) {
+    ssize_t got = FileCalls.read(descriptor, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failure = errno;
+    if (got <= 0) break;
+    bytes.append(block, static_cast<size_t>(got));
+  }
+  if (FileCalls.close(descriptor) != 0 && failure == 0) failure = errno;
+  return failure;
+}
+
+namespace {
+
+int WriteAndFlush(const std::string& path, int flags, std::string_view bytes) {
+  int descriptor = FileCalls.open(path.c_str(), flags | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0) return errno;
+  int failure = WriteAll(descriptor, bytes);
+  if (failure == 0 && FileCalls.fsync(descriptor) != 0) failure = errno;
+  if (FileCalls.close(descriptor) != 0 && failure == 0) failure = errno;
+  return failure;
+}
+
+}  // namespace
+
+int WriteInPlace(const std::string& path, std::string_view bytes) {
+  return WriteAndFlush(path, O_TRUNC, bytes);
+}
+
+int WriteNewFile(const std::string& path, std::string_view bytes) {
+  return WriteAndFlush(path, O_CREAT | O_EXCL, bytes);
+}
+
+int SyncSetFolders(const std::vector<SetEntry>& set, int& index) {
+  std::vector<std::string> done;
+  for (int i = -1; i < static_cast<int>(set.size()); ++i) {
+    std::string folder = i < 0 ? "." : FolderOf(set[i].target);
+    bool seen = false;
+    for (const std::string& earlier : done) seen = seen || earlier == folder;
+    if (seen) continue;
+    done.push_back(folder);
+    index = i < 0 ? 0 : i;
+    int descriptor = FileCalls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (descriptor < 0) {
+      if (errno == EACCES) continue;  // a folder we may write but not read
+      return errno;
+    }
+    // EINVAL: a file system that cannot flush folders.
+    int failure = FileCalls.fsync(descriptor) != 0 && errno != EINVAL ? errno : 0;
+    if (FileCalls.close(descriptor) != 0 && failure == 0) failure = errno;
+    if (failure != 0) return failure;
+  }
+  return 0;
+}
+
+int CompleteEntry(const SetEntry& entry) {
+  if (entry.kind != ReplaceKind::InPlace) return RenameIfThere(entry.temp, entry.target);
+  if (!PathExists(entry.temp)) return 0;
+  std::string bytes;
+  int failure = ReadWholeFile(entry.temp, bytes);
+  return failure != 0 ? failure : WriteInPlace(entry.target, bytes);
+}
+
+int UndoEntry(const SetEntry& entry, bool replaced) {
+  switch (entry.kind) {
+    // Before the replacement the old link and the target are one file, and
+    // this rename leaves both: RemoveLeftovers takes the link.
+    case ReplaceKind::Rename: return RenameIfThere(entry.old, entry.target);
+    case ReplaceKind::NewFile:
+      if (replaced && FileCalls.unlink(entry.target.c_str()) != 0 && errno != ENOENT) return errno;
+      return 0;
+    case ReplaceKind::InPlace: {
+      if (!PathExists(entry.old)) return 0;
+      std::string bytes;
+      int failure = ReadWholeFile(entry.old, bytes);
+      return failure != 0 ? failure : WriteInPlace(entry.target, bytes);
+    }
+  }
+  return 0;
+}
+
+void RemoveLeftovers(const SetEntry& entry) {
+  if (!entry.temp.empty()) FileCalls.unlink(entry.temp.c_str());
+  if (!entry.old.empty()) FileCalls.unlink(entry.old.c_str());
+}

@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: MIT
+// The command line as the program takes it: which folder, which command,
+// its operands, and a mistake reported before anything is done.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_machine.h"
+
+namespace {
+
+using Arguments = std::vector<const char*>;
+
+struct ParseCase {
+  const char* name;
+  Arguments arguments;  // after the program's name
+  RunMode mode;
+  const char* folder;
+  std::vector<std::string> operands;
+  bool dryRun;
+  bool showSecrets;
+  const char* error;  // a part of the message; "" for none
+};
+
+CommandLine Parsed(const Arguments& arguments) {
+  std::vector<const char*> argv = {"kytcfg"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+class CommandLines : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLines, AreTakenAsUsersExpect) {
+  const ParseCase& c = GetParam();
+  CommandLine line = Parsed(c.arguments);
+  if (*c.error != '\0') {
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+    return;
+  }
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.mode, c.mode);
+  EXPECT_EQ(line.folder, c.folder);
+  EXPECT_EQ(line.operands, c.operands);
+  EXPECT_EQ(line.dryRun, c.dryRun);
+  EXPECT_EQ(line.showSecrets, c.showSecrets);
+  // Only --stdin lets a --set operand come without its value.
+  bool nameAlone = false;
+  for (const std::string& operand : c.operands) nameAlone |= operand.find('=') == std::string::npos;
+  EXPECT_EQ(line.valuesFromStdin, c.mode == RunMode::Set && nameAlone);
+}
+
+using M = RunMode;
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLines,
+    testing::Values(
+        ParseCase{"nothing", {}, M::Screen, "", {}, false, false, ""},
+        ParseCase{"a folder", {"kyt"}, M::Screen, "kyt", {}, false, false, ""},
+        ParseCase{"dash C", {"-C", "kyt"}, M::Screen, "kyt", {}, false, false, ""},
+        ParseCase{"short help", {"-h"}, M::Help, "", {}, false, false, ""},
+        ParseCase{"short version", {"-V"}, M::Version, "", {}, false, false, ""},
+        ParseCase{"version with a folder",
+                  {"-C", "kyt", "--version"},
+                  M::Version,
+                  "kyt",
+                  {},
+                  false,
+                  false,
+                  ""},
+        ParseCase{
+            "help wins over a mistake", {"--bogus", "--help"}, M::Help, "", {}, false, false, ""},
+        ParseCase{"help wins over version", {"-V", "-h"}, M::Help, "", {}, false, false, ""},
+        ParseCase{
+            "list with a folder after", {"--list", "kyt"}, M::List, "kyt", {}, false, false, ""},
+        ParseCase{"list showing secrets",
+                  {"kyt", "--list", "--show-secrets"},
+                  M::List,
+                  "kyt",
+                  {},
+                  false,
+                  true,
+                  ""},
+        ParseCase{"get names",
+                  {"-C", "kyt", "--get", "config.5", "config.password"},
+                  M::Get,
+                  "kyt",
+                  {"config.5", "config.password"},
+                  false,
+                  false,
+                  ""},
+        ParseCase{"a folder before get",
+                  {"kyt", "--get", "config.5"},
+                  M::Get,
+                  "kyt",
+                  {"config.5"},
+                  false,
+                  false,
+                  ""},
+        ParseCase{"set with a dry run",
+                  {"--dry-run", "--set", "config.5=a=b", "pvp.1="},
+                  M::Set,
+                  "",
+                  {"config.5=a=b", "pvp.1="},
+                  true,
+                  false,
+                  ""},
+        ParseCase{"double dash ends the options",
+                  {"--set", "--", "config.5=-x", "-y=z"},
+                  M::Set,
+                  "",
+                  {"config.5=-x", "-y=z"},
+                  false,
+                  false,
+                  ""},
+        ParseCase{
+            "a folder after double dash", {"--", "-kyt"}, M::Screen, "-kyt", {}, false, false, ""},
+        ParseCase{"a lone dash is a folder", {"-"}, M::Screen, "-", {}, false, false, ""},
+        ParseCase{"check", {"--check", "-C", "kyt"}, M::Check, "kyt", {}, false, false, ""},
+        ParseCase{"unknown option",
+                  {"--bogus"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "unknown option '--bogus'"},
+        ParseCase{
+            "unknown short option", {"-x"}, M::Screen, "", {}, false, false, "unknown option '-x'"},
+        ParseCase{"an option's bytes escaped",
+                  {"--\x1b[2J"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "'--\\x1B[2J'"},
+        ParseCase{"dash C without a folder",
+                  {"-C"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "-C needs a folder"},
+        ParseCase{"two folders",
+                  {"a", "b"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "one folder only: 'b' after 'a'"},
+        ParseCase{"dash C and a folder",
+                  {"-C", "a", "--list", "b"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "one folder only"},
+        ParseCase{"two commands",
+                  {"--list", "--check"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "one at a time"},
+        ParseCase{"get without a name",
+                  {"--get"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "--get needs at least one NAME"},
+        ParseCase{"set without an assignment",
+                  {"--set"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "--set needs at least one NAME=VALUE"},
+        ParseCase{"set without an equals sign",
+                  {"--set", "config.5"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "--set takes NAME=VALUE, not 'config.5'"},
+        ParseCase{"a dry run alone",
+                  {"--dry-run"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "--dry-run goes with --set"},
+        ParseCase{"a dry run with list",
+                  {"--list", "--dry-run"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "--dry-run goes with --set"},
+        ParseCase{"names alone with stdin",
+                  {"--set", "config.password", "config.5=a", "--stdin"},
+                  M::Set,
+                  "",
+                  {"config.password", "config.5=a"},
+                  false,
+                  false,
+                  ""},
+        ParseCase{"stdin with get",
+                  {"--get", "--stdin", "config.5"},
+                  M::Screen,
+                  "",
+                  {},
+                  false,
+                  false,
+                  "--stdin goes with --set"}),
+    CaseName());
+
+TEST(CommandLines, AFolderAfterSetIsNamedInTheMistake) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "kyt");
+  CommandLine line = Parsed({"--set", "config.5=x", "kyt"});
+  EXPECT_NE(line.error.find("(a folder goes before --set, or after -C)"), std::string::npos)
+      << line.error;
+}
+
+TEST(EnteringAFolder, RefusesWhatIsNoFolderAndStaysWhereItWas) {
+  TempFolder folder;
+  folder.Write("file", "x");
+  std::filesystem::create_directory(folder.Path() / "sub");
+  std::string why;
+  EXPECT_FALSE(EnterFolder("missing", why));
+  EXPECT_EQ(why, "no such folder: 'missing'");
+  EXPECT_FALSE(EnterFolder("file", why));
+  EXPECT_EQ(why, "not a folder: 'file'");
+  EXPECT_FALSE(EnterFolder("file/sub", why));
+  EXPECT_NE(why.find("cannot reach the folder 'file/sub'"), std::string::npos) << why;
+  EXPECT_EQ(std::filesystem::current_path(), folder.Path());
+  EXPECT_TRUE(EnterFolder("", why));
+  EXPECT_EQ(std::filesystem::current_path(), folder.Path());
+  EXPECT_TRUE(EnterFolder("sub", why));
+  EXPECT_EQ(std::filesystem::current_path(), folder.Path() / "sub");
+}
+
+}  // namespace

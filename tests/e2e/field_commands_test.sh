@@ -1,0 +1,357 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The command-line roads without a terminal: a table of command lines, each
+# run in a fresh copy of the samples with stdin from /dev/null, checked for
+# its exit code, its stdout and stderr byte for byte, and which files'
+# bytes changed. Then the roads that meet the screen: --set and then the
+# screen, the changed lines after the last screen, a folder argument, and a
+# second kytcfg while the screen holds the folder.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/robustness.sh"
+
+OUT="$E2E_DIR/stdout"
+ERR="$E2E_DIR/stderr"
+RUNNER=()  # a prefix for the program, to run it as another user
+STDIN=/dev/null  # what the program reads on standard input
+
+# snapshot: "name md5 inode" for every file of $WORK but the test's own.
+snapshot() {
+  (cd "$WORK" && for f in $(ls -A | grep -v '^\.rc$\|^\.stty'); do
+    [ -f "$f" ] && echo "$f $(md5sum <"$f" | cut -c1-32) $(stat -c %i "$f")"
+  done)
+}
+# changed_names BEFORE AFTER: the files whose bytes differ, or that came or went.
+changed_names() {
+  join -a1 -a2 -e gone -o 0,1.2,2.2 <(cut -d' ' -f1,2 <<<"$1" | sort) \
+    <(cut -d' ' -f1,2 <<<"$2" | sort) | awk '$2 != $3 { print $1 }' | tr '\n' ' ' | sed 's/ $//'
+}
+# same_text WHAT EXPECTED FILE: the file holds exactly EXPECTED (no newline added).
+same_text() {
+  if printf '%s' "$2" | cmp -s - "$3"; then echo "ok   $1"; else
+    echo "FAIL $1"; diff <(printf '%s' "$2") "$3" | sed 's/^/     /' | cat -A | head -20
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+  fi
+}
+
+# expect NAME RC STDOUT STDERR CHANGED ARGS...: runs kytcfg ARGS in $WORK.
+# STDOUT and STDERR are exact, @DIR@ standing for the folder; CHANGED names
+# the files whose bytes must change, space-separated ("" for none).
+expect() {
+  local name=$1 rc=$2 out=$3 err=$4 changed=$5 dir before got
+  shift 5
+  dir=$(cd "$WORK" && pwd -P)
+  before=$(snapshot)
+  (cd "$WORK" && "${RUNNER[@]}" "$KYTCFG" "$@" <"$STDIN" >"$OUT" 2>"$ERR")
+  got=$?
+  check_eq "$name: exit code" "$rc" "$got"
+  same_text "$name: stdout" "${out//@DIR@/$dir}" "$OUT"
+  same_text "$name: stderr" "${err//@DIR@/$dir}" "$ERR"
+  check_eq "$name: files changed" "$changed" "$(changed_names "$before" "$(snapshot)")"
+  AFTER_SAVE=$(snapshot)
+  BEFORE_SAVE=$before
+}
+# all_five_written: each of the five script files is a new file (a save
+# renames a new one over each, changed or not).
+all_five_written() {
+  local name old new
+  for name in KYT.CFG KYT.SPL KYT.PVP DUNGEON.MOV RELOG.KYT; do
+    old=$(grep "^$name " <<<"$BEFORE_SAVE" | cut -d' ' -f3)
+    new=$(grep "^$name " <<<"$AFTER_SAVE" | cut -d' ' -f3)
+    [ -n "$new" ] && [ "$old" != "$new" ] || { echo "     $name was not written anew"; return 1; }
+  done
+}
+line_of() { sed -n "${2}p" "$WORK/$1" | tr -d '\r'; }
+
+USAGE='Usage: kytcfg [-C DIR | DIR]
+       kytcfg [-C DIR | DIR] --list [--show-secrets]
+       kytcfg [-C DIR | DIR] --get NAME... [--show-secrets]
+       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]
+       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]
+       kytcfg [-C DIR | DIR] --check
+       kytcfg -h | --help | -V | --version
+Try '\''kytcfg --help'\'' for more.
+'
+VERSION="kytcfg $("$KYTCFG" --version | sed 's/^kytcfg //')"$'\n'
+
+# --- Options that print and exit.
+e2e_fresh_folder
+"$KYTCFG" --help >"$E2E_DIR/help"
+expect "-h" 0 "$(cat "$E2E_DIR/help")"$'\n' "" "" -h
+check "--help: the usage comes first" grep -q "^Usage: kytcfg \[-C DIR | DIR\]$" "$E2E_DIR/help"
+expect "-V" 0 "$VERSION" "" "" -V
+expect "-C DIR --version" 0 "$VERSION" "" "" -C /nonexistent --version
+expect "--version after a mistake" 0 "$VERSION" "" "" --bogus --version
+
+# --- Mistakes of usage: exit 2, nothing touched.
+e2e_fresh_folder
+mkdir "$WORK/sub"
+expect "unknown option" 2 "" "kytcfg: unknown option '--bogus'"$'\n'"$USAGE" "" --bogus
+expect "two commands" 2 "" "kytcfg: --list, --get, --set and --check go one at a time"$'\n'"$USAGE" "" \
+  --list --check
+expect "--get alone" 2 "" "kytcfg: --get needs at least one NAME"$'\n'"$USAGE" "" --get
+expect "--set without =" 2 "" "kytcfg: --set takes NAME=VALUE, not 'config.5'"$'\n'"$USAGE" "" \
+  --set config.5
+expect "a folder after --set" 2 "" \
+  "kytcfg: --set takes NAME=VALUE, not 'sub' (a folder goes before --set, or after -C)"$'\n'"$USAGE" "" \
+  --set config.5=x sub
+expect "--dry-run without --set" 2 "" "kytcfg: --dry-run goes with --set"$'\n'"$USAGE" "" --list --dry-run
+expect "two folders" 2 "" "kytcfg: one folder only: 'sub' after '.'"$'\n'"$USAGE" "" -C . sub
+expect "a missing folder" 2 "" "kytcfg: no such folder: 'nowhere'"$'\n' "" nowhere --list
+expect "a file for a folder" 2 "" "kytcfg: not a folder: 'KYT.CFG'"$'\n' "" -C KYT.CFG --get config.5
+expect "a missing folder for the screen" 2 "" "kytcfg: no such folder: 'nowhere'"$'\n' "" nowhere
+
+# --- --list and --get.
+e2e_fresh_folder
+expect "--list on the samples, byte for byte" 0 \
+  "$(cat "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list
+mkdir "$WORK/-odd"
+cp -a "$SOURCE_DIR/examples/." "$WORK/-odd/"
+expect "-- before a folder named -odd" 0 \
+  "$(cat "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list -- -odd
+expect "a folder named -odd without --" 2 "" "kytcfg: unknown option '-odd'"$'\n'"$USAGE" "" --list -odd
+expect "--list --show-secrets" 0 "$(sed 's/^\(config\.6\|config\.password\)\t.*/\1\tsecret/' \
+  "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list --show-secrets
+expect "--get" 0 $'Grimwald\n******\nDUNGEON\n5\n' "" "" \
+  --get config.handle config.password config.2 spells.1.mana
+expect "--get --show-secrets" 0 $'secret\n' "" "" --get config.6 --show-secrets
+expect "--get -C" 0 $'Grimwald\n' "" "" -C . --get config.5
+expect "--get an unknown name" 2 "" \
+  "kytcfg: no line is named 'config.nick' (kytcfg --list shows every name)"$'\n' "" \
+  --get config.handle config.nick
+mkdir "$WORK/sub"
+expect "--get with a folder after" 2 "" \
+  "kytcfg: no line is named 'sub' (a folder goes before --get, or after -C)"$'\n' "" \
+  --get config.handle sub
+
+# Output that cannot be written is no success.
+if [ -w /dev/full ]; then
+  (cd "$WORK" && "$KYTCFG" --list </dev/null >/dev/full 2>"$ERR")
+  check_eq "--list to a full disk: exit 101" "101" "$?"
+  same_text "--list to a full disk: stderr" \
+    "kytcfg: cannot write to standard output: No space left on device"$'\n' "$ERR"
+else
+  echo "skip --list to a full disk: no /dev/full"
+fi
+
+# Bytes that are not printable ASCII come out escaped.
+e2e_fresh_folder
+printf 'a\033[31m\\b\202\t|\014x\r\nMobs\r\n' >"$WORK/KYT.PVP"
+expect "--get escapes" 0 'a\x1B[31m\\b\x82\x09|\x0Cx'$'\nMobs\n' "" "" --get pvp.players pvp.2
+
+# A missing file: exit 1, the folder named.
+e2e_fresh_folder
+rm "$WORK/KYT.CFG"
+expect "--list without KYT.CFG" 1 "" "kytcfg: KYT.CFG not found in @DIR@"$'\n' "" --list
+expect "--set without KYT.CFG" 1 "" "kytcfg: KYT.CFG not found in @DIR@"$'\n' "" --set pvp.1=x
+
+# --- --set.
+e2e_fresh_folder
+expect "--set the handle" 0 "" "" "KYT.CFG" --set config.handle=Morwen
+check_eq "--set the handle: line 5" "Morwen" "$(line_of KYT.CFG 5)"
+check "--set the handle: all five files written, as a quit with a change" all_five_written
+check_eq "--set the handle: 28 lines with CR LF" "28 28" \
+  "$(grep -c $'\r$' "$WORK/KYT.CFG") $(wc -l <"$WORK/KYT.CFG")"
+check_eq "--set the handle: no temporary file left" "" "$(temp_files_left)"
+e2e_fresh_folder
+expect "--set several, escapes and =" 0 "" "" "KYT.CFG KYT.PVP RELOG.KYT" --set \
+  'config.full-name=A\\B\x82' 'pvp.1=a=b' 'relog.1.when=CONNECT 2' 'relog.2=' config.rest=61
+check_eq "--set several: KYT.CFG line 1 bytes" "415c4282" "$(printf "%s" "$(line_of KYT.CFG 1)" | od -An -tx1 | tr -d ' \n')"
+check_eq "--set several: KYT.PVP line 1" "a=b" "$(line_of KYT.PVP 1)"
+check_eq "--set several: relog lines 1 and 2" "CONNECT 2|" "$(line_of RELOG.KYT 1)|$(line_of RELOG.KYT 2)"
+check_eq "--set several: KYT.CFG line 7" "61" "$(line_of KYT.CFG 7)"
+
+e2e_fresh_folder
+expect "--dry-run" 0 $'config.handle\tGrimwald\tMorwen\nconfig.password\t******\t**\n' \
+  "kytcfg: a dry run: nothing was written"$'\n' "" --set config.handle=Morwen config.password=pw --dry-run
+expect "--dry-run --show-secrets" 0 $'config.password\tsecret\tpw\n' \
+  "kytcfg: a dry run: nothing was written"$'\n' "" --dry-run --show-secrets --set config.6=pw
+# --stdin: a value from standard input, as typed, out of the process list.
+STDIN="$E2E_DIR/stdin"
+printf '%s\n' 'se\cr"et' 'Morwen' >"$STDIN"
+expect "--set --stdin" 0 "" "" "KYT.CFG" --set --stdin config.password config.handle config.rest=61
+check_eq "--set --stdin: the password as typed" 'se\cr"et|Morwen|61' \
+  "$(line_of KYT.CFG 6)|$(line_of KYT.CFG 5)|$(line_of KYT.CFG 7)"
+printf 'one\n' >"$STDIN"
+expect "--set --stdin, input ends early" 2 "" \
+  "kytcfg: standard input ended before the value of 'config.handle'; nothing was written"$'\n' "" \
+  --stdin --set config.password config.handle
+printf 'caf\xc3\xa9\n' >"$STDIN"
+expect "--set --stdin, a byte from 0x80 up" 2 "" \
+  "kytcfg: the value of 'config.password' on standard input holds a byte from 0x80 up; give it as \\xNN on the command line instead; nothing was written"$'\n' "" \
+  --set --stdin config.password
+STDIN=/dev/null
+expect "--stdin without --set" 2 "" "kytcfg: --stdin goes with --set"$'\n'"$USAGE" "" --list --stdin
+long=$(printf 'x%.0s' {1..256})
+expect "--set 256 bytes" 2 "" \
+  "kytcfg: config.handle: 256 bytes, a line holds at most 255; nothing was written"$'\n' "" \
+  --set config.5=ok config.handle="$long"
+expect "--set 255 bytes" 0 "" "" "KYT.CFG" --set config.handle="${long:1}"
+check_eq "--set 255 bytes: stored whole" "255" "$(line_of KYT.CFG 5 | tr -d '\n' | wc -c)"
+e2e_fresh_folder
+for bad in 'CR:a\x0Db' 'LF:a\x0ab' 'NUL:\x00' 'Ctrl-Z:\x1A'; do
+  expect "--set with ${bad%%:*}" 2 "" \
+    "kytcfg: pvp.1: it holds ${bad%%:*}, which a line of a script file can not hold; nothing was written"$'\n' "" \
+    --set pvp.2=fine "pvp.1=${bad#*:}"
+done
+expect "--set a raw LF" 2 "" \
+  "kytcfg: pvp.1: it holds LF, which a line of a script file can not hold; nothing was written"$'\n' "" \
+  --set $'pvp.1=a\nb'
+expect "--set a bad escape" 2 "" \
+  "kytcfg: pvp.1: the backslash at column 2 starts neither \\\\ nor \\xNN (two hex digits); nothing was written"$'\n' "" \
+  --set 'pvp.1=a\n'
+expect "--set UTF-8" 2 "" \
+  "kytcfg: config.handle: byte \\xC3 at column 3 is not ASCII; write a byte of the PC character set (code page 437) as \\xNN; nothing was written"$'\n' "" \
+  --set $'config.handle=Zo\xc3\xab'
+expect "--set an unknown name" 2 "" \
+  "kytcfg: no line is named 'config.nick' (kytcfg --list shows every name)"$'\n' "" \
+  --set config.handle=x config.nick=y
+
+# The movement file's name: the movement lines are read again from the file
+# of the new name, as field B does, and a line set with it is kept.
+e2e_fresh_folder
+printf 'c1\r\nc2\r\nc3\r\nc4\r\nc5\r\nc6\r\nc7\r\nc8\r\nc9\r\n' >"$WORK/CAVE.MOV"
+expect "--set the movement file" 0 "" "" "CAVE.MOV KYT.CFG" \
+  --set movement.g-line=new config.movement-file=CAVE
+check_eq "--set the movement file: KYT.CFG line 2" "CAVE" "$(line_of KYT.CFG 2)"
+check_eq "--set the movement file: lines of CAVE, line 2 as set" "c1 new c3 c9" \
+  "$(line_of CAVE.MOV 1) $(line_of CAVE.MOV 2) $(line_of CAVE.MOV 3) $(line_of CAVE.MOV 9)"
+expect "--set a movement file that is not there" 0 "" "" "KYT.CFG NEWER.mov" \
+  --set config.2=NEWER
+check_eq "--set a movement file that is not there: nine empty lines" "$(printf '\r\n%.0s' {1..9} | od -An -tx1)" \
+  "$(od -An -tx1 <"$WORK/NEWER.mov")"
+expect "--set a movement file outside the folder" 2 "" \
+  "kytcfg: config.movement-file: '../x' is not a file name of this folder; nothing was written"$'\n' "" \
+  --set config.movement-file=../x
+
+# A file that may not be written: error 5, every file as it was.
+e2e_fresh_folder
+chmod 444 "$WORK/KYT.PVP"
+if [ "$(id -u)" = 0 ]; then
+  if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+    chmod 755 "$E2E_DIR"
+    chown -R "nobody:$(id -gn nobody)" "$WORK"
+    RUNNER=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+  else
+    RUNNER=(skip)
+  fi
+fi
+if [ "${RUNNER[0]:-}" = skip ]; then
+  echo "skip --set with a read-only file: root without setpriv or the user nobody"
+else
+  expect "--set with a read-only KYT.PVP" 5 "" \
+    "kytcfg: run-time error 5 (file access denied) on KYT.PVP in @DIR@"$'\n' "" --set config.handle=x
+  check_eq "--set with a read-only KYT.PVP: no temporary file left" "" "$(temp_files_left)"
+fi
+RUNNER=()
+
+# --- --check: exit 0 on the samples; each problem one line, exit 1; nothing written.
+e2e_fresh_folder
+expect "--check on the samples" 0 "" "" "" --check
+check_cases=(
+  "no KYT.SPL|rm KYT.SPL|KYT.SPL: missing"
+  "no RELOG.KYT|rm RELOG.KYT|RELOG.KYT: missing; a save creates it with empty lines"
+  "a short KYT.HLP|truncate -s 5599 KYT.HLP|KYT.HLP: shorter than 5600 bytes"
+  "a line beyond the count|printf 'more\r\n' >>KYT.PVP|KYT.PVP: line 3 is beyond the 2 it holds; a save drops it"
+  "a line of 300 bytes|{ printf 'y%.0s' {1..300}; printf '\r\nb\r\n'; } >KYT.PVP|KYT.PVP line 1: 300 bytes; only the first 255 are read"
+  "LF-only ends|printf 'a\nb\n' >KYT.PVP|KYT.PVP line 1: ends with LF alone, not CR LF
+KYT.PVP line 2: ends with LF alone, not CR LF"
+  "no movement file|rm DUNGEON.MOV|KYT.CFG line 2: the movement name 'DUNGEON' names no file of this folder"
+  "a byte that is not printable|printf 'a\007b\r\nb\r\n' >KYT.PVP|KYT.PVP line 1: byte \\x07 at column 2 is not printable"
+  "an interrupted save|printf 'R KYT.CFG\n' >.kytcfg-save-999999998|.kytcfg-save-999999998: a save was interrupted here; the next kytcfg puts it right"
+)
+for entry in "${check_cases[@]}"; do
+  IFS='|' read -r what spoil problems <<<"$entry"
+  problems=${entry#*|*|}
+  e2e_fresh_folder
+  (cd "$WORK" && eval "$spoil")
+  expect "--check, $what" 1 "$problems"$'\n' "" "" --check
+done
+
+# --- The screen after --set shows the new value; kytcfg alone runs as before.
+e2e_fresh_folder
+expect "--set before the screen" 0 "" "" "KYT.CFG" --set config.handle=Morwen
+e2e_start
+e2e_wait_for "[Hit Enter]" || exit 1
+e2e_keys Enter
+e2e_wait_for "Your Option:" || exit 1
+e2e_keys 1
+e2e_wait_for "[A]" || exit 1
+check "the screen shows the handle set" grep -qE '\[E\] Handle: +Morwen' <(e2e_screen)
+e2e_keys Escape
+e2e_wait_for "Main Menu" || exit 1
+e2e_keys 0
+check_eq "the screen after --set: quits with 0" "0" "$(e2e_wait_exit)"
+check_eq "the screen after --set: no changed lines listed" "" "$(e2e_screen | grep -E '^config\.')"
+
+# A second kytcfg while the screen holds the folder: exit 2, nothing read or written.
+e2e_fresh_folder
+e2e_start
+e2e_wait_for "[Hit Enter]" || exit 1
+holder=$(program_pid)
+held="kytcfg: @DIR@ is being edited by another kytcfg (process $holder)"$'\n'
+expect "--get while the screen runs" 2 "" "$held" "" --get config.5
+expect "--set while the screen runs" 2 "" "$held" "" --set config.5=x
+expect "--check while the screen runs" 2 "" "$held" "" --check
+e2e_keys Enter
+e2e_wait_for "Your Option:" || exit 1
+e2e_keys 0
+check_eq "the screen beside them: quits with 0" "0" "$(e2e_wait_exit)"
+
+# After a save, the changed lines follow the last screen, the password as stars.
+e2e_fresh_folder
+e2e_start
+e2e_change_full_name "Zed Tester"
+e2e_keys 1
+e2e_wait_for "[F]" || exit 1
+e2e_keys f
+e2e_wait_for "New Line" || exit 1
+e2e_type "hunter2"
+e2e_keys Enter
+e2e_wait_for "[F]" || exit 1
+e2e_keys q
+e2e_wait_for "ON EXIT" || exit 1
+e2e_keys 0
+check_eq "changed lines after the screen: exit 0" "0" "$(e2e_wait_exit)"
+check "changed lines after the screen: the farewell stays" e2e_wait_for "Thanks for using KYT!" 2
+listed=$(e2e_screen | sed -n '/Thanks for using KYT!/,$p' | grep -E '^config\.' | tr -s ' \t' ' ')
+check_eq "changed lines after the screen: name, old and new value" \
+  "config.full-name Tamsin Harrow Zed Tester
+config.password ****** *******" "$listed"
+
+# kytcfg DIR: the screen on another folder; a missing file named with the folder.
+e2e_fresh_folder
+mkdir "$WORK/other"
+cp -a "$SOURCE_DIR/examples/." "$WORK/other/"
+e2e_start other
+e2e_change_full_name "Other Folder"
+e2e_keys 0
+check_eq "kytcfg DIR: exit 0" "0" "$(e2e_wait_exit)"
+check_eq "kytcfg DIR: DIR's KYT.CFG saved" "Other Folder" "$(line_of other/KYT.CFG 1)"
+check_eq "kytcfg DIR: the current folder's KYT.CFG untouched" "Tamsin Harrow" "$(line_of KYT.CFG 1)"
+rm "$WORK/other/KYT.SPL"
+e2e_start -C other
+check_eq "kytcfg -C DIR without KYT.SPL: exit 1" "1" "$(e2e_wait_exit)"
+check "kytcfg -C DIR without KYT.SPL: the screen's message" e2e_wait_for "KYT.SPL not found!" 2
+check "kytcfg -C DIR without KYT.SPL: stderr names the folder" \
+  e2e_wait_for "kytcfg: KYT.SPL not found in $(cd "$WORK/other" && pwd -P)" 2
+
+# The README's script that sets the password in several folders works as
+# it says: every folder it can save is changed, the others are named.
+readme_script=$(sed -n '/^A new password for every character/,/^```$/p' "$SOURCE_DIR/README.md" |
+  sed -n '/^```sh$/,/^```$/p' | sed '1d;$d')
+check "README: the password script is there" test -n "$readme_script"
+home="$E2E_DIR/home"
+mkdir -p "$home/kyt"
+for who in ann bob cid; do mkdir "$home/kyt/$who" && cp -a "$SOURCE_DIR/examples/." "$home/kyt/$who/"; done
+rm "$home/kyt/cid/KYT.CFG"
+printf '%s\n' "$readme_script" >"$E2E_DIR/readme.sh"
+(HOME="$home" PATH="$(dirname "$KYTCFG"):$PATH" bash "$E2E_DIR/readme.sh" \
+  <<<'n3w pass' >"$OUT" 2>"$ERR")
+check_eq "README script: exit 1 for the folder it could not change" "1" "$?"
+check_eq "README script: the changed folders" "changed: $home/kyt/ann/
+changed: $home/kyt/bob/" "$(grep . "$OUT")"
+check "README script: the folder not changed is named" grep -qF "NOT changed: $home/kyt/cid/ (exit code 1)" "$ERR"
+check_eq "README script: the new password in both" "n3w pass n3w pass" \
+  "$(sed -n 6p "$home/kyt/ann/KYT.CFG" | tr -d '\r') $(sed -n 6p "$home/kyt/bob/KYT.CFG" | tr -d '\r')"
+
+e2e_finish
