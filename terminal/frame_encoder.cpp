@@ -7,7 +7,8 @@ namespace {
 
 // A cell as the terminal shows it: the glyph's byte (the blanks 0x00 and
 // 0xFF as 0x20) in bits 16-23, its look in bits 0-12 (see CodeOfLook).
-// Cleared cells show a blank in the terminal's own colours: look code 0.
+// A cleared cell is a blank in the look the terminal was cleared in; in
+// the terminal's own colours that is look code 0.
 constexpr uint32_t ClearedCell = 0x20U << 16;
 // A cell of a terminal that cannot clear: never equal to a cell of a frame.
 constexpr uint32_t UnknownCell = 0xFFFFFFFFU;
