@@ -43,13 +43,14 @@ bool EnterRawModes() {
 
 }  // namespace
 
-bool StartScreenOutput(std::string& whyNot) {
+bool StartScreenOutput(std::string& whyNot, bool noColourAsked) {
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
     whyNot = "the terminal type is not set (TERM)";
     return false;
   }
   if (!LoadCapabilities(type, caps, whyNot)) return false;
+  caps.depth = ChosenColourDepth(caps.depth, noColourAsked, std::getenv("NO_COLOR"));
   if (!OpenTerminalOutput() || !EnterRawModes()) {
     whyNot = "cannot set the terminal up";
     return false;
