@@ -402,7 +402,7 @@ Look ClearingLook(const Capabilities& caps, const Frame& frame) {
   Look look;
   if (!caps.backgroundErase || caps.depth == ColourDepth::None) return look;
   int counts[9] = {};  // by background, the terminal's own (-1) first
-  for (int row = 0; row < ScreenRows; ++row) {
+  for (int row = 0; row < frame.rows; ++row) {
     for (const ScreenCell& cell : frame.cells[row]) {
       if (IsBlankGlyph(cell.character))
         ++counts[LookOfAttribute(cell.attribute, caps.depth).background + 1];
@@ -467,12 +467,12 @@ void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& sh
     shown.cursorVisible = 0;
   }
   uint32_t wanted[ScreenColumns];
-  for (int row = 0; row < ScreenRows; ++row) {
+  for (int row = 0; row < frame.rows; ++row) {
     WantedRow(frame.cells[row], caps, wanted);
     RowWriter writer{caps, shown, out, row, wanted};
     WriteRow(writer);
   }
-  if (!frame.cursorVisible || frame.cursorRow < 0 || frame.cursorRow >= ScreenRows ||
+  if (!frame.cursorVisible || frame.cursorRow < 0 || frame.cursorRow >= frame.rows ||
       frame.cursorColumn < 0 || frame.cursorColumn >= ScreenColumns)
     return;
   uint32_t noCells[ScreenColumns] = {};

@@ -97,7 +97,7 @@ bool StartScreenOutput(std::string& whyNot, bool noColourAsked = false);
 // taken the last frame: a frame it has not begun is overtaken by the
 // newest screen.
 void BringTerminalUpToDate();
-// False while the terminal is smaller than 80 x 25 (keys are dropped then).
+// False while the terminal is smaller than 80 x 24 (keys are dropped then).
 bool ScreenFitsTerminal();
 // Reads the terminal's size and has everything drawn again.
 void AdoptTerminalSize();

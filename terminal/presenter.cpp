@@ -10,6 +10,7 @@
 #include "platform/text_screen.h"
 #include "terminal/frame_encoder.h"
 #include "terminal/parts.h"
+#include "terminal/screen_view.h"
 
 namespace {
 
@@ -98,7 +99,13 @@ void BringTerminalUpToDate() {
     noticeShown = true;
     ForgetShown(shown);
   } else {
-    Frame frame{ScreenCells, CursorRow() - 1, CursorColumn() - 1, CursorVisible(), bell};
+    RowsShown rows = RowsOnTerminal(shown.rows, CursorRow());
+    Frame frame{ScreenCells + rows.first,
+                CursorRow() - 1 - rows.first,
+                CursorColumn() - 1,
+                CursorVisible(),
+                bell,
+                rows.count};
     EncodeFrame(caps, frame, shown, frameBytes);
   }
   SendBytes(frameBytes);

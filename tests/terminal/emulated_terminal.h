@@ -40,7 +40,8 @@ struct Emulator {
   VTermScreen* screen = nullptr;
   bool cursorVisible = true;
   int bells = 0;
-  Emulator();
+  int rows;
+  explicit Emulator(int rowCount = ScreenRows);
   ~Emulator() { vterm_free(terminal); }
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
@@ -58,10 +59,10 @@ inline int OnEmulatorBell(void* user) {
   return 1;
 }
 
-inline Emulator::Emulator() {
+inline Emulator::Emulator(int rowCount) : rows(rowCount) {
   static const VTermScreenCallbacks callbacks = {
       nullptr, nullptr, nullptr, OnEmulatorProperty, OnEmulatorBell, nullptr, nullptr, nullptr};
-  terminal = vterm_new(ScreenRows, ScreenColumns);
+  terminal = vterm_new(rows, ScreenColumns);
   vterm_set_utf8(terminal, 1);
   screen = vterm_obtain_screen(terminal);
   vterm_screen_set_callbacks(screen, &callbacks, this);
@@ -83,17 +84,18 @@ inline std::string ModelColourText(int colour) {
 // as a terminal of these capabilities can show it (its glyph, colours,
 // bold, blink, reverse, each where the terminal has it; a blank by its
 // background alone, since nothing else of it shows), and for the cursor;
-// empty when the terminal shows the model.
+// empty when the terminal shows the model. A terminal of fewer rows than
+// the model shows them from firstRow (0-based) on.
 inline std::string Differences(const Emulator& emulator, const ModelScreen& model,
-                               const Capabilities& caps) {
+                               const Capabilities& caps, int firstRow = 0) {
   const ColourDepth depth = caps.depth;
   const bool canHideCursor = !caps.hideCursor.empty();
   std::string report;
-  for (int row = 0; row < ScreenRows; ++row) {
+  for (int row = firstRow; row < firstRow + emulator.rows; ++row) {
     for (int column = 0; column < ScreenColumns; ++column) {
       const ScreenCell& cell = model.cells[row][column];
       VTermScreenCell shown{};
-      vterm_screen_get_cell(emulator.screen, VTermPos{row, column}, &shown);
+      vterm_screen_get_cell(emulator.screen, VTermPos{row - firstRow, column}, &shown);
       char32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
       bool blank = GlyphOf(cell.character) == U' ';
       Look look = LookOfAttribute(cell.attribute, depth);
@@ -120,10 +122,11 @@ inline std::string Differences(const Emulator& emulator, const ModelScreen& mode
     report += "cursor visibility\n";
   VTermPos cursor{};
   vterm_state_get_cursorpos(vterm_obtain_state(emulator.terminal), &cursor);
-  if (model.cursorVisible && (cursor.row != model.cursorRow || cursor.col != model.cursorColumn)) {
-    report += "cursor at " + std::to_string(cursor.row + 1) + "," + std::to_string(cursor.col + 1) +
-              ", not " + std::to_string(model.cursorRow + 1) + "," +
-              std::to_string(model.cursorColumn + 1) + "\n";
+  if (model.cursorVisible &&
+      (cursor.row + firstRow != model.cursorRow || cursor.col != model.cursorColumn)) {
+    report += "cursor at " + std::to_string(cursor.row + firstRow + 1) + "," +
+              std::to_string(cursor.col + 1) + ", not " + std::to_string(model.cursorRow + 1) +
+              "," + std::to_string(model.cursorColumn + 1) + "\n";
   }
   return report;
 }

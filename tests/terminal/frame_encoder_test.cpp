@@ -15,6 +15,7 @@
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "platform/keyboard.h"
+#include "terminal/screen_view.h"
 #include "tests/support/script_fixtures.h"
 #include "tests/support/test_machine.h"
 #include "tests/terminal/emulated_terminal.h"
@@ -208,6 +209,62 @@ TEST_P(FrameReplay, EveryScreenOfTheProgramThereAndBack) {
   for (size_t i : order) {
     emulator.Feed(Encode(caps, screens[i], shown));
     ASSERT_EQ(Differences(emulator, screens[i], caps), "") << "screen " << i << " of the walk";
+  }
+}
+
+// A frame as the presenter makes it for a terminal of `rows` rows: on 24,
+// the model's rows 1-24, or 2-25 while the cursor stands on row 25.
+std::string EncodeOnRows(const Capabilities& caps, const Screen& screen, ShownTerminal& shown,
+                         int rows, int& firstRow) {
+  RowsShown shownRows = RowsOnTerminal(rows, screen.cursorRow + 1);
+  firstRow = shownRows.first;
+  shown.rows = rows;
+  std::string bytes;
+  Frame frame{screen.cells + firstRow,
+              screen.cursorRow - firstRow,
+              screen.cursorColumn,
+              screen.cursorVisible,
+              screen.bell,
+              shownRows.count};
+  EncodeFrame(caps, frame, shown, bytes);
+  return bytes;
+}
+
+// On a terminal of 24 rows: every screen of the walk there and back, and
+// the editor with the cursor moved to row 25 and back (the view moves down
+// a row and up again), each showing the model's rows it should, the
+// cursor on its row, and nothing written past the terminal's last row.
+TEST_P(FrameReplay, TwentyFourRowsShowTheRowsAboveTheStatusLine) {
+  std::vector<Screen> screens = ProgramScreens();
+  DrawEditor();
+  Screen editor = Keep();
+  MoveCursor(5, 25);
+  Screen onRow25 = Keep();
+  for (const Screen* screen : {&editor, &onRow25, &editor, &onRow25}) screens.push_back(*screen);
+  for (size_t i = screens.size() - 1; i-- > 0;) screens.push_back(screens[i]);
+  Emulator emulator(24);
+  ShownTerminal shown;
+  for (size_t i = 0; i < screens.size(); ++i) {
+    int firstRow = 0;
+    emulator.Feed(EncodeOnRows(caps, screens[i], shown, 24, firstRow));
+    EXPECT_EQ(firstRow, screens[i].cursorRow == 24 ? 1 : 0) << "screen " << i;
+    ASSERT_EQ(Differences(emulator, screens[i], caps, firstRow), "") << "screen " << i;
+  }
+}
+
+TEST(RowsOnTerminal, TwentyFourRowsLeaveTheStatusLineOutUnlessTheCursorIsThere) {
+  struct Case {
+    int terminalRows;
+    int cursorRow;
+    int first;
+    int count;
+  };
+  const Case cases[] = {{25, 1, 0, 25}, {25, 25, 0, 25}, {60, 25, 0, 25},
+                        {24, 1, 0, 24}, {24, 24, 0, 24}, {24, 25, 1, 24}};
+  for (const Case& c : cases) {
+    RowsShown rows = RowsOnTerminal(c.terminalRows, c.cursorRow);
+    EXPECT_EQ(rows.first, c.first) << c.terminalRows << " rows, cursor on " << c.cursorRow;
+    EXPECT_EQ(rows.count, c.count) << c.terminalRows << " rows, cursor on " << c.cursorRow;
   }
 }
 
