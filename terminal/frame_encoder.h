@@ -15,9 +15,11 @@
 #include "terminal/colours.h"
 
 // The terminal's current attributes, which every glyph written takes.
+// With it, the alternate character set as glyph_output.h tracks it.
 struct Pen {
   bool known = false;
   Look look;
+  int8_t alternate = -1;
 };
 
 // What the terminal shows, carried from one frame to the next. A cell is

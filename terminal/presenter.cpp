@@ -2,9 +2,11 @@
 // The screen model on the terminal: each frame encoded from what the
 // terminal shows to the model's screen (changed cells as code page 437
 // glyphs in their looks, the cursor, the bell) and sent in one write.
+#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 
 #include "platform/text_screen.h"
@@ -52,6 +54,10 @@ bool StartScreenOutput(std::string& whyNot, bool noColourAsked) {
   }
   if (!LoadCapabilities(type, caps, whyNot)) return false;
   caps.depth = ChosenColourDepth(caps.depth, noColourAsked, std::getenv("NO_COLOR"));
+  // The glyphs go out in the locale's character set (LC_ALL, LC_CTYPE,
+  // LANG), as the terminal was set up to show it.
+  std::setlocale(LC_CTYPE, "");
+  ChooseGlyphs(caps, nl_langinfo(CODESET));
   if (!OpenTerminalOutput() || !EnterRawModes()) {
     whyNot = "cannot set the terminal up";
     return false;
@@ -91,7 +97,10 @@ void BringTerminalUpToDate() {
   bool bell = BellCount > shownBellCount;
   shownBellCount = BellCount;
   frameBytes.clear();
-  if (!fullScreen) frameBytes += caps.enterFullScreen;
+  if (!fullScreen) {
+    frameBytes += caps.enterFullScreen;
+    if (caps.glyphs.usesAlternate) frameBytes += caps.enableAlternate;
+  }
   fullScreen = true;
   if (!ScreenFitsTerminal()) {
     if (bell) frameBytes += caps.ringBell;
@@ -112,7 +121,8 @@ void BringTerminalUpToDate() {
 }
 
 std::string TerminalResetBytes() {
-  return caps.attributesOff + caps.showCursor + caps.leaveFullScreen;
+  std::string leaveAlternate = caps.glyphs.usesAlternate ? caps.leaveAlternate : std::string();
+  return caps.attributesOff + leaveAlternate + caps.showCursor + caps.leaveFullScreen;
 }
 
 void ResumeScreenOutput() {

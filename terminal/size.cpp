@@ -49,6 +49,7 @@ void AdoptTerminalSize() {
 void AppendSizeNotice(std::string& out) {
   const Capabilities& caps = TerminalCapabilities();
   out += caps.attributesOff;
+  if (caps.glyphs.usesAlternate) out += caps.leaveAlternate;
   out += caps.clear;
   AppendNoticeLine(out, 0, "The terminal is too small.");
   AppendNoticeLine(out, 1, "Needed: " + SizeText(LeastTerminalColumns, LeastTerminalRows));
