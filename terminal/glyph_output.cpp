@@ -120,13 +120,30 @@ struct AlternateLetters {
       if (letter < 128 && shown >= 0x20 && shown < 0x7F) of[letter] = static_cast<char>(shown);
     }
   }
-  char Of(char letter) const { return letter > 0 ? of[static_cast<unsigned char>(letter)] : 0; }
+  char Of(char letter) const { return letter > 0 ? of[static_cast<unsigned char>(letter)] : '\0'; }
 };
 
-void SetByte(OutputGlyph& glyph, char byte, bool alternate) {
+OutputGlyph Single(char byte, bool alternate) {
+  OutputGlyph glyph{};
   glyph.bytes[0] = byte;
   glyph.length = 1;
   glyph.alternate = alternate;
+  return glyph;
+}
+
+// The glyph of a PC byte in the locale's set: ASCII as itself, a line
+// through the alternate set, a letter the set has, another symbol of the
+// alternate set, else a stand-in.
+OutputGlyph GlyphInLocale(const AlternateLetters& alternate, iconv_t toLocale, uint8_t pc) {
+  const char32_t glyph = Cp437Glyphs[pc];
+  const char lineLetter = pc >= 0xB0 && pc < 0xE0 ? LineLetters[pc - 0xB0] : '\0';
+  if (glyph >= 0x20 && glyph < 0x7F) return Single(static_cast<char>(glyph), false);
+  if (char line = alternate.Of(lineLetter); line != '\0') return Single(line, true);
+  if (uint8_t local = LocaleByteOf(toLocale, glyph); local != 0)
+    return Single(static_cast<char>(local), false);
+  char symbol = alternate.Of(LetterIn(SymbolLetters, std::size(SymbolLetters), pc));
+  if (symbol != '\0') return Single(symbol, true);
+  return Single(StandInOf(pc, lineLetter), false);
 }
 
 }  // namespace
@@ -149,21 +166,7 @@ void ChooseGlyphs(Capabilities& caps, const char* codeset) {
   iconv_t toLocale = iconv_open(codeset, "UTF-32LE");
   iconv_t fromLocale = iconv_open("UTF-32LE", codeset);
   for (int byte = 0; byte < 256; ++byte) {
-    const char32_t glyph = Cp437Glyphs[byte];
-    const auto pc = static_cast<uint8_t>(byte);
-    const char lineLetter = byte >= 0xB0 && byte < 0xE0 ? LineLetters[byte - 0xB0] : 0;
-    char shown = 0;
-    if (glyph >= 0x20 && glyph < 0x7F) {
-      SetByte(out.glyphs[byte], static_cast<char>(glyph), false);
-    } else if ((shown = alternate.Of(lineLetter)) != 0) {
-      SetByte(out.glyphs[byte], shown, true);
-    } else if (uint8_t local = LocaleByteOf(toLocale, glyph); local != 0) {
-      SetByte(out.glyphs[byte], static_cast<char>(local), false);
-    } else if ((shown = alternate.Of(LetterIn(SymbolLetters, std::size(SymbolLetters), pc))) != 0) {
-      SetByte(out.glyphs[byte], shown, true);
-    } else {
-      SetByte(out.glyphs[byte], StandInOf(pc, lineLetter), false);
-    }
+    out.glyphs[byte] = GlyphInLocale(alternate, toLocale, static_cast<uint8_t>(byte));
     out.usesAlternate |= out.glyphs[byte].alternate;
   }
   for (int byte = 0xA0; byte < 0x100; ++byte) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "platform/keyboard.h"
+#include "terminal/glyph_output.h"
 #include "terminal/screen_view.h"
 #include "tests/support/script_fixtures.h"
 #include "tests/support/test_machine.h"
@@ -285,6 +287,55 @@ INSTANTIATE_TEST_SUITE_P(EachTerminalKind, FrameReplay,
                            }
                            return name;
                          });
+
+// A locale that is not UTF-8: every screen of the walk there and back, on
+// terminals whose alternate character set goes in by SO/SI (vt100, linux,
+// screen), by designation (xterm) or not at all (ansi's names PC bytes),
+// and one whose sgr0 leaves it unknown (xterm-mono). The terminal shows the
+// line glyphs and letters the set has, and no byte 0x80-0x9F is sent.
+struct Charset {
+  const char* type;
+  const char* codeset;
+};
+class CharsetReplay : public testing::TestWithParam<Charset> {};
+
+TEST_P(CharsetReplay, EveryScreenInTheLocalesSet) {
+  Capabilities caps;
+  std::string whyNot;
+  ASSERT_TRUE(LoadCapabilities(GetParam().type, caps, whyNot)) << whyNot;
+  ChooseGlyphs(caps, GetParam().codeset);
+  ASSERT_FALSE(caps.glyphs.utf8);
+  const std::vector<Screen> screens = ProgramScreens();
+  std::vector<size_t> order;
+  for (size_t i = 0; i < screens.size(); ++i) order.push_back(i);
+  for (size_t i = screens.size() - 1; i-- > 0;) order.push_back(i);
+  Emulator emulator;
+  emulator.latin1 = true;
+  emulator.Feed(caps.enableAlternate);
+  ShownTerminal shown;
+  for (size_t i : order) {
+    std::string frame = Encode(caps, screens[i], shown);
+    for (char byte : frame) {
+      auto value = static_cast<uint8_t>(byte);
+      ASSERT_FALSE(value >= 0x80 && value < 0xA0) << "a C1 byte in screen " << i;
+    }
+    emulator.Feed(frame);
+    ASSERT_EQ(Differences(emulator, screens[i], caps), "") << "screen " << i << " of the walk";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCharset, CharsetReplay,
+    testing::Values(Charset{"xterm", "ISO-8859-1"}, Charset{"vt100", "ANSI_X3.4-1968"},
+                    Charset{"linux", "ISO-8859-1"}, Charset{"screen", "ISO-8859-15"},
+                    Charset{"xterm-mono", "ANSI_X3.4-1968"}, Charset{"ansi", "ISO-8859-1"}),
+    [](const testing::TestParamInfo<Charset>& kind) {
+      std::string name = std::string(kind.param.type) + "_" + kind.param.codeset;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 // The small frames at their byte counts on a terminal of 16 colours.
 TEST(FrameSize, SmallChangesCostFewBytes) {
