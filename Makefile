@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 # What the program alone needs: `make demo`, `make install`, `make package`.
 PROGRAM_PACKAGES := g++ cmake pkg-config libncurses-dev
 # What every test, check and benchmark needs besides: `make build`, `make test`.
-TEST_PACKAGES := $(PROGRAM_PACKAGES) clang make libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux strace \
+TEST_PACKAGES := $(PROGRAM_PACKAGES) clang make libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux strace locales \
   dpkg-dev groff-base mandoc man-db clang-format clang-tidy lintian devscripts
 
 .PHONY: all deps build test demo install uninstall package package-as-owner clean bench \
@@ -80,11 +80,14 @@ demo: program
 	rm -rf scratch-demo && cp -r examples scratch-demo
 	cd scratch-demo && $(abspath $(BUILD))/kytcfg
 
-# The pictures of docs/screenshots/, drawn by the real program on examples/.
+# The pictures of docs/screenshots/, drawn by the real program on examples/:
+# on 16 colours, and the main menu on 8 colours and without colour.
 screenshots: build
 	mkdir -p docs/screenshots
 	for s in main-menu main-configuration troubleshooting; do \
 	  $(BUILD)/screenshot examples --screen $$s docs/screenshots/$$s.svg || exit 1; done
+	$(BUILD)/screenshot --look 8 examples --screen main-menu docs/screenshots/main-menu-8-colours.svg
+	$(BUILD)/screenshot --look none examples --screen main-menu docs/screenshots/main-menu-no-colour.svg
 
 # Figures of the real binary beside dialog --menu; not a test. A shorter
 # idle phase: make bench BENCH_ARGS="--idle-seconds 10"

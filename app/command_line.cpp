@@ -87,6 +87,8 @@ int TakeOption(Parse& parse, std::string_view option, const char* next) {
     parse.line.showSecrets = true;
   } else if (option == "--stdin") {
     parse.line.valuesFromStdin = true;
+  } else if (option == "--no-color") {
+    parse.line.noColour = true;
   } else if (option == "-C") {
     if (next == nullptr) {
       Fail(parse, "-C needs a folder");

@@ -69,6 +69,10 @@ void ReadStrings(Capabilities& caps) {
   caps.ringBell = StringOf("bel");
   caps.enterFullScreen = StringOf("smcup");
   caps.leaveFullScreen = StringOf("rmcup");
+  caps.acsChars = StringOf("acsc");
+  caps.enterAlternate = StringOf("smacs");
+  caps.leaveAlternate = StringOf("rmacs");
+  caps.enableAlternate = StringOf("enacs");
 }
 
 void ExpandParameterised(Capabilities& caps) {

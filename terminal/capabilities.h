@@ -9,6 +9,7 @@
 
 #include "platform/text_screen.h"
 #include "terminal/colours.h"
+#include "terminal/glyph_output.h"
 
 struct Capabilities {
   ColourDepth depth = ColourDepth::None;
@@ -37,6 +38,14 @@ struct Capabilities {
   std::string ringBell;         // bel
   std::string enterFullScreen;  // smcup
   std::string leaveFullScreen;  // rmcup
+  std::string acsChars;         // acsc: pairs of a line letter and the terminal's own
+  std::string enterAlternate;   // smacs
+  std::string leaveAlternate;   // rmacs
+  std::string enableAlternate;  // enacs, sent once before the alternate set is used
+
+  // How each byte of the model goes out: UTF-8 unless ChooseGlyphs found
+  // the locale's character set to be another.
+  GlyphOutput glyphs;
 
   // Parameterised strings expanded once for every value the 80 x 25 screen
   // needs; empty where the terminal lacks the capability.

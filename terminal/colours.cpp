@@ -28,3 +28,9 @@ Look LookOfAttribute(uint8_t attribute, ColourDepth depth) {
   look.background = static_cast<int8_t>(background);
   return look;
 }
+
+ColourDepth ChosenColourDepth(ColourDepth terminal, bool noColourAsked,
+                              const char* noColorVariable) {
+  bool variableSet = noColorVariable != nullptr && *noColorVariable != '\0';
+  return noColourAsked || variableSet ? ColourDepth::None : terminal;
+}

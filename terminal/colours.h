@@ -17,6 +17,12 @@ enum class ColourDepth {
   None,           // no colour: bright texts bold, coloured backgrounds reversed
 };
 
+// The depth the screens are shown in: the terminal's own, or none when no
+// colour was asked for (--no-color) or the NO_COLOR variable holds any
+// value but the empty one (noColorVariable is its value, null when unset).
+ColourDepth ChosenColourDepth(ColourDepth terminal, bool noColourAsked,
+                              const char* noColorVariable);
+
 // How a cell looks on the terminal. A colour of -1 is the terminal's own
 // (no colour is set).
 struct Look {

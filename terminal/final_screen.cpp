@@ -3,6 +3,7 @@
 
 #include "platform/text_screen.h"
 #include "terminal/frame_encoder.h"
+#include "terminal/glyph_output.h"
 #include "terminal/glyphs.h"
 
 namespace {
@@ -18,12 +19,14 @@ int VisibleLength(int row) {
 
 void AppendRow(std::string& out, int row, const Capabilities& caps) {
   int length = VisibleLength(row);
-  Pen pen{true, Look{}};
+  // The reset before it left the alternate character set.
+  Pen pen{true, Look{}, 0};
   for (int column = 1; column <= length; ++column) {
     const ScreenCell& cell = ScreenCells[row - 1][column - 1];
     AppendLookChange(caps, LookOfAttribute(cell.attribute, caps.depth), pen, out);
-    AppendGlyph(out, cell.character);
+    AppendTerminalGlyph(caps, pen.alternate, out, cell.character);
   }
+  if (pen.alternate != 0 && caps.glyphs.usesAlternate) out += caps.leaveAlternate;
   if (!(pen.look == Look{})) out += caps.attributesOff;
   out += "\r\n";
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/frame_encoder.h"
 
+#include "terminal/glyph_output.h"
 #include "terminal/glyphs.h"
 
 namespace {
@@ -236,7 +237,8 @@ int RewriteCost(const RowWriter& w, int column, size_t moveCost) {
   for (int c = shown.cursorColumn; c < column; ++c) {
     uint32_t cell = shown.cells[w.row][c];
     if (!PenWrites(shown.pen, cell)) return -1;
-    cost += GlyphLength(GlyphByteOf(cell));
+    if (NeedsCharsetSwitch(w.caps, shown.pen.alternate, GlyphByteOf(cell))) return -1;
+    cost += TerminalGlyphLength(w.caps, GlyphByteOf(cell));
   }
   return cost < moveCost ? static_cast<int>(cost) : -1;
 }
@@ -265,7 +267,7 @@ void MoveTo(RowWriter& w, int column) {
   Move move = CheapestMove(w.caps, shown, w.row, column);
   if (RewriteCost(w, column, move.Size()) >= 0) {
     for (int c = shown.cursorColumn; c < column; ++c)
-      AppendGlyph(w.out, GlyphByteOf(shown.cells[w.row][c]));
+      AppendTerminalGlyph(w.caps, shown.pen.alternate, w.out, GlyphByteOf(shown.cells[w.row][c]));
     shown.cursorColumn = column;
     return;
   }
@@ -288,6 +290,7 @@ int WriteCells(RowWriter& w, int column, int limit) {
   MoveTo(w, column);
   AppendLookChange(w.caps, LookToWrite(cell, w.shown.pen), w.shown.pen, w.out);
   uint8_t byte = GlyphByteOf(cell);
+  AppendCharsetSwitch(w.caps, w.shown.pen.alternate, w.out, byte);
   int count = 1;
   char32_t glyph = GlyphOf(byte);
   if (!w.caps.repeat.empty() && glyph >= U' ' && glyph < 0x7F) {
@@ -304,7 +307,7 @@ int WriteCells(RowWriter& w, int column, int limit) {
       count = run;
     }
   }
-  if (count == 1) AppendGlyph(w.out, byte);
+  if (count == 1) AppendTerminalGlyph(w.caps, w.shown.pen.alternate, w.out, byte);
   for (int c = column; c < column + count; ++c) w.shown.cells[w.row][c] = cell;
   CursorPastColumn(w.shown, column + count - 1);
   return count;
@@ -361,12 +364,12 @@ void WriteCorner(RowWriter& w) {
   const uint32_t left = w.wanted[corner - 1];
   MoveTo(w, corner - 1);
   AppendLookChange(w.caps, LookToWrite(cell, w.shown.pen), w.shown.pen, w.out);
-  AppendGlyph(w.out, GlyphByteOf(cell));
+  AppendTerminalGlyph(w.caps, w.shown.pen.alternate, w.out, GlyphByteOf(cell));
   w.shown.cursorColumn = corner;
   MoveTo(w, corner - 1);
   AppendLookChange(w.caps, LookToWrite(left, w.shown.pen), w.shown.pen, w.out);
   w.out += w.caps.insertCharacter;
-  AppendGlyph(w.out, GlyphByteOf(left));
+  AppendTerminalGlyph(w.caps, w.shown.pen.alternate, w.out, GlyphByteOf(left));
   w.shown.cells[w.row][corner - 1] = left;
   w.shown.cells[w.row][corner] = cell;
   w.shown.cursorColumn = corner;
@@ -403,7 +406,7 @@ Look ClearingLook(const Capabilities& caps, const Frame& frame) {
   Look look;
   if (!caps.backgroundErase || caps.depth == ColourDepth::None) return look;
   int counts[9] = {};  // by background, the terminal's own (-1) first
-  for (int row = 0; row < ScreenRows; ++row) {
+  for (int row = 0; row < frame.rows; ++row) {
     for (const ScreenCell& cell : frame.cells[row]) {
       if (IsBlankGlyph(cell.character))
         ++counts[LookOfAttribute(cell.attribute, caps.depth).background + 1];
@@ -445,9 +448,11 @@ void AppendLookChange(const Capabilities& caps, const Look& look, Pen& pen, std:
                    (look.foreground < 0 && from.foreground >= 0) ||
                    (look.background < 0 && from.background >= 0);
   const size_t start = out.size();
+  int8_t alternate = pen.alternate;
   if (offNeeded) {
     out += caps.attributesOff;
     from = Look{};
+    alternate = AlternateAfterAttributesOff(caps, alternate);
   }
   if (look.bold && !from.bold) AppendAttribute(out, start, caps.bold);
   if (look.blink && !from.blink) AppendAttribute(out, start, caps.blink);
@@ -456,7 +461,7 @@ void AppendLookChange(const Capabilities& caps, const Look& look, Pen& pen, std:
     AppendAttribute(out, start, caps.foregrounds[look.foreground]);
   if (look.background >= 0 && look.background != from.background)
     AppendAttribute(out, start, caps.backgrounds[look.background]);
-  pen = Pen{true, look};
+  pen = Pen{true, look, alternate};
 }
 
 void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& shown,
@@ -468,12 +473,12 @@ void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& sh
     shown.cursorVisible = 0;
   }
   uint32_t wanted[ScreenColumns];
-  for (int row = 0; row < ScreenRows; ++row) {
+  for (int row = 0; row < frame.rows; ++row) {
     WantedRow(frame.cells[row], caps, wanted);
     RowWriter writer{caps, shown, out, row, wanted};
     WriteRow(writer);
   }
-  if (!frame.cursorVisible || frame.cursorRow < 0 || frame.cursorRow >= ScreenRows ||
+  if (!frame.cursorVisible || frame.cursorRow < 0 || frame.cursorRow >= frame.rows ||
       frame.cursorColumn < 0 || frame.cursorColumn >= ScreenColumns)
     return;
   uint32_t noCells[ScreenColumns] = {};
@@ -492,6 +497,7 @@ void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& sh
 void ForgetShown(ShownTerminal& shown) {
   shown.cellsKnown = false;
   shown.pen.known = false;
+  shown.pen.alternate = -1;
   shown.cursorRow = shown.cursorColumn = -1;
   shown.cursorVisible = -1;
 }

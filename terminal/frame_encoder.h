@@ -15,9 +15,11 @@
 #include "terminal/colours.h"
 
 // The terminal's current attributes, which every glyph written takes.
+// With it, the alternate character set as glyph_output.h tracks it.
 struct Pen {
   bool known = false;
   Look look;
+  int8_t alternate = -1;
 };
 
 // What the terminal shows, carried from one frame to the next. A cell is
@@ -34,12 +36,16 @@ struct ShownTerminal {
   int columns = ScreenColumns;
 };
 
+// The rows of the model a frame shows, from cells on: all 25, or 24 on a
+// terminal of 24 rows (the presenter picks which), each drawn on the
+// terminal's row of its place in the frame.
 struct Frame {
   const ScreenCell (*cells)[ScreenColumns];
-  int cursorRow;  // 0-based
+  int cursorRow;  // 0-based, counted from the frame's first row
   int cursorColumn;
   bool cursorVisible;
   bool bell;
+  int rows = ScreenRows;
 };
 
 // Appends the bytes that show frame on a terminal that shows `shown`, and

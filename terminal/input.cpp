@@ -144,5 +144,7 @@ void SleepTerminal(int32_t ms) {
 }  // namespace
 
 InputBackend TerminalInputBackend() {
+  const GlyphOutput& glyphs = TerminalCapabilities().glyphs;
+  keyDecoder.singleByteSet = glyphs.utf8 ? nullptr : glyphs.typedBytes;
   return InputBackend{PollTerminal, SleepTerminal, BringTerminalUpToDate};
 }

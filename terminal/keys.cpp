@@ -51,6 +51,11 @@ void Pass::Hold(uint8_t byte, int64_t nowMs) {
 
 // A byte outside any sequence.
 void Pass::DecodePlain(uint8_t byte, int64_t nowMs) {
+  if (byte >= 0x80 && d.singleByteSet != nullptr) {
+    int pcByte = d.singleByteSet[byte - 0x80];
+    if (pcByte >= 0) Deliver(static_cast<uint8_t>(pcByte));
+    return;
+  }
   if (byte == Esc || (byte >= 0xC2 && byte <= 0xF4)) {
     Hold(byte, nowMs);
   } else if (byte >= 0x80) {

@@ -10,11 +10,11 @@
 // Keys with a character: printable ASCII as itself, Enter (CR or LF) 13,
 // Backspace (DEL or BS) 8, Tab 9, Ctrl-letter 1-26, Esc 27, a UTF-8
 // character of the PC character set's upper half as its byte (others are
-// dropped). Keys without one are extended: arrows, Home/End, PgUp/PgDn,
-// Ins/Del, F1-F12 with Shift, Ctrl and Alt as the PC keyboard numbers them,
-// Shift-Tab 15, Alt-letter (Esc and the letter) the letter's scan code,
-// Alt-1..Alt-0 120-129. Sequences it does not know are dropped whole, and
-// so are mouse reports, both "Esc [ M" with three bytes and "Esc [ < ... M".
+// dropped), or in another set a byte of it that the PC set has. Keys without one are extended:
+// arrows, Home/End, PgUp/PgDn, Ins/Del, F1-F12 with Shift, Ctrl and Alt as the PC keyboard numbers
+// them, Shift-Tab 15, Alt-letter (Esc and the letter) the letter's scan code, Alt-1..Alt-0 120-129.
+// Sequences it does not know are dropped whole, and so are mouse reports, both "Esc [ M" with three
+// bytes and "Esc [ < ... M".
 #include <cstddef>
 #include <cstdint>
 
@@ -37,6 +37,9 @@ struct KeyDecoder {
   int heldCount = 0;
   int64_t heldSinceMs = 0;
   bool discarding = false;
+  // In a locale whose character set is not UTF-8: the PC byte of each
+  // byte 0x80-0xFF typed (-1: none); null in UTF-8.
+  const int16_t* singleByteSet = nullptr;
 };
 
 // Decodes bytes that arrived at nowMs. The start of a sequence is held back

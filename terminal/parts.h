@@ -87,8 +87,9 @@ bool FlushOutputBy(int64_t deadlineMs);
 
 // Reads the terminal's capabilities (TERM), sets the modes to raw input
 // without echo and opens the output; the first frame enters full-screen
-// mode. False with a reason when the terminal cannot be driven.
-bool StartScreenOutput(std::string& whyNot);
+// mode. False with a reason when the terminal cannot be driven. The
+// colour depth is the terminal's unless ChosenColourDepth says none.
+bool StartScreenOutput(std::string& whyNot, bool noColourAsked = false);
 // Sends what changed on the screen model since the last time (cells, the
 // cursor, the bell), or the size notice while the terminal is too small;
 // after a resize, everything again. Does nothing when nothing changed, and
@@ -96,7 +97,7 @@ bool StartScreenOutput(std::string& whyNot);
 // taken the last frame: a frame it has not begun is overtaken by the
 // newest screen.
 void BringTerminalUpToDate();
-// False while the terminal is smaller than 80 x 25 (keys are dropped then).
+// False while the terminal is smaller than 80 x 24 (keys are dropped then).
 bool ScreenFitsTerminal();
 // Reads the terminal's size and has everything drawn again.
 void AdoptTerminalSize();

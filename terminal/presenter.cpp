@@ -2,14 +2,17 @@
 // The screen model on the terminal: each frame encoded from what the
 // terminal shows to the model's screen (changed cells as code page 437
 // glyphs in their looks, the cursor, the bell) and sent in one write.
+#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 
 #include "platform/text_screen.h"
 #include "terminal/frame_encoder.h"
 #include "terminal/parts.h"
+#include "terminal/screen_view.h"
 
 namespace {
 
@@ -43,13 +46,18 @@ bool EnterRawModes() {
 
 }  // namespace
 
-bool StartScreenOutput(std::string& whyNot) {
+bool StartScreenOutput(std::string& whyNot, bool noColourAsked) {
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
     whyNot = "the terminal type is not set (TERM)";
     return false;
   }
   if (!LoadCapabilities(type, caps, whyNot)) return false;
+  caps.depth = ChosenColourDepth(caps.depth, noColourAsked, std::getenv("NO_COLOR"));
+  // The glyphs go out in the locale's character set (LC_ALL, LC_CTYPE,
+  // LANG), as the terminal was set up to show it.
+  std::setlocale(LC_CTYPE, "");
+  ChooseGlyphs(caps, nl_langinfo(CODESET));
   if (!OpenTerminalOutput() || !EnterRawModes()) {
     whyNot = "cannot set the terminal up";
     return false;
@@ -89,7 +97,10 @@ void BringTerminalUpToDate() {
   bool bell = BellCount > shownBellCount;
   shownBellCount = BellCount;
   frameBytes.clear();
-  if (!fullScreen) frameBytes += caps.enterFullScreen;
+  if (!fullScreen) {
+    frameBytes += caps.enterFullScreen;
+    if (caps.glyphs.usesAlternate) frameBytes += caps.enableAlternate;
+  }
   fullScreen = true;
   if (!ScreenFitsTerminal()) {
     if (bell) frameBytes += caps.ringBell;
@@ -97,14 +108,21 @@ void BringTerminalUpToDate() {
     noticeShown = true;
     ForgetShown(shown);
   } else {
-    Frame frame{ScreenCells, CursorRow() - 1, CursorColumn() - 1, CursorVisible(), bell};
+    RowsShown rows = RowsOnTerminal(shown.rows, CursorRow());
+    Frame frame{ScreenCells + rows.first,
+                CursorRow() - 1 - rows.first,
+                CursorColumn() - 1,
+                CursorVisible(),
+                bell,
+                rows.count};
     EncodeFrame(caps, frame, shown, frameBytes);
   }
   SendBytes(frameBytes);
 }
 
 std::string TerminalResetBytes() {
-  return caps.attributesOff + caps.showCursor + caps.leaveFullScreen;
+  std::string leaveAlternate = caps.glyphs.usesAlternate ? caps.leaveAlternate : std::string();
+  return caps.attributesOff + leaveAlternate + caps.showCursor + caps.leaveFullScreen;
 }
 
 void ResumeScreenOutput() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The terminal's size: the 80 x 25 screen stands at its top-left; a smaller
-// terminal shows a notice instead, until it is large enough again.
+// The terminal's size: the 80 x 25 screen stands at its top-left (on 24
+// rows without the status line, see screen_view.h); a smaller terminal
+// shows a notice instead, until it is large enough again.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "platform/text_screen.h"
 #include "terminal/parts.h"
+#include "terminal/screen_view.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ void AdoptTerminalSize() {
     terminalRows = size.ws_row;
     terminalColumns = size.ws_col;
   }
-  screenFits = terminalRows >= ScreenRows && terminalColumns >= ScreenColumns;
+  screenFits = terminalRows >= LeastTerminalRows && terminalColumns >= LeastTerminalColumns;
   // After a resize the terminal's contents are in doubt (it may have moved
   // or cut lines): the next frame clears it and sends every cell again.
   ForgetShownScreen();
@@ -47,10 +49,12 @@ void AdoptTerminalSize() {
 void AppendSizeNotice(std::string& out) {
   const Capabilities& caps = TerminalCapabilities();
   out += caps.attributesOff;
+  if (caps.glyphs.usesAlternate) out += caps.leaveAlternate;
   out += caps.clear;
   AppendNoticeLine(out, 0, "The terminal is too small.");
-  AppendNoticeLine(out, 1, "Needed: " + SizeText(ScreenColumns, ScreenRows));
+  AppendNoticeLine(out, 1, "Needed: " + SizeText(LeastTerminalColumns, LeastTerminalRows));
   AppendNoticeLine(out, 2, "Now:    " + SizeText(terminalColumns, terminalRows));
-  AppendNoticeLine(out, 3, "Please make it larger.");
+  AppendNoticeLine(out, 3, "Make it larger, or press");
+  AppendNoticeLine(out, 4, "Ctrl-C to leave without saving.");
   out += caps.hideCursor;
 }

@@ -6,7 +6,7 @@
 #include "terminal/parts.h"
 #include "terminal/terminal.h"
 
-bool StartTerminal(std::string& whyNot) {
+bool StartTerminal(std::string& whyNot, bool noColourAsked) {
   termios saved{};
   if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &saved) != 0) {
     whyNot = "needs a terminal: standard input is not one";
@@ -17,7 +17,7 @@ bool StartTerminal(std::string& whyNot) {
     return false;
   }
   int savedFlags = fcntl(STDIN_FILENO, F_GETFL);
-  if (!StartScreenOutput(whyNot)) {
+  if (!StartScreenOutput(whyNot, noColourAsked)) {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return false;
   }

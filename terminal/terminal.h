@@ -24,5 +24,6 @@
 // Call it once, before InitConsole, so that the Console's exit step runs
 // before the terminal is given back. Returns false, changing nothing, with
 // the reason in whyNot when stdin or stdout is not a terminal or the
-// terminal type is unknown.
-bool StartTerminal(std::string& whyNot);
+// terminal type is unknown. With noColourAsked (--no-color), or NO_COLOR
+// set to any value but the empty one, no colour escape is ever sent.
+bool StartTerminal(std::string& whyNot, bool noColourAsked = false);

@@ -5,8 +5,12 @@
 // screen model as it stood when the program asked for the key after the
 // last one given (or as the program left it, when those keys quit it).
 //
-//   screenshot FOLDER KEYS OUTPUT.svg
-//   screenshot FOLDER --screen main-menu|main-configuration|troubleshooting OUTPUT.svg
+//   screenshot [--look 16|8|none] FOLDER KEYS OUTPUT.svg
+//   screenshot [--look 16|8|none] FOLDER --screen main-menu|main-configuration|troubleshooting
+//   OUTPUT.svg
+//
+// --look draws the screen as a terminal of 16 colours shows it (the
+// default), of 8 colours with the bright half bold, or without colour.
 //
 // KEYS are key codes, each character its own code, with \r Enter, \e Esc,
 // \b Backspace, \t Tab, \\ a backslash and \xNN the code NN in hex (a key
@@ -35,8 +39,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const char Usage[] =
-    "Usage: screenshot FOLDER KEYS OUTPUT.svg\n"
-    "       screenshot FOLDER --screen main-menu|main-configuration|troubleshooting OUTPUT.svg\n"
+    "Usage: screenshot [--look 16|8|none] FOLDER KEYS OUTPUT.svg\n"
+    "       screenshot [--look 16|8|none] FOLDER --screen "
+    "main-menu|main-configuration|troubleshooting OUTPUT.svg\n"
     "KEYS: characters as themselves, \\r Enter, \\e Esc, \\b Backspace, \\t Tab, \\\\, \\xNN\n";
 
 struct NamedScreen {
@@ -213,17 +218,23 @@ void AppendGlyph(std::string& svg, uint8_t byte) {
 }
 
 // The picture shows each attribute as the presenter does on a terminal of
-// 16 colours; the VGA palette is indexed by PC colour number, which is the
-// ANSI number with its bits 0 and 2 swapped back.
-Look LookOfCell(const ScreenCell& cell) {
-  return LookOfAttribute(cell.attribute, ColourDepth::Sixteen);
+// the chosen depth; the VGA palette is indexed by PC colour number, which
+// is the ANSI number with its bits 0 and 2 swapped back. The terminal's
+// own colours are light grey on black; reverse swaps the two.
+ColourDepth pictureDepth = ColourDepth::Sixteen;
+Look LookOfCell(const ScreenCell& cell) { return LookOfAttribute(cell.attribute, pictureDepth); }
+uint8_t PcColourOf(int ansi, uint8_t own) {
+  return ansi < 0 ? own : static_cast<uint8_t>(AnsiColourOf(ansi));
 }
 uint8_t Foreground(const ScreenCell& cell) {
-  return static_cast<uint8_t>(AnsiColourOf(LookOfCell(cell).foreground));
+  Look look = LookOfCell(cell);
+  return look.reverse ? PcColourOf(look.background, 0) : PcColourOf(look.foreground, 7);
 }
 uint8_t Background(const ScreenCell& cell) {
-  return static_cast<uint8_t>(AnsiColourOf(LookOfCell(cell).background));
+  Look look = LookOfCell(cell);
+  return look.reverse ? PcColourOf(look.foreground, 7) : PcColourOf(look.background, 0);
 }
+bool Bold(const ScreenCell& cell) { return LookOfCell(cell).bold; }
 bool Blank(const ScreenCell& cell) { return GlyphOf(cell.character) == U' '; }
 
 std::string Rect(int x, int y, int width, int height, uint8_t colour) {
@@ -255,14 +266,16 @@ void AppendGlyphRuns(std::string& svg, int row) {
     end = start + 1;
     if (Blank(cells[start])) continue;
     while (end < ScreenColumns && !Blank(cells[end]) &&
-           Foreground(cells[end]) == Foreground(cells[start]))
+           Foreground(cells[end]) == Foreground(cells[start]) &&
+           Bold(cells[end]) == Bold(cells[start]))
       ++end;
     std::string xs;
     for (int column = start; column < end; ++column) {
       xs += (column > start ? " " : "") + std::to_string(column * CellWidth);
     }
     svg += "<text x=\"" + xs + "\" y=\"" + std::to_string(row * CellHeight + Baseline) +
-           "\" fill=\"" + VgaColours[Foreground(cells[start])] + "\">";
+           "\" fill=\"" + VgaColours[Foreground(cells[start])] + "\"" +
+           (Bold(cells[start]) ? " font-weight=\"bold\"" : "") + ">";
     for (int column = start; column < end; ++column) AppendGlyph(svg, cells[column].character);
     svg += "</text>\n";
   }
@@ -292,7 +305,30 @@ std::string ScreenAsSvg() {
 
 }  // namespace
 
+// Takes --look DEPTH from the front of the arguments; false on a bad one.
+bool TakeLook(int& argc, char**& argv) {
+  if (argc < 3 || std::strcmp(argv[1], "--look") != 0) return true;
+  const char* depth = argv[2];
+  if (std::strcmp(depth, "16") == 0) {
+    pictureDepth = ColourDepth::Sixteen;
+  } else if (std::strcmp(depth, "8") == 0) {
+    pictureDepth = ColourDepth::EightWithBold;
+  } else if (std::strcmp(depth, "none") == 0) {
+    pictureDepth = ColourDepth::None;
+  } else {
+    return false;
+  }
+  argv[2] = argv[0];
+  argv += 2;
+  argc -= 2;
+  return true;
+}
+
 int main(int argc, char** argv) {
+  if (!TakeLook(argc, argv)) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
   const bool named = argc == 5 && std::strcmp(argv[2], "--screen") == 0;
   if (argc != 4 && !named) {
     std::fputs(Usage, stderr);

@@ -234,6 +234,20 @@ TEST(CommandLines, AFolderAfterSetIsNamedInTheMistake) {
       << line.error;
 }
 
+// --no-color goes with the screens, anywhere among the arguments, and
+// changes nothing else.
+TEST(CommandLines, NoColourIsTakenWithTheScreens) {
+  for (const Arguments& arguments : {Arguments{"--no-color"}, Arguments{"kyt", "--no-color"},
+                                     Arguments{"--no-color", "-C", "kyt"}}) {
+    CommandLine line = Parsed(arguments);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.mode, RunMode::Screen);
+    EXPECT_TRUE(line.noColour);
+  }
+  EXPECT_FALSE(Parsed({"kyt"}).noColour);
+  EXPECT_NE(Parsed({"--no-colour"}).error.find("unknown option"), std::string::npos);
+}
+
 TEST(EnteringAFolder, RefusesWhatIsNoFolderAndStaysWhereItWas) {
   TempFolder folder;
   folder.Write("file", "x");

@@ -23,6 +23,25 @@ for screen in main-menu main-configuration troubleshooting; do
     diff "$pictures/$screen.svg" "$work/$screen.svg" | head -n 20
   fi
 done
+for look in "8 main-menu-8-colours" "none main-menu-no-colour"; do
+  read -r depth picture <<<"$look"
+  if ! "$tool" --look "$depth" "$SOURCE_DIR/examples" --screen main-menu "$work/$picture.svg"; then
+    fail "$picture: the tool failed"
+  elif cmp -s "$pictures/$picture.svg" "$work/$picture.svg"; then
+    echo "ok   $picture.svg is the main menu in that look"
+  else
+    fail "$picture.svg differs from what the program draws; run make screenshots and check it in"
+  fi
+done
+# The looks differ as the look function has them: 8 colours draw the
+# bright half bold in the dark colours, no colour draws no colour but grey.
+grep -q 'font-weight="bold"' "$pictures/main-menu-8-colours.svg" || fail "8 colours: nothing bold"
+grep -q '#ff55ff' "$pictures/main-menu-8-colours.svg" && fail "8 colours: a bright colour drawn"
+fills=$(grep -o 'fill="#[0-9a-f]*"' "$pictures/main-menu-no-colour.svg" | sort -u | tr '\n' ' ')
+[ "$fills" = 'fill="#000000" fill="#aaaaaa" ' ] || fail "no colour: colours drawn: $fills"
+grep -q 'font-weight="bold"' "$pictures/main-menu-no-colour.svg" || fail "no colour: nothing bold"
+"$tool" --look 4 "$SOURCE_DIR/examples" --screen main-menu "$work/x.svg" 2>/dev/null &&
+  fail "--look 4 is taken"
 
 # A new Handle, then Q to the menu and 0 to quit: the program saves, but
 # into the tool's scratch copy only.

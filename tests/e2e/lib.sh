@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Helpers for end-to-end tests: the real binary in an 80 x 25 tmux pane on a
-# private server, fixture files in a fresh folder, every wait bounded.
+# Helpers for end-to-end tests: the real binary in a tmux pane (80 x 25 unless
+# a test asks for another size) on a private server, fixture files in a
+# fresh folder, every wait bounded.
 # Source it; it cleans up after itself on exit.
 set -u
 
@@ -87,8 +88,13 @@ E2E_AS_USER=""
 E2E_STDERR=""
 E2E_ENV=""
 
-# e2e_start [args...]: runs kytcfg in $WORK in a new 80 x 25 pane; its exit
-# code goes to $WORK/.rc when it ends, and the pane stays for reading.
+# The pane's size for e2e_start: 80 x 25 unless a test sets another.
+E2E_COLUMNS=80
+E2E_ROWS=25
+
+# e2e_start [args...]: runs kytcfg in $WORK in a new pane of E2E_COLUMNS x
+# E2E_ROWS; its exit code goes to $WORK/.rc when it ends, and the pane
+# stays for reading.
 e2e_start() {
   e2e_tmux kill-server >/dev/null 2>&1
   rm -f "$WORK/.rc"
@@ -99,11 +105,11 @@ e2e_start() {
   [ -n "$E2E_ENV" ] && runner="$runner env $E2E_ENV"
   local errors=""
   [ -n "$E2E_STDERR" ] && errors="2>>'$E2E_STDERR'"
-  e2e_new_session -d -x 80 -y 25 -c "$WORK" \
+  e2e_new_session -d -x "$E2E_COLUMNS" -y "$E2E_ROWS" -c "$WORK" \
     "stty -g > '$WORK/.stty-before'; $runner '$KYTCFG' $args $errors; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
-  e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1
+  e2e_tmux resize-window -x "$E2E_COLUMNS" -y "$E2E_ROWS" >/dev/null 2>&1
 }
 
 e2e_screen() { e2e_tmux capture-pane -p; }

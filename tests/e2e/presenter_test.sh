@@ -133,7 +133,7 @@ check "an idle wait costs no processor ($((after - before)) ticks in 1 s)" test 
 screen_before=$(e2e_screen)
 typed_before=$(e2e_row 13 | sed -n 's/^Typed: //p')
 e2e_tmux resize-window -x 60 -y 20
-check "a small terminal shows the size needed" e2e_wait_for "Needed: 80 x 25" 5
+check "a small terminal shows the size needed" e2e_wait_for "Needed: 80 x 24" 5
 check "and the size it has" e2e_wait_for "Now:    60 x 20" 5
 e2e_keys z
 e2e_type "yx"
@@ -170,7 +170,7 @@ check_eq "q: the terminal modes are as before" "$(cat "$WORK/.stty-before")" "$(
 # Ctrl-C still ends the program while the size notice shows.
 probe_start
 e2e_tmux resize-window -x 60 -y 20
-e2e_wait_for "Needed: 80 x 25" 5 || exit 1
+e2e_wait_for "Needed: 80 x 24" 5 || exit 1
 e2e_keys C-c
 check_eq "Ctrl-C behind the size notice ends with 255" "255" "$(e2e_wait_exit)"
 check "behind the notice: the alternate screen is left" wait_pane '#{alternate_on}' 0

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# A terminal made smaller than 80 x 25 shows the notice with the size needed
+# A terminal made smaller than 80 x 24 shows the notice with the size needed
 # and the size it has; made large enough again it shows the screen as it
 # was, and typing goes on where it was. Keys typed behind the notice are
 # dropped; Ctrl-C still ends the program.
@@ -16,7 +16,8 @@ resize() {
 screen_with_colours() { e2e_seen_screen; }
 cursor_at() { e2e_tmux display -p '#{cursor_x},#{cursor_y},#{cursor_flag}'; }
 notice_for() {
-  printf '%s\n' "The terminal is too small." "Needed: 80 x 25" "Now:    $1 x $2" "Please make it larger."
+  printf '%s\n' "The terminal is too small." "Needed: 80 x 24" "Now:    $1 x $2" \
+    "Make it larger, or press" "Ctrl-C to leave without saving."
 }
 # screen_text: the pane's text without trailing blanks (the command
 # substitution that takes it drops the blank rows at the end)
@@ -49,7 +50,7 @@ e2e_wait_for "Your Option:" || exit 1
 menu=$(screen_with_colours)
 menu_cursor=$(cursor_at)
 menu_text=$(screen_text)
-for size in "70 20" "79 25" "80 24" "40 10"; do
+for size in "70 20" "79 25" "80 23" "79 24" "40 10"; do
   read -r columns rows <<<"$size"
   resize "$columns" "$rows"
   check "$columns x $rows: only the notice, naming both sizes" wait_for_text "$(notice_for "$columns" "$rows")"
@@ -59,6 +60,10 @@ check "back to 80 x 25: the menu as it was, in its colours" wait_for_screen "$me
 check_eq "back to 80 x 25: the cursor where it was" "$menu_cursor" "$(cursor_at)"
 resize 100 30
 check "100 x 30: the menu at the top-left, the rest blank" wait_for_text "$menu_text"
+resize 80 24
+check "80 x 24: the menu's rows 1-24, the status line left out" \
+  wait_for_text "$(printf '%s\n' "$menu_text" | head -n 24 | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}')"
+check_eq "80 x 24: the cursor where it was" "$menu_cursor" "$(cursor_at)"
 resize 80 25
 check "80 x 25 again: the menu as it was" wait_for_screen "$menu"
 

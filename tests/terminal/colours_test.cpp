@@ -62,6 +62,31 @@ TEST(TerminalColours, NoColourLooksSetNoColour) {
   }
 }
 
+// --no-color, or NO_COLOR set to anything but the empty text, turns the
+// colours off on any terminal; otherwise the terminal's depth stands.
+TEST(TerminalColours, NoColourWhenAskedOrNoColorIsSet) {
+  struct Case {
+    ColourDepth terminal;
+    bool asked;
+    const char* variable;
+    ColourDepth chosen;
+  };
+  constexpr auto Sixteen = ColourDepth::Sixteen;
+  constexpr auto Eight = ColourDepth::EightWithBold;
+  constexpr auto None = ColourDepth::None;
+  const Case cases[] = {
+      {Sixteen, false, nullptr, Sixteen}, {Eight, false, nullptr, Eight},
+      {None, false, nullptr, None},       {Sixteen, false, "", Sixteen},
+      {Sixteen, false, "1", None},        {Eight, false, "0", None},
+      {Sixteen, true, nullptr, None},     {Eight, true, "", None},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChosenColourDepth(c.terminal, c.asked, c.variable), c.chosen)
+        << static_cast<int>(c.terminal) << " asked " << c.asked << " NO_COLOR "
+        << (c.variable == nullptr ? "unset" : c.variable);
+  }
+}
+
 void Write(int column, int row, const std::string& text, uint8_t attribute) {
   MoveCursor(column, row);
   TextAttribute = attribute;

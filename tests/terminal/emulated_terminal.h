@@ -40,11 +40,26 @@ struct Emulator {
   VTermScreen* screen = nullptr;
   bool cursorVisible = true;
   int bells = 0;
-  Emulator();
+  int rows;
+  explicit Emulator(int rowCount = ScreenRows);
   ~Emulator() { vterm_free(terminal); }
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
-  void Feed(const std::string& bytes) { vterm_input_write(terminal, bytes.data(), bytes.size()); }
+  // A terminal of a Latin-1 locale: each byte 0xA0-0xFF is its character
+  // (libvterm takes them as UTF-8, and the set's alternate characters only so).
+  bool latin1 = false;
+  void Feed(const std::string& bytes) {
+    if (!latin1) {
+      vterm_input_write(terminal, bytes.data(), bytes.size());
+      return;
+    }
+    std::string utf8;
+    for (char byte : bytes) {
+      char encoded[4];
+      utf8.append(encoded, static_cast<size_t>(EncodeUtf8(static_cast<uint8_t>(byte), encoded)));
+    }
+    vterm_input_write(terminal, utf8.data(), utf8.size());
+  }
 };
 
 inline int OnEmulatorProperty(VTermProp property, VTermValue* value, void* user) {
@@ -58,10 +73,10 @@ inline int OnEmulatorBell(void* user) {
   return 1;
 }
 
-inline Emulator::Emulator() {
+inline Emulator::Emulator(int rowCount) : rows(rowCount) {
   static const VTermScreenCallbacks callbacks = {
       nullptr, nullptr, nullptr, OnEmulatorProperty, OnEmulatorBell, nullptr, nullptr, nullptr};
-  terminal = vterm_new(ScreenRows, ScreenColumns);
+  terminal = vterm_new(rows, ScreenColumns);
   vterm_set_utf8(terminal, 1);
   screen = vterm_obtain_screen(terminal);
   vterm_screen_set_callbacks(screen, &callbacks, this);
@@ -79,29 +94,48 @@ inline std::string ModelColourText(int colour) {
   return colour < 0 ? "default" : std::to_string(colour);
 }
 
+// The character the emulated terminal shows for a byte of the model: its
+// glyph in UTF-8; in another set the line-drawing character of its
+// alternate letter (as libvterm draws the DEC set), or the byte's own
+// character as Latin-1 has it.
+inline char32_t ShownGlyphOf(const Capabilities& caps, uint8_t byte) {
+  if (caps.glyphs.utf8) return GlyphOf(byte);
+  static const char16_t DecLines[] = {
+      0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1,  // ` a-g
+      0x2424, 0x240B, 0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA,  // h-o
+      0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C, 0x2524, 0x2534, 0x252C,  // p-w
+      0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};         // x-~
+  const OutputGlyph& glyph = caps.glyphs.glyphs[byte];
+  auto sent = static_cast<uint8_t>(glyph.bytes[0]);
+  if (glyph.alternate && sent >= 0x60 && sent < 0x7F) return DecLines[sent - 0x60];
+  return sent;
+}
+
 // One line per cell that the emulated terminal shows other than the model
 // as a terminal of these capabilities can show it (its glyph, colours,
 // bold, blink, reverse, each where the terminal has it; a blank by its
 // background alone, since nothing else of it shows), and for the cursor;
-// empty when the terminal shows the model.
+// empty when the terminal shows the model. A terminal of fewer rows than
+// the model shows them from firstRow (0-based) on.
 inline std::string Differences(const Emulator& emulator, const ModelScreen& model,
-                               const Capabilities& caps) {
+                               const Capabilities& caps, int firstRow = 0) {
   const ColourDepth depth = caps.depth;
   const bool canHideCursor = !caps.hideCursor.empty();
   std::string report;
-  for (int row = 0; row < ScreenRows; ++row) {
+  for (int row = firstRow; row < firstRow + emulator.rows; ++row) {
     for (int column = 0; column < ScreenColumns; ++column) {
       const ScreenCell& cell = model.cells[row][column];
       VTermScreenCell shown{};
-      vterm_screen_get_cell(emulator.screen, VTermPos{row, column}, &shown);
+      vterm_screen_get_cell(emulator.screen, VTermPos{row - firstRow, column}, &shown);
       char32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
       bool blank = GlyphOf(cell.character) == U' ';
+      char32_t wantedGlyph = ShownGlyphOf(caps, cell.character);
       Look look = LookOfAttribute(cell.attribute, depth);
       look.bold = look.bold && !caps.bold.empty();
       look.blink = look.blink && !caps.blink.empty();
       look.reverse = look.reverse && !caps.reverse.empty();
-      std::string want = std::to_string(GlyphOf(cell.character)) + " bg " +
-                         ModelColourText(look.background) + (look.reverse ? " rev" : "");
+      std::string want = std::to_string(wantedGlyph) + " bg " + ModelColourText(look.background) +
+                         (look.reverse ? " rev" : "");
       std::string got = std::to_string(glyph) + " bg " + EmulatedColourText(shown.bg, false) +
                         (shown.attrs.reverse != 0 ? " rev" : "");
       if (!blank || look.reverse) {
@@ -120,10 +154,11 @@ inline std::string Differences(const Emulator& emulator, const ModelScreen& mode
     report += "cursor visibility\n";
   VTermPos cursor{};
   vterm_state_get_cursorpos(vterm_obtain_state(emulator.terminal), &cursor);
-  if (model.cursorVisible && (cursor.row != model.cursorRow || cursor.col != model.cursorColumn)) {
-    report += "cursor at " + std::to_string(cursor.row + 1) + "," + std::to_string(cursor.col + 1) +
-              ", not " + std::to_string(model.cursorRow + 1) + "," +
-              std::to_string(model.cursorColumn + 1) + "\n";
+  if (model.cursorVisible &&
+      (cursor.row + firstRow != model.cursorRow || cursor.col != model.cursorColumn)) {
+    report += "cursor at " + std::to_string(cursor.row + firstRow + 1) + "," +
+              std::to_string(cursor.col + 1) + ", not " + std::to_string(model.cursorRow + 1) +
+              "," + std::to_string(model.cursorColumn + 1) + "\n";
   }
   return report;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "platform/keyboard.h"
+#include "terminal/glyph_output.h"
+#include "terminal/screen_view.h"
 #include "tests/support/script_fixtures.h"
 #include "tests/support/test_machine.h"
 #include "tests/terminal/emulated_terminal.h"
@@ -211,6 +214,62 @@ TEST_P(FrameReplay, EveryScreenOfTheProgramThereAndBack) {
   }
 }
 
+// A frame as the presenter makes it for a terminal of `rows` rows: on 24,
+// the model's rows 1-24, or 2-25 while the cursor stands on row 25.
+std::string EncodeOnRows(const Capabilities& caps, const Screen& screen, ShownTerminal& shown,
+                         int rows, int& firstRow) {
+  RowsShown shownRows = RowsOnTerminal(rows, screen.cursorRow + 1);
+  firstRow = shownRows.first;
+  shown.rows = rows;
+  std::string bytes;
+  Frame frame{screen.cells + firstRow,
+              screen.cursorRow - firstRow,
+              screen.cursorColumn,
+              screen.cursorVisible,
+              screen.bell,
+              shownRows.count};
+  EncodeFrame(caps, frame, shown, bytes);
+  return bytes;
+}
+
+// On a terminal of 24 rows: every screen of the walk there and back, and
+// the editor with the cursor moved to row 25 and back (the view moves down
+// a row and up again), each showing the model's rows it should, the
+// cursor on its row, and nothing written past the terminal's last row.
+TEST_P(FrameReplay, TwentyFourRowsShowTheRowsAboveTheStatusLine) {
+  std::vector<Screen> screens = ProgramScreens();
+  DrawEditor();
+  Screen editor = Keep();
+  MoveCursor(5, 25);
+  Screen onRow25 = Keep();
+  for (const Screen* screen : {&editor, &onRow25, &editor, &onRow25}) screens.push_back(*screen);
+  for (size_t i = screens.size() - 1; i-- > 0;) screens.push_back(screens[i]);
+  Emulator emulator(24);
+  ShownTerminal shown;
+  for (size_t i = 0; i < screens.size(); ++i) {
+    int firstRow = 0;
+    emulator.Feed(EncodeOnRows(caps, screens[i], shown, 24, firstRow));
+    EXPECT_EQ(firstRow, screens[i].cursorRow == 24 ? 1 : 0) << "screen " << i;
+    ASSERT_EQ(Differences(emulator, screens[i], caps, firstRow), "") << "screen " << i;
+  }
+}
+
+TEST(RowsOnTerminal, TwentyFourRowsLeaveTheStatusLineOutUnlessTheCursorIsThere) {
+  struct Case {
+    int terminalRows;
+    int cursorRow;
+    int first;
+    int count;
+  };
+  const Case cases[] = {{25, 1, 0, 25}, {25, 25, 0, 25}, {60, 25, 0, 25},
+                        {24, 1, 0, 24}, {24, 24, 0, 24}, {24, 25, 1, 24}};
+  for (const Case& c : cases) {
+    RowsShown rows = RowsOnTerminal(c.terminalRows, c.cursorRow);
+    EXPECT_EQ(rows.first, c.first) << c.terminalRows << " rows, cursor on " << c.cursorRow;
+    EXPECT_EQ(rows.count, c.count) << c.terminalRows << " rows, cursor on " << c.cursorRow;
+  }
+}
+
 // The kinds between them: 16 colours (xterm-256color, tmux-256color,
 // rxvt-unicode-256color), 8 with the bright half bold (xterm, linux,
 // screen, ansi, cons25), none (vt100, xterm-mono, which cannot blink);
@@ -228,6 +287,55 @@ INSTANTIATE_TEST_SUITE_P(EachTerminalKind, FrameReplay,
                            }
                            return name;
                          });
+
+// A locale that is not UTF-8: every screen of the walk there and back, on
+// terminals whose alternate character set goes in by SO/SI (vt100, linux,
+// screen), by designation (xterm) or not at all (ansi's names PC bytes),
+// and one whose sgr0 leaves it unknown (xterm-mono). The terminal shows the
+// line glyphs and letters the set has, and no byte 0x80-0x9F is sent.
+struct Charset {
+  const char* type;
+  const char* codeset;
+};
+class CharsetReplay : public testing::TestWithParam<Charset> {};
+
+TEST_P(CharsetReplay, EveryScreenInTheLocalesSet) {
+  Capabilities caps;
+  std::string whyNot;
+  ASSERT_TRUE(LoadCapabilities(GetParam().type, caps, whyNot)) << whyNot;
+  ChooseGlyphs(caps, GetParam().codeset);
+  ASSERT_FALSE(caps.glyphs.utf8);
+  const std::vector<Screen> screens = ProgramScreens();
+  std::vector<size_t> order;
+  for (size_t i = 0; i < screens.size(); ++i) order.push_back(i);
+  for (size_t i = screens.size() - 1; i-- > 0;) order.push_back(i);
+  Emulator emulator;
+  emulator.latin1 = true;
+  emulator.Feed(caps.enableAlternate);
+  ShownTerminal shown;
+  for (size_t i : order) {
+    std::string frame = Encode(caps, screens[i], shown);
+    for (char byte : frame) {
+      auto value = static_cast<uint8_t>(byte);
+      ASSERT_FALSE(value >= 0x80 && value < 0xA0) << "a C1 byte in screen " << i;
+    }
+    emulator.Feed(frame);
+    ASSERT_EQ(Differences(emulator, screens[i], caps), "") << "screen " << i << " of the walk";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCharset, CharsetReplay,
+    testing::Values(Charset{"xterm", "ISO-8859-1"}, Charset{"vt100", "ANSI_X3.4-1968"},
+                    Charset{"linux", "ISO-8859-1"}, Charset{"screen", "ISO-8859-15"},
+                    Charset{"xterm-mono", "ANSI_X3.4-1968"}, Charset{"ansi", "ISO-8859-1"}),
+    [](const testing::TestParamInfo<Charset>& kind) {
+      std::string name = std::string(kind.param.type) + "_" + kind.param.codeset;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 // The small frames at their byte counts on a terminal of 16 colours.
 TEST(FrameSize, SmallChangesCostFewBytes) {

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: MIT
+#include "terminal/glyph_output.h"
+
+#include <iconv.h>
+
+#include <cstring>
+
+#include "terminal/capabilities.h"
+#include "terminal/glyphs.h"
+
+namespace {
+
+// The alternate character set's letter (as acsc names it) of each box,
+// line and block glyph of code page 437, 0xB0-0xDF, a double line as the
+// single one: a for a shade, 0 for the full block, space for none.
+const char LineLetters[] = "aaaxuuukkuxkjjjk"
+                           "mvwtqnttmlvwtqnv"
+                           "vwwmmllnnjl0    ";
+static_assert(sizeof LineLetters == 48 + 1);
+
+struct ByteAndLetter {
+  uint8_t byte;
+  char letter;
+};
+// Other glyphs the alternate set has, taken where the locale's set has no
+// such character: degree, plus-minus, bullets, less and greater or equal,
+// pi, pound, diamond, arrows.
+const ByteAndLetter SymbolLetters[] = {
+    {0xF8, 'f'}, {0xF1, 'g'}, {0xFA, '~'}, {0xF9, '~'}, {0xF3, 'y'}, {0xF2, 'z'},
+    {0xE3, '{'}, {0x9C, '}'}, {0x04, '`'}, {0x10, '+'}, {0x11, ','}, {0x1A, '+'},
+    {0x1B, ','}, {0x1E, '-'}, {0x1F, '.'}, {0x18, '-'}, {0x19, '.'}};
+// ASCII stand-ins of the last resort.
+const ByteAndLetter StandIns[] = {{0x10, '>'}, {0x11, '<'}, {0x1A, '>'}, {0x1B, '<'}, {0x18, '^'},
+                                  {0x19, 'v'}, {0x1E, '^'}, {0x1F, 'v'}, {0x07, '*'}, {0x09, 'o'},
+                                  {0xF9, '.'}, {0xFA, '.'}, {0xFE, '#'}, {0x16, '-'}, {0x12, '|'},
+                                  {0x1D, '-'}, {0xF0, '='}, {0xF8, 'o'}, {0xF6, '/'}, {0xF1, '+'},
+                                  {0xF3, '<'}, {0xF2, '>'}, {0x04, '+'}, {0xE1, 's'}, {0xE6, 'u'}};
+// The letters of 0x80-0xA5 without their marks ("?" where none is near).
+const char PlainLetters[] = "CueaaaaceeeiiiAAE??ooouuyOUc?Y?faiounN";
+static_assert(sizeof PlainLetters == 0xA6 - 0x80 + 1);
+
+bool IsUtf8(const char* codeset) {
+  std::string name;
+  for (const char* p = codeset; *p != '\0'; ++p) {
+    if (*p != '-' && *p != '_') name += static_cast<char>(*p | 0x20);
+  }
+  return name == "utf8";
+}
+
+char LetterIn(const ByteAndLetter* table, size_t count, uint8_t byte) {
+  for (size_t i = 0; i < count; ++i) {
+    if (table[i].byte == byte) return table[i].letter;
+  }
+  return 0;
+}
+
+char StandInOf(uint8_t byte, char lineLetter) {
+  switch (lineLetter) {
+    case 'q': return '-';
+    case 'x': return '|';
+    case 'a':
+    case '0': return '#';
+    case ' ':
+    case 0: break;
+    default: return '+';
+  }
+  if (byte >= 0xDC && byte <= 0xDF) return '#';
+  if (byte >= 0x80 && byte < 0xA6) return PlainLetters[byte - 0x80];
+  char standIn = LetterIn(StandIns, std::size(StandIns), byte);
+  return standIn != 0 ? standIn : '?';
+}
+
+// One character through iconv: `in` of inLength bytes to at most
+// outCapacity bytes; the length written, or 0 when it has no conversion.
+size_t Convert(iconv_t converter, const char* in, size_t inLength, char* out, size_t outCapacity) {
+  if (converter == reinterpret_cast<iconv_t>(-1)) return 0;  // NOLINT
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  char* inPointer = const_cast<char*>(in);
+  char* outPointer = out;
+  size_t inLeft = inLength;
+  size_t outLeft = outCapacity;
+  if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<size_t>(-1))
+    return 0;
+  if (iconv(converter, nullptr, nullptr, &outPointer, &outLeft) == static_cast<size_t>(-1))
+    return 0;
+  return outCapacity - outLeft;
+}
+
+// The byte of the locale's set that is this character, or 0: only one
+// byte of its upper half past the C1 controls, 0xA0-0xFF, is taken.
+uint8_t LocaleByteOf(iconv_t toLocale, char32_t codePoint) {
+  const char in[4] = {static_cast<char>(codePoint & 0xFF),
+                      static_cast<char>((codePoint >> 8) & 0xFF),
+                      static_cast<char>((codePoint >> 16) & 0xFF), 0};
+  char out[8];
+  if (Convert(toLocale, in, 4, out, sizeof out) != 1) return 0;
+  auto byte = static_cast<uint8_t>(out[0]);
+  return byte >= 0xA0 ? byte : 0;
+}
+
+// The character a byte 0xA0-0xFF of the locale's set is, or 0.
+char32_t CharacterOfLocaleByte(iconv_t fromLocale, uint8_t byte) {
+  const char in[1] = {static_cast<char>(byte)};
+  unsigned char out[4];
+  if (Convert(fromLocale, in, 1, reinterpret_cast<char*>(out), sizeof out) != 4) return 0;
+  return out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+}
+
+// The terminal's letter for each acsc letter; only printable ASCII counts
+// (a PC terminal's entry names bytes of its own character set, which may
+// be C1 controls elsewhere).
+struct AlternateLetters {
+  char of[128] = {};
+  AlternateLetters(const Capabilities& caps) {
+    if (caps.enterAlternate.empty() || caps.leaveAlternate.empty()) return;
+    const std::string& pairs = caps.acsChars;
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+      auto letter = static_cast<unsigned char>(pairs[i]);
+      auto shown = static_cast<unsigned char>(pairs[i + 1]);
+      if (letter < 128 && shown >= 0x20 && shown < 0x7F) of[letter] = static_cast<char>(shown);
+    }
+  }
+  char Of(char letter) const { return letter > 0 ? of[static_cast<unsigned char>(letter)] : '\0'; }
+};
+
+OutputGlyph Single(char byte, bool alternate) {
+  OutputGlyph glyph{};
+  glyph.bytes[0] = byte;
+  glyph.length = 1;
+  glyph.alternate = alternate;
+  return glyph;
+}
+
+// The glyph of a PC byte in the locale's set: ASCII as itself, a line
+// through the alternate set, a letter the set has, another symbol of the
+// alternate set, else a stand-in.
+OutputGlyph GlyphInLocale(const AlternateLetters& alternate, iconv_t toLocale, uint8_t pc) {
+  const char32_t glyph = Cp437Glyphs[pc];
+  const char lineLetter = pc >= 0xB0 && pc < 0xE0 ? LineLetters[pc - 0xB0] : '\0';
+  if (glyph >= 0x20 && glyph < 0x7F) return Single(static_cast<char>(glyph), false);
+  if (char line = alternate.Of(lineLetter); line != '\0') return Single(line, true);
+  if (uint8_t local = LocaleByteOf(toLocale, glyph); local != 0)
+    return Single(static_cast<char>(local), false);
+  char symbol = alternate.Of(LetterIn(SymbolLetters, std::size(SymbolLetters), pc));
+  if (symbol != '\0') return Single(symbol, true);
+  return Single(StandInOf(pc, lineLetter), false);
+}
+
+}  // namespace
+
+GlyphOutput::GlyphOutput() : glyphs{} {
+  for (int byte = 0; byte < 256; ++byte) {
+    OutputGlyph& glyph = glyphs[byte];
+    glyph.length = static_cast<uint8_t>(EncodeUtf8(Cp437Glyphs[byte], glyph.bytes));
+    glyph.alternate = false;
+  }
+  for (int16_t& typed : typedBytes) typed = -1;
+}
+
+void ChooseGlyphs(Capabilities& caps, const char* codeset) {
+  caps.glyphs = GlyphOutput{};
+  if (codeset == nullptr || IsUtf8(codeset)) return;
+  GlyphOutput& out = caps.glyphs;
+  out.utf8 = false;
+  const AlternateLetters alternate(caps);
+  iconv_t toLocale = iconv_open(codeset, "UTF-32LE");
+  iconv_t fromLocale = iconv_open("UTF-32LE", codeset);
+  for (int byte = 0; byte < 256; ++byte) {
+    out.glyphs[byte] = GlyphInLocale(alternate, toLocale, static_cast<uint8_t>(byte));
+    out.usesAlternate |= out.glyphs[byte].alternate;
+  }
+  for (int byte = 0xA0; byte < 0x100; ++byte) {
+    char32_t character = CharacterOfLocaleByte(fromLocale, static_cast<uint8_t>(byte));
+    out.typedBytes[byte - 0x80] =
+        static_cast<int16_t>(character != 0 ? Cp437ByteOf(character) : -1);
+  }
+  if (toLocale != reinterpret_cast<iconv_t>(-1)) iconv_close(toLocale);      // NOLINT
+  if (fromLocale != reinterpret_cast<iconv_t>(-1)) iconv_close(fromLocale);  // NOLINT
+  out.offLeavesAlternate = caps.attributesOff.find(caps.leaveAlternate) != std::string::npos;
+}
+
+bool NeedsCharsetSwitch(const Capabilities& caps, int8_t alternate, uint8_t byte) {
+  return caps.glyphs.usesAlternate && alternate != (caps.glyphs.glyphs[byte].alternate ? 1 : 0);
+}
+
+void AppendCharsetSwitch(const Capabilities& caps, int8_t& alternate, std::string& out,
+                         uint8_t byte) {
+  if (!NeedsCharsetSwitch(caps, alternate, byte)) return;
+  bool on = caps.glyphs.glyphs[byte].alternate;
+  out += on ? caps.enterAlternate : caps.leaveAlternate;
+  alternate = on ? 1 : 0;
+}
+
+void AppendTerminalGlyph(const Capabilities& caps, int8_t& alternate, std::string& out,
+                         uint8_t byte) {
+  AppendCharsetSwitch(caps, alternate, out, byte);
+  const OutputGlyph& glyph = caps.glyphs.glyphs[byte];
+  out.append(glyph.bytes, glyph.length);
+}
+
+size_t TerminalGlyphLength(const Capabilities& caps, uint8_t byte) {
+  return caps.glyphs.glyphs[byte].length;
+}
+
+int8_t AlternateAfterAttributesOff(const Capabilities& caps, int8_t alternate) {
+  if (!caps.glyphs.usesAlternate) return alternate;
+  return caps.glyphs.offLeavesAlternate ? 0 : -1;
+}
