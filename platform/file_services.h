@@ -75,6 +75,11 @@ int OpenFileReader(FileReader& reader, const ShortText& name);
 // failed read (then errorNumber tells why).
 int PeekFileByte(FileReader& reader);
 void SkipFileByte(FileReader& reader);  // takes the byte PeekFileByte showed
+// Passes over every byte up to the next CR, LF or Ctrl-Z, a buffer at a
+// time, and leaves that byte to be taken: returns it, or -1 at the end of
+// the file and after a failed read. An overlong line costs a few scans of
+// each block, not a call per byte.
+int SkipToLineEnd(FileReader& reader);
 // Closes the file; returns the first failure of reading or closing, or 0.
 int CloseFileReader(FileReader& reader);
 
