@@ -15,6 +15,7 @@
 namespace {
 
 std::vector<CellGrid>* recorded = nullptr;
+std::vector<ModelCursor>* recordedCursors = nullptr;
 
 void RecordScreen() {
   CellGrid grid;
@@ -24,6 +25,9 @@ void RecordScreen() {
     }
   }
   recorded->push_back(grid);
+  if (recordedCursors != nullptr) {
+    recordedCursors->push_back({CursorRow(), CursorColumn(), CursorVisible()});
+  }
 }
 
 size_t CursorAddressBytes(int row) { return ("\x1b[" + std::to_string(row) + ";1H").size(); }
@@ -31,7 +35,7 @@ size_t CursorAddressBytes(int row) { return ("\x1b[" + std::to_string(row) + ";1
 }  // namespace
 
 bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector<CellGrid>& shots,
-                   std::string& whyNot) {
+                   std::string& whyNot, std::vector<ModelCursor>* cursors) {
   std::error_code error;
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder, error);
@@ -41,6 +45,8 @@ bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector
   }
   shots.clear();
   recorded = &shots;
+  recordedCursors = cursors;
+  if (cursors != nullptr) cursors->clear();
   ExitProc = nullptr;
   ResetTextScreen();
   UseSettableClock(12 * 3'600'000);
@@ -51,6 +57,7 @@ bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector
   int exitCode = RunProgram(RunConfigurator);
   AfterKeyRead = nullptr;
   recorded = nullptr;
+  recordedCursors = nullptr;
   std::filesystem::current_path(previous, error);
   if (exitCode != 0 || shots.size() != keys.size()) {
     whyNot = "the in-process run ended with exit code " + std::to_string(exitCode) + " after " +

@@ -11,11 +11,18 @@
 
 using CellGrid = std::array<std::array<ScreenCell, ScreenColumns>, ScreenRows>;
 
+struct ModelCursor {
+  int row = 1;  // 1-based
+  int column = 1;
+  bool visible = true;
+};
+
 // Runs the Configurator in folder on the scripted keys and returns the
 // screen as it stood at every key read (shot k waited for key k). The
 // folder's files are read, never written, as long as the keys change nothing.
+// cursors, when given, receives the cursor of every shot.
 bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector<CellGrid>& shots,
-                   std::string& whyNot);
+                   std::string& whyNot, std::vector<ModelCursor>* cursors = nullptr);
 
 // Bytes of a full repaint: per row a cursor address, per cell the complete
 // SGR colour sequence of its attribute (as the presenter writes it for a

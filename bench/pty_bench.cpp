@@ -1,15 +1,23 @@
 // pty_bench: kytcfg measured as a user meets it, on an 80 x 25 pseudo-terminal,
-// beside dialog --menu in the same run. Not a test: it prints figures and
-// their limits and always ends with 0 once it could measure.
+// in rounds that run it and each peer (dialog, whiptail, nano) once, in a
+// shuffled order. Not a test: it prints figures, the medians of per-round
+// ratios and their limits, and ends with 0 once it could measure.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "bench/phases.h"
+#include "bench/sample_set.h"
+#include "bench/tight_estimate.h"
 
 namespace fs = std::filesystem;
 
@@ -20,13 +28,14 @@ const char Usage[] =
     "  --kytcfg PATH        the binary (default: kytcfg beside this folder)\n"
     "  --examples DIR       the sample files (default: the source tree's examples/)\n"
     "  --scratch DIR        where the copies go (default: scratch/ beside pty_bench)\n"
-    "  --dialog PATH        dialog to compare with (default: from PATH)\n"
-    "  --no-dialog          leave the dialog columns n/a\n"
-    "  --idle-seconds N     the idle phase at the main menu (default 180)\n"
-    "  --keys N             keys for key to screen (default 200)\n"
-    "  --startups N         start-ups of each program (default 20)\n"
-    "  --saves N            save runs (default 20)\n"
-    "  --quiet-ms N         a gap this long ends a frame (default 30)\n";
+    "  --dialog PATH, --whiptail PATH, --nano PATH\n"
+    "                       the peers (default: from PATH)\n"
+    "  --no-peers           leave the peers' columns n/a\n"
+    "  --rounds N           rounds, each running every program once (default 15)\n"
+    "  --keys N             keys of each kind per round (default 20)\n"
+    "  --idle-seconds N     the idle phase at the main menu (default 600)\n"
+    "  --quiet-ms N         a gap this long ends a frame (default 30)\n"
+    "  --seed N             the seed of the shuffled order (default: random)\n";
 
 std::string FolderOfThisProgram() {
   std::error_code error;
@@ -54,37 +63,36 @@ bool ParseOptions(int argc, char** argv, BenchOptions& o) {
   o.examples = std::string(KYTCFG_SOURCE_DIR) + "/examples";
   o.scratch = here + "/scratch";
   o.dialog = FindInPath("dialog");
+  o.whiptail = FindInPath("whiptail");
+  o.nano = FindInPath("nano");
+  o.seed = std::random_device{}();
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--no-dialog") {
+    if (flag == "--no-peers") {
       o.dialog.clear();
+      o.whiptail.clear();
+      o.nano.clear();
       continue;
     }
     if (flag == "--help" || i + 1 >= argc) return false;
     const std::string value = argv[++i];
-    if (flag == "--kytcfg")
-      o.kytcfg = value;
-    else if (flag == "--examples")
-      o.examples = value;
-    else if (flag == "--scratch")
-      o.scratch = value;
-    else if (flag == "--dialog")
-      o.dialog = value;
-    else if (flag == "--idle-seconds")
-      o.idleSeconds = std::atoi(value.c_str());
-    else if (flag == "--keys")
-      o.keys = std::atoi(value.c_str());
-    else if (flag == "--startups")
-      o.startups = std::atoi(value.c_str());
-    else if (flag == "--saves")
-      o.saves = std::atoi(value.c_str());
-    else if (flag == "--quiet-ms")
-      o.quietMs = std::atoi(value.c_str());
-    else
-      return false;
+    std::string* paths[] = {&o.kytcfg, &o.examples, &o.scratch, &o.dialog, &o.whiptail, &o.nano};
+    const char* pathFlags[] = {"--kytcfg", "--examples", "--scratch",
+                               "--dialog", "--whiptail", "--nano"};
+    int* counts[] = {&o.rounds, &o.keys, &o.idleSeconds, &o.quietMs};
+    const char* countFlags[] = {"--rounds", "--keys", "--idle-seconds", "--quiet-ms"};
+    bool known = false;
+    for (int k = 0; k < 6; ++k) {
+      if (flag == pathFlags[k]) *paths[k] = value, known = true;
+    }
+    for (int k = 0; k < 4; ++k) {
+      if (flag == countFlags[k]) *counts[k] = std::atoi(value.c_str()), known = true;
+    }
+    if (flag == "--seed")
+      o.seed = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10)), known = true;
+    if (!known) return false;
   }
-  o.keys += o.keys % 2;  // whole round trips, so that the session ends at the menu
-  return o.idleSeconds >= 0 && o.keys > 0 && o.startups > 0 && o.saves > 0 && o.quietMs > 0;
+  return o.idleSeconds >= 0 && o.keys > 0 && o.rounds > 0 && o.quietMs > 0;
 }
 
 bool PrepareScratch(BenchOptions& o, std::string& whyNot) {
@@ -105,32 +113,77 @@ bool PrepareScratch(BenchOptions& o, std::string& whyNot) {
   return !error;
 }
 
-bool ModelScreens(const BenchOptions& o, ExpectedScreens& expected, Figures& f,
-                  std::string& whyNot) {
-  std::vector<CellGrid> shots;
-  if (!ScreensAtKeys(FreshCopy(o, "model"), "\r1q0", shots, whyNot)) return false;
-  expected = {shots[0], shots[1], shots[2]};
-  f.fullRepaintMenu = FullRepaintBytes(shots[3]);
-  f.fullRepaintEditor = FullRepaintBytes(shots[2]);
+bool ModelScreens(const BenchOptions& o, WalkScreens& walk, Figures& f, std::string& whyNot) {
+  if (!ScreensAtKeys(FreshCopy(o, "model"), SampleWalk, walk.shots, whyNot, &walk.cursors)) {
+    return false;
+  }
+  // The first screen comes onto the alternate screen, which starts blank;
+  // entering it (ESC [ ? 1 0 4 9 h) is part of its cost.
+  constexpr size_t EnterAlternateScreen = 8;
+  CellGrid blank;
+  for (auto& row : blank) row.fill(ScreenCell{' ', 0x07});
+  TightPen pen;
+  f.tightBytes.push_back(static_cast<double>(
+      EnterAlternateScreen + TightChangeBytes(blank, walk.shots[0], walk.cursors[0], pen)));
+  f.walkKeys = "start";
+  for (size_t k = 0; k + 1 < SampleWalk.size(); ++k) {
+    f.tightBytes.push_back(static_cast<double>(
+        TightChangeBytes(walk.shots[k], walk.shots[k + 1], walk.cursors[k + 1], pen)));
+    f.walkKeys +=
+        SampleWalk[k] == '\r' ? std::string(" Enter") : " " + std::string(1, SampleWalk[k]);
+  }
   return true;
 }
 
-void MeasureStartups(const BenchOptions& o, Figures& f) {
-  std::string whyNot;
-  for (int i = 0; i < o.startups; ++i) {
-    if (!KytcfgStartupOnce(o, f, whyNot)) {
-      f.warnings.push_back("kytcfg start-up: " + whyNot);
-      return;
-    }
-    if (!o.dialog.empty() && !DialogStartupOnce(o, f, whyNot)) {
-      f.warnings.push_back("dialog start-up: " + whyNot);
-    }
+// A copy of the samples whose movement file is one line of 100 MB.
+std::string BigFileCopy(const BenchOptions& o) {
+  const std::string folder = FreshCopy(o, "big");
+  std::ofstream out(folder + "/" + std::string(SampleMovementFile),
+                    std::ios::binary | std::ios::trunc);
+  const std::string block(1 << 20, 'm');
+  for (int i = 0; i < 100; ++i) out << block;
+  out << "\r\n";
+  return folder;
+}
+
+void Progress(const std::string& step) {
+  std::printf("  %s\n", step.c_str());
+  std::fflush(stdout);
+}
+
+// Every program once, in a shuffled order.
+void RunRound(const BenchOptions& o, const WalkScreens& walk, const std::string& bigFolder,
+              std::mt19937& shuffler, Round& r, Figures& f) {
+  std::vector<std::pair<std::string, std::function<void()>>> programs = {
+      {"kytcfg", [&] {
+         MeasureKytcfgRound(o, walk, r.kytcfg, f);
+         MeasureBigFileStartup(o, bigFolder, r.kytcfg, f);
+       }}};
+  if (!o.dialog.empty())
+    programs.emplace_back("dialog", [&] { MeasureDialogRound(o, r.dialog, f); });
+  if (!o.whiptail.empty()) {
+    programs.emplace_back("whiptail", [&] { MeasureWhiptailRound(o, r.whiptail, f); });
+  }
+  if (!o.nano.empty()) programs.emplace_back("nano", [&] { MeasureNanoRound(o, r.nano, f); });
+  std::shuffle(programs.begin(), programs.end(), shuffler);
+  for (auto& [name, run] : programs) {
+    r.order += (r.order.empty() ? "" : " ") + name;
+    run();
   }
 }
 
-void Progress(const char* step) {
-  std::printf("  %s\n", step);
-  std::fflush(stdout);
+void NameMissingPeers(const BenchOptions& o, Figures& f) {
+  const std::pair<const std::string*, std::string*> peers[] = {
+      {&o.dialog, &f.dialogWhyNot}, {&o.whiptail, &f.whiptailWhyNot}, {&o.nano, &f.nanoWhyNot}};
+  const char* names[] = {"dialog", "whiptail", "nano"};
+  for (int i = 0; i < 3; ++i) {
+    if (!peers[i].first->empty()) continue;
+    *peers[i].second =
+        std::string(names[i]) + " is not installed; as root: apt-get install -y " + names[i];
+    std::printf("%s is not installed: its columns stay n/a. Install it with:\n"
+                "  apt-get install -y %s\n",
+                names[i], names[i]);
+  }
 }
 
 }  // namespace
@@ -155,31 +208,31 @@ int main(int argc, char** argv) {
     return 1;
   }
   Figures f;
-  ExpectedScreens expected;
-  if (!ModelScreens(o, expected, f, whyNot)) {
+  WalkScreens walk;
+  if (!ModelScreens(o, walk, f, whyNot)) {
     std::fprintf(stderr, "pty_bench: the screens could not be made in-process: %s\n",
                  whyNot.c_str());
     return 1;
   }
-  if (o.dialog.empty()) {
-    f.dialog.whyNot = "dialog is not installed; as root: apt-get install -y dialog";
-    std::printf("dialog is not installed: its columns stay n/a. Install it with:\n"
-                "  apt-get install -y dialog\n");
+  NameMissingPeers(o, f);
+  std::printf("pty benchmark of %s on an 80 x 25 pseudo-terminal (TERM=xterm-256color), "
+              "%d rounds, seed %u\n",
+              o.kytcfg.c_str(), o.rounds, o.seed);
+  const std::string bigFolder = BigFileCopy(o);
+  std::mt19937 shuffler(o.seed);
+  f.rounds.resize(static_cast<size_t>(o.rounds));
+  for (int i = 0; i < o.rounds; ++i) {
+    Progress("round " + std::to_string(i + 1) + " of " + std::to_string(o.rounds) + "...");
+    RunRound(o, walk, bigFolder, shuffler, f.rounds[static_cast<size_t>(i)], f);
   }
-  std::printf("pty benchmark of %s on an 80 x 25 pseudo-terminal (TERM=xterm-256color)\n",
-              o.kytcfg.c_str());
-  Progress("start-ups...");
-  MeasureStartups(o, f);
-  Progress("kytcfg: keys, idle, memory...");
-  MeasureKytcfgSession(o, expected, f);
-  if (!o.dialog.empty()) {
-    Progress("dialog: keys, memory...");
-    MeasureDialogSession(o, f);
-  }
-  Progress("saves...");
-  MeasureSaves(o, f);
+  std::error_code error;
+  fs::remove_all(bigFolder, error);
+  Progress("kytcfg idle at the main menu for " + std::to_string(o.idleSeconds) + " s...");
+  MeasureIdle(o, f);
   std::printf("\n");
   PrintTable(f);
   PrintDetails(f);
-  return f.kytcfg.measured ? 0 : 1;
+  bool measured = false;
+  for (const Round& r : f.rounds) measured = measured || r.kytcfg.measured;
+  return measured ? 0 : 1;
 }
