@@ -53,7 +53,8 @@ struct Round {
 struct IdleFigures {
   bool measured = false;
   double seconds = 0;
-  int64_t wakeups = 0;  // context switches over every thread
+  bool endedByItself = false;  // its idle limit came within the phase
+  int64_t wakeups = 0;         // context switches over every thread
   double runtimeMs = -1;
   uint64_t bytesWritten = 0;
 };

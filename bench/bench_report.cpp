@@ -233,9 +233,10 @@ void PrintDetails(const Figures& f) {
               "  next of a chain of --and-widget menus; whiptail --menu, the same items, start-up\n"
               "  and memory; nano --ignorercfiles on KYT.CFG, start-up and memory\n");
   if (f.idle.measured) {
-    std::printf("  idle: %.0f s at the main menu, %lld context switches, %.3f ms on a processor, "
+    std::printf("  idle: %.0f s at the main menu%s, %lld wake-ups, %.3f ms on a processor, "
                 "%llu bytes written\n",
-                f.idle.seconds, static_cast<long long>(f.idle.wakeups), f.idle.runtimeMs,
+                f.idle.seconds, f.idle.endedByItself ? " until its idle limit ended it" : "",
+                static_cast<long long>(f.idle.wakeups), f.idle.runtimeMs,
                 static_cast<unsigned long long>(f.idle.bytesWritten));
   }
   TransitionDetails(f);

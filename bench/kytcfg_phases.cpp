@@ -206,19 +206,27 @@ void MeasureIdle(const BenchOptions& o, Figures& f) {
     StopProcess(p);
     return;
   }
+  // The counters are read every second while the program runs: it may end
+  // by its own idle limit within the phase, and then /proc forgets it.
   const ProcessCounters before = ReadProcessCounters(p.pid);
+  ProcessCounters last = before;
   const int64_t from = NowNs();
-  f.idle.bytesWritten = DrainFor(p, static_cast<int64_t>(o.idleSeconds) * 1000);
-  const int64_t to = NowNs();
-  const ProcessCounters after = ReadProcessCounters(p.pid);
-  if (!before.valid || !after.valid || p.endNs != 0) {
-    f.warnings.push_back("kytcfg ended during the idle phase");
+  for (int second = 0; second < o.idleSeconds && p.endNs == 0; ++second) {
+    f.idle.bytesWritten += DrainFor(p, 1000);
+    const ProcessCounters now = ReadProcessCounters(p.pid);
+    if (now.valid && p.endNs == 0) last = now;
+  }
+  const int64_t to = p.endNs != 0 ? p.endNs : NowNs();
+  if (!before.valid) {
+    f.warnings.push_back("idle: the counters of kytcfg could not be read");
   } else {
     f.idle.measured = true;
     f.idle.seconds = static_cast<double>(to - from) / 1e9;
-    f.idle.wakeups = after.contextSwitches - before.contextSwitches;
-    if (before.runtimeNs >= 0 && after.runtimeNs >= 0) {
-      f.idle.runtimeMs = static_cast<double>(after.runtimeNs - before.runtimeNs) / 1e6;
+    f.idle.endedByItself = p.endNs != 0;
+    // The wake-up that ended it is one more than the counters could see.
+    f.idle.wakeups = last.contextSwitches - before.contextSwitches + (f.idle.endedByItself ? 1 : 0);
+    if (before.runtimeNs >= 0 && last.runtimeNs >= 0) {
+      f.idle.runtimeMs = static_cast<double>(last.runtimeNs - before.runtimeNs) / 1e6;
     }
   }
   QuitFromMenu(p);
