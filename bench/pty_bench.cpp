@@ -17,6 +17,7 @@
 
 #include "bench/phases.h"
 #include "bench/sample_set.h"
+#include "bench/screen_emulator.h"
 #include "bench/tight_estimate.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,30 @@ std::string FindInPath(const std::string& name) {
   return "";
 }
 
+// Sets the option that flag names to value; false for an unknown flag.
+bool SetOption(BenchOptions& o, const std::string& flag, const std::string& value) {
+  const std::pair<const char*, std::string*> paths[] = {
+      {"--kytcfg", &o.kytcfg}, {"--examples", &o.examples}, {"--scratch", &o.scratch},
+      {"--dialog", &o.dialog}, {"--whiptail", &o.whiptail}, {"--nano", &o.nano}};
+  const std::pair<const char*, int*> counts[] = {{"--rounds", &o.rounds},
+                                                 {"--keys", &o.keys},
+                                                 {"--idle-seconds", &o.idleSeconds},
+                                                 {"--quiet-ms", &o.quietMs}};
+  for (const auto& [name, path] : paths) {
+    if (flag != name) continue;
+    *path = value;
+    return true;
+  }
+  for (const auto& [name, count] : counts) {
+    if (flag != name) continue;
+    *count = std::atoi(value.c_str());
+    return true;
+  }
+  if (flag != "--seed") return false;
+  o.seed = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
+  return true;
+}
+
 bool ParseOptions(int argc, char** argv, BenchOptions& o) {
   const std::string here = FolderOfThisProgram();
   o.kytcfg = here + "/../kytcfg";
@@ -74,23 +99,8 @@ bool ParseOptions(int argc, char** argv, BenchOptions& o) {
       o.nano.clear();
       continue;
     }
-    if (flag == "--help" || i + 1 >= argc) return false;
-    const std::string value = argv[++i];
-    std::string* paths[] = {&o.kytcfg, &o.examples, &o.scratch, &o.dialog, &o.whiptail, &o.nano};
-    const char* pathFlags[] = {"--kytcfg", "--examples", "--scratch",
-                               "--dialog", "--whiptail", "--nano"};
-    int* counts[] = {&o.rounds, &o.keys, &o.idleSeconds, &o.quietMs};
-    const char* countFlags[] = {"--rounds", "--keys", "--idle-seconds", "--quiet-ms"};
-    bool known = false;
-    for (int k = 0; k < 6; ++k) {
-      if (flag == pathFlags[k]) *paths[k] = value, known = true;
-    }
-    for (int k = 0; k < 4; ++k) {
-      if (flag == countFlags[k]) *counts[k] = std::atoi(value.c_str()), known = true;
-    }
-    if (flag == "--seed")
-      o.seed = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10)), known = true;
-    if (!known) return false;
+    if (flag == "--help" || i + 1 >= argc || !SetOption(o, flag, argv[i + 1])) return false;
+    ++i;
   }
   return o.idleSeconds >= 0 && o.keys > 0 && o.rounds > 0 && o.quietMs > 0;
 }
@@ -113,25 +123,44 @@ bool PrepareScratch(BenchOptions& o, std::string& whyNot) {
   return !error;
 }
 
+// The tight encoding of each step of the walk, replayed on the terminal
+// model: a step that does not draw the model's screen is reported.
+void TightEstimates(const WalkScreens& walk, Figures& f) {
+  // The first screen comes onto the alternate screen, which starts blank;
+  // entering it and homing the cursor are part of its cost.
+  const std::string enter = "\x1b[?1049h\x1b[H";
+  CellGrid blank;
+  for (auto& row : blank) row.fill(ScreenCell{' ', 0x07});
+  TightPen pen;
+  EmulatedScreen replay;
+  ResetEmulatedScreen(replay);
+  f.walkKeys = "start";
+  for (size_t k = 0; k < SampleWalk.size(); ++k) {
+    const CellGrid& before = k == 0 ? blank : walk.shots[k - 1];
+    const std::string bytes =
+        (k == 0 ? enter : "") + TightChange(before, walk.shots[k], walk.cursors[k], pen);
+    f.tightBytes.push_back(static_cast<double>(bytes.size()));
+    if (k > 0) {
+      f.walkKeys += SampleWalk[k - 1] == '\r' ? " Enter" : " " + std::string(1, SampleWalk[k - 1]);
+    }
+    FeedEmulatedScreen(replay, bytes);
+    bool same = !walk.cursors[k].visible || (replay.row + 1 == walk.cursors[k].row &&
+                                             replay.column + 1 == walk.cursors[k].column);
+    for (int row = 1; row <= EmulatedRows; ++row) {
+      same = same && EmulatedRow(replay, row) == ModelRowText(walk.shots[k], row);
+    }
+    if (!same) {
+      f.warnings.push_back("the tight encoding of step " + std::to_string(k) +
+                           " does not draw the model's screen");
+    }
+  }
+}
+
 bool ModelScreens(const BenchOptions& o, WalkScreens& walk, Figures& f, std::string& whyNot) {
   if (!ScreensAtKeys(FreshCopy(o, "model"), SampleWalk, walk.shots, whyNot, &walk.cursors)) {
     return false;
   }
-  // The first screen comes onto the alternate screen, which starts blank;
-  // entering it (ESC [ ? 1 0 4 9 h) is part of its cost.
-  constexpr size_t EnterAlternateScreen = 8;
-  CellGrid blank;
-  for (auto& row : blank) row.fill(ScreenCell{' ', 0x07});
-  TightPen pen;
-  f.tightBytes.push_back(static_cast<double>(
-      EnterAlternateScreen + TightChangeBytes(blank, walk.shots[0], walk.cursors[0], pen)));
-  f.walkKeys = "start";
-  for (size_t k = 0; k + 1 < SampleWalk.size(); ++k) {
-    f.tightBytes.push_back(static_cast<double>(
-        TightChangeBytes(walk.shots[k], walk.shots[k + 1], walk.cursors[k + 1], pen)));
-    f.walkKeys +=
-        SampleWalk[k] == '\r' ? std::string(" Enter") : " " + std::string(1, SampleWalk[k]);
-  }
+  TightEstimates(walk, f);
   return true;
 }
 
