@@ -1,6 +1,8 @@
 // The all-or-nothing save of a set of files: every new content is written
-// and flushed to a temporary file first, and only then are the temporaries
-// renamed over their targets, so a failure on the way changes no file.
+// to a temporary file first, then all of them are flushed, and only then
+// are the temporaries renamed over their targets, so a failure on the way
+// changes no file. Writing them all before the first flush lets the disk
+// take their blocks in one go rather than one flush after another.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,8 +14,9 @@
 namespace {
 
 struct PlannedFile {
-  std::string target;  // the file that is replaced: a link's final target
-  std::string temp;    // "" when no temporary file exists for it
+  std::string target;   // the file that is replaced: a link's final target
+  std::string temp;     // "" when no temporary file exists for it
+  int descriptor = -1;  // the temporary's, open from its writing to its flush
 };
 
 int WriteError(int errnoValue) { return DosErrorOf(errnoValue, true); }
@@ -98,7 +101,7 @@ int WriteAll(int descriptor, std::string_view bytes) {
 }
 
 // Gives the temporary the old file's owner (where allowed) and permission
-// bits, its content, and flushes it. Returns 0 or an errno.
+// bits, and its content. Returns 0 or an errno.
 int FillTemp(int descriptor, std::string_view bytes, bool replacing, const struct stat& old) {
   if (replacing) {
     if (FileCalls.fchown(descriptor, old.st_uid, old.st_gid) != 0 && errno != EPERM &&
@@ -108,19 +111,20 @@ int FillTemp(int descriptor, std::string_view bytes, bool replacing, const struc
     // After the owner: a change of owner clears the set-id bits.
     if (FileCalls.fchmod(descriptor, old.st_mode & 07777) != 0) return errno;
   }
-  int failure = WriteAll(descriptor, bytes);
-  if (failure == 0 && FileCalls.fsync(descriptor) != 0) failure = errno;
-  return failure;
+  return WriteAll(descriptor, bytes);
 }
 
 void RemoveTemp(PlannedFile& file, int slot) {
+  if (file.descriptor >= 0) FileCalls.close(file.descriptor);
+  file.descriptor = -1;
   if (file.temp.empty()) return;
   FileCalls.unlink(file.temp.c_str());
   ForgetPendingTemp(slot);
   file.temp.clear();
 }
 
-// Checks one file's target and writes its temporary. Returns 0 or a DOS error.
+// Checks one file's target and writes its temporary, which stays open for
+// its flush. Returns 0 or a DOS error.
 int PrepareFile(const FileContent& content, int slot, PlannedFile& file) {
   ResolvedName resolved = ResolveFileName(content.name, true);
   if (resolved.errorNumber != 0) return resolved.errorNumber;
@@ -137,13 +141,35 @@ int PrepareFile(const FileContent& content, int slot, PlannedFile& file) {
   // place, as DOS did, would be refused.
   if (exists && FileCalls.access(file.target.c_str(), W_OK) != 0) return WriteError(errno);
 
-  int descriptor = CreateTemp(slot, file.target, exists, file.temp);
-  if (descriptor < 0) return errno == ENOENT ? DosPathNotFound : WriteError(errno);
-  failure = FillTemp(descriptor, content.bytes, exists, old);
-  if (FileCalls.close(descriptor) != 0 && failure == 0) failure = errno;
+  file.descriptor = CreateTemp(slot, file.target, exists, file.temp);
+  if (file.descriptor < 0) return errno == ENOENT ? DosPathNotFound : WriteError(errno);
+  failure = FillTemp(file.descriptor, content.bytes, exists, old);
   if (failure == 0) return 0;
   RemoveTemp(file, slot);
   return WriteError(failure);
+}
+
+// Asks the disk to start writing a temporary's bytes without waiting, so
+// that the flushes after it find their work under way. Only a hint: the
+// flush that follows is what counts, whatever this says.
+void StartWriteback(int descriptor) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)descriptor;
+#endif
+}
+
+// Flushes and closes every temporary. Returns the first failure.
+FileFailure FlushTemps(const FileContent* files, PlannedFile* planned, int count) {
+  for (int i = 0; i < count; ++i) StartWriteback(planned[i].descriptor);
+  for (int i = 0; i < count; ++i) {
+    int failure = FileCalls.fsync(planned[i].descriptor) != 0 ? errno : 0;
+    if (FileCalls.close(planned[i].descriptor) != 0 && failure == 0) failure = errno;
+    planned[i].descriptor = -1;
+    if (failure != 0) return {WriteError(failure), files[i].name};
+  }
+  return {};
 }
 
 // Flushes each folder that received a file, so that the renames last.
@@ -176,6 +202,11 @@ FileFailure SaveFileSet(const FileContent* files, int count) {
       for (int j = 0; j < i; ++j) RemoveTemp(planned[j], j);
       return {errorNumber, files[i].name};
     }
+  }
+  FileFailure flushed = FlushTemps(files, planned, count);
+  if (flushed.errorNumber != 0) {
+    for (int j = 0; j < count; ++j) RemoveTemp(planned[j], j);
+    return flushed;
   }
   for (int i = 0; i < count; ++i) {
     if (FileCalls.rename(planned[i].temp.c_str(), planned[i].target.c_str()) != 0) {

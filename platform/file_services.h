@@ -22,7 +22,8 @@ constexpr int DosDiskWriteError = 101;
 
 // Every POSIX call the services make on files goes through this table, so
 // that a test can make any one of them fail. (The directory scans of the
-// name matching call opendir and readdir directly.)
+// name matching call opendir and readdir directly, and so does the save's
+// writeback hint, sync_file_range, whose result changes nothing.)
 struct FileCallTable {
   int (*open)(const char* path, int flags, mode_t mode);
   int (*close)(int descriptor);
@@ -89,8 +90,9 @@ int ReadFileRecord(const ShortText& name, uint8_t* record, size_t size);
 
 // The save of a set of files, all or nothing. Each file is written to a
 // temporary file beside its target (beside a symbolic link's target, so the
-// link stays), flushed to disk, one open at a time; only when all of them
-// are written are they renamed over their targets, and the folders flushed.
+// link stays); when all of them are written they are flushed to disk, and
+// only when all of them are flushed are they renamed over their targets, and
+// the folders flushed.
 // An existing target keeps its permission bits (and its owner where the
 // system allows); one that may not be written, or that is not a regular
 // file, stops the save with error 5 before anything is renamed. On a

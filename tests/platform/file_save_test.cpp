@@ -191,7 +191,7 @@ TEST_F(FileSave, ShortWritesGoOnAndAWriteWithoutProgressIsError101) {
   }
 }
 
-// A crash while the temporaries are being written: the crash handler's
+// A crash as the temporaries are about to be flushed: the crash handler's
 // call finds each of them registered and removes it.
 TEST_F(FileSave, CrashHookRemovesTheTemporariesThatExist) {
   folder.Write("KYT.CFG", "old\r\n");
@@ -209,14 +209,44 @@ TEST_F(FileSave, CrashHookRemovesTheTemporariesThatExist) {
   const FileContent files[] = {{"KYT.CFG", "new\r\n"}, {"KYT.SPL", "new\r\n"}};
   FileFailure failure = SaveFileSet(files, 2);
   RemoveFileFaults();
-  ASSERT_EQ(seenOnDisk.size(), 1u);  // the first file's, about to be flushed
+  // Both are written before the first flush.
+  ASSERT_EQ(seenOnDisk.size(), 2u);
   EXPECT_NE(seenOnDisk[0].find("KYT.CFG"), std::string::npos);
+  EXPECT_NE(seenOnDisk[1].find("KYT.SPL"), std::string::npos);
   EXPECT_EQ(leftAfterHook, (Names{"KYT.CFG"}));
   for (const char* path : PendingTempPaths) EXPECT_EQ(path[0], '\0');
   // The save, not knowing, fails at the rename of the vanished temporary.
   EXPECT_NE(failure.errorNumber, 0);
   EXPECT_EQ(folder.Read("KYT.CFG"), "old\r\n");
   EXPECT_EQ(Listing(), (Names{"KYT.CFG"}));
+}
+
+// The order that lets the flushes overlap and keeps the save all or
+// nothing: every temporary written, then every one flushed, then every one
+// renamed, then the folder flushed.
+TEST_F(FileSave, TemporariesAreAllWrittenThenAllFlushedThenAllRenamed) {
+  std::vector<std::string> kinds;
+  InjectFileFaults(0, 0);
+  FileFaults.beforeCall = [&](const std::string& kind) { kinds.push_back(kind); };
+  const FileContent files[] = {
+      {"KYT.CFG", "cfg\r\n"}, {"KYT.SPL", "spl\r\n"}, {"KYT.PVP", "pvp\r\n"}};
+  FileFailure failure = SaveFileSet(files, 3);
+  RemoveFileFaults();
+  ASSERT_EQ(failure.errorNumber, 0);
+  std::vector<size_t> writes, flushes, renames;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (kinds[i] == "write") writes.push_back(i);
+    if (kinds[i] == "fsync") flushes.push_back(i);
+    if (kinds[i] == "rename") renames.push_back(i);
+  }
+  ASSERT_EQ(writes.size(), 3u);
+  ASSERT_EQ(flushes.size(), 4u);  // three temporaries and the folder
+  ASSERT_EQ(renames.size(), 3u);
+  EXPECT_LT(writes.back(), flushes.front());
+  EXPECT_LT(flushes[2], renames.front());
+  EXPECT_LT(renames.back(), flushes[3]);
+  EXPECT_EQ(folder.Read("KYT.SPL"), "spl\r\n");
+  EXPECT_EQ(Listing(), (Names{"KYT.CFG", "KYT.PVP", "KYT.SPL"}));
 }
 
 }  // namespace
