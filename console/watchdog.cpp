@@ -21,7 +21,13 @@ void (*ExpiryHook)();
 namespace {
 
 constexpr int32_t MsPerMinute = 60'000;
+constexpr int32_t MinutesPerDay = 1440;
 constexpr int32_t MaxLimitMinutes = 1440;
+// The longest nap: well short of a day, so that the changes of minute
+// between two checks can be told from the two readings.
+constexpr int32_t LongestNapMs = 12 * 60 * MsPerMinute;
+// Readings lag the time that passed by up to a tick of the clock.
+constexpr int64_t ReadingLagMs = 1000;
 // A target past this reading falls on the next day. Subtracting it rather
 // than a whole day puts the target 10 ms after the same time of day.
 constexpr int32_t LastReadingOfDay = 86'399'990;
@@ -29,6 +35,7 @@ constexpr int32_t LastReadingOfDay = 86'399'990;
 constexpr int32_t NoReading = 2'147'483'647;
 
 ExitHandler exitProcBeforeConsole = nullptr;
+int64_t lastCheckMs = 0;  // monotonic time of the previous check
 
 void DoNothing() {}
 
@@ -46,6 +53,17 @@ void ComputeDeadline(int32_t reading) {
     Deadline = d;
     WindowEnd = MsPerDay;
   }
+}
+
+// The changes of minute a loop checking without pause would have counted
+// one by one since the previous check: the minutes from its reading to r,
+// but no more than the time that passed can hold, so that a clock set
+// forward or back counts as one change, as such a loop sees it.
+int32_t MinuteChangesSince(int32_t r, int64_t now) {
+  if (LastReading == NoReading) return 1;
+  int32_t passed = (r / MsPerMinute - LastReading / MsPerMinute + MinutesPerDay) % MinutesPerDay;
+  int64_t possible = (now - lastCheckMs + ReadingLagMs) / MsPerMinute + 1;
+  return passed < possible ? passed : static_cast<int32_t>(possible);
 }
 
 }  // namespace
@@ -87,8 +105,10 @@ void CheckTimeLimits() {
     // A reading below the previous one means the clock has passed midnight.
     WindowEnd = r >= WindowEnd ? r : MsPerDay;
   }
-  if (r / MsPerMinute != LastReading / MsPerMinute) ++IdleMinutes;
+  int64_t now = MonotonicMs();
+  if (r / MsPerMinute != LastReading / MsPerMinute) IdleMinutes += MinuteChangesSince(r, now);
   LastReading = r;
+  lastCheckMs = now;
 }
 
 void EndOnTimeout() {
@@ -130,26 +150,32 @@ void WaitMilliseconds(int32_t ms) {
   }
 }
 
-// A check's verdict depends on the minute of its reading (for the idle count)
-// and on whether the reading lies in Deadline..WindowEnd. So a turn may nap
-// until the clock's next minute or the deadline, and not at all while a
-// check has something to do at once: a new deadline to compute, a minute
-// still to count, a reading that fell below WindowEnd, or a limit due.
+// A check's verdict depends on the idle count reaching its limit and on
+// whether the reading lies in Deadline..WindowEnd. A check counts every
+// change of minute since the one before, so a turn may nap until the minute
+// that brings the idle count to its limit or until the deadline, whichever
+// comes first, and not at all while a check has something to do at once: a
+// new deadline to compute, a minute still to count, a reading that fell
+// below WindowEnd, or a limit due.
 int32_t WatchdogNapMs() {
   if (TimeLimitMinutes > MaxLimitMinutes || TimeLimitMinutes != LastLimitSeen) return 0;
   bool limitsOn = TimeLimitMinutes != 0;
   if (IdleLimitReached()) {
     // The check reads Deadline in place of the clock: with the limits on it
     // ends the program; with them off nothing it does depends on the time.
-    return limitsOn ? 0 : MsPerMinute;
+    return limitsOn ? 0 : LongestNapMs;
   }
   int32_t r = ClockMs();
   if (r / MsPerMinute != LastReading / MsPerMinute) return 0;
   if (WindowEnd < MsPerDay && r < WindowEnd) return 0;
   if (limitsOn && Deadline <= r && r < WindowEnd) return 0;
-  int32_t nap = MsPerMinute - r % MsPerMinute;
-  // A next-day deadline (WindowEnd below a day) waits for midnight, which
-  // is a change of minute anyway.
-  if (limitsOn && WindowEnd == MsPerDay && r < Deadline) nap = std::min(nap, Deadline - r);
-  return nap;
+  if (!limitsOn) return LongestNapMs;
+  int64_t nap = LongestNapMs;
+  if (IdleCheckOn) {
+    int64_t minutesLeft = IdleLimitMinutes - IdleMinutes;
+    nap = std::min(nap, MsPerMinute - r % MsPerMinute + (minutesLeft - 1) * MsPerMinute);
+  }
+  // A next-day deadline (WindowEnd below a day) comes after midnight.
+  int64_t untilDeadline = WindowEnd == MsPerDay ? Deadline - r : MsPerDay - r + Deadline;
+  return static_cast<int32_t>(std::min(nap, untilDeadline));
 }
