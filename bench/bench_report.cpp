@@ -89,13 +89,18 @@ void PeerRow(const Figures& f, const std::string& figure, const char* format, co
       !std::isnan(ratio) && ratio <= limit, !std::isinf(limit));
 }
 
-// A row against a fixed limit: the ratio is the figure over the limit.
+// A row against a fixed limit, which stands as the second figure: the
+// ratio is the figure over the limit.
+void FixedRow(const std::string& figure, const char* format, double value, double limit,
+              const std::string& limitText) {
+  const double ratio = limit > 0 ? value / limit : value;
+  Row(figure, Format(format, value), "the limit", Format(format, limit), ratio, limitText,
+      !std::isnan(value) && value <= limit);
+}
+
 void LimitRow(const Figures& f, const std::string& figure, const char* format, const PerRound& ours,
               double limit, const std::string& limitText) {
-  const double value = MedianOf(Measured(f, ours));
-  const double ratio = limit > 0 ? value / limit : (std::isnan(value) ? NAN : value);
-  Row(figure, Format(format, value), "", "", ratio, limitText,
-      !std::isnan(value) && value <= limit);
+  FixedRow(figure, format, MedianOf(Measured(f, ours)), limit, limitText);
 }
 
 double TransitionSum(const Round& r, size_t count) {
@@ -103,6 +108,23 @@ double TransitionSum(const Round& r, size_t count) {
   double sum = 0;
   for (double b : r.kytcfg.transitionBytes) sum += b;
   return sum;
+}
+
+// The transition of the walk whose median bytes stand furthest above its
+// estimate; its index goes to `worst`.
+double WorstTransitionRatio(const Figures& f, size_t& worst) {
+  double most = NAN;
+  for (size_t k = 0; k < f.tightBytes.size(); ++k) {
+    const double ours = MedianOf(Measured(f, [k](const Round& r) {
+      return k < r.kytcfg.transitionBytes.size() ? r.kytcfg.transitionBytes[k] : NAN;
+    }));
+    const double ratio = ours / f.tightBytes[k];
+    if (!std::isnan(ratio) && (std::isnan(most) || ratio > most)) {
+      most = ratio;
+      worst = k;
+    }
+  }
+  return most;
 }
 
 void ByteRows(const Figures& f) {
@@ -113,6 +135,12 @@ void ByteRows(const Figures& f) {
       f, "bytes, every transition of the walk", "%.0f B",
       [count](const Round& r) { return TransitionSum(r, count); }, "tight estimate",
       [tight](const Round&) { return tight; }, 1.15, "at most 1.15 times");
+  size_t worst = 0;
+  const double ratio = WorstTransitionRatio(f, worst);
+  const double ours = std::isnan(ratio) ? NAN : ratio * f.tightBytes[worst];
+  Row("bytes, the worst transition (step " + std::to_string(worst) + ")", Format("%.0f B", ours),
+      "tight estimate", Format("%.0f B", f.tightBytes.empty() ? NAN : f.tightBytes[worst]), ratio,
+      "at most 1.15 times", ratio <= 1.15);
   LimitRow(
       f, "bytes, one typed character echoed", "%.0f B",
       [](const Round& r) { return MedianOr(r.kytcfg.echoBytes); }, 4, "at most 4 bytes");
@@ -173,9 +201,9 @@ void StartRows(const Figures& f) {
 
 void OtherRows(const Figures& f) {
   const double wakeups = f.idle.measured ? static_cast<double>(f.idle.wakeups) : NAN;
-  Row("wake-ups while idle at the menu", Format("%.0f", wakeups), "", "", wakeups,
-      "at most 1 in " + std::to_string(static_cast<int>(f.idle.seconds + 0.5)) + " s",
-      f.idle.measured && f.idle.wakeups <= 1);
+  FixedRow("wake-ups while idle at the menu", "%.0f", wakeups, 1,
+           "at most 1 in " + std::to_string(static_cast<int>(f.idle.seconds + 0.5)) + " s" +
+               (f.idle.endedByItself ? ", to the verdict" : ""));
   LimitRow(
       f, "start-up, 100 MB one-line movement file", "%.2f ms",
       [](const Round& r) { return Known(r.kytcfg.bigFileStartupMs); }, 50, "at most 50 ms");
@@ -235,7 +263,8 @@ void PrintDetails(const Figures& f) {
   if (f.idle.measured) {
     std::printf("  idle: %.0f s at the main menu%s, %lld wake-ups, %.3f ms on a processor, "
                 "%llu bytes written\n",
-                f.idle.seconds, f.idle.endedByItself ? " until its idle limit ended it" : "",
+                f.idle.seconds,
+                f.idle.endedByItself ? " until its idle limit said \"Time expired!\"" : "",
                 static_cast<long long>(f.idle.wakeups), f.idle.runtimeMs,
                 static_cast<unsigned long long>(f.idle.bytesWritten));
   }

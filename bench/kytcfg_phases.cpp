@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int NoopLimitMs = 500;
+// After the verdict, long enough for kytcfg to be in its three-second wait.
+constexpr int VerdictSettleMs = 200;
 
 bool MatchesModel(const EmulatedScreen& s, const CellGrid& model) {
   for (int row = 1; row <= EmulatedRows; ++row) {
@@ -195,6 +197,11 @@ void MeasureBigFileStartup(const BenchOptions& o, const std::string& bigFolder, 
   StopProcess(p);
 }
 
+// The counters while kytcfg waits at the menu, read every second. The
+// count stops at the verdict: the first bytes it writes while idle are
+// "Time expired!" at its own idle limit, and the counters are read once
+// more while it waits its three seconds before the end, so the wake-up that
+// brought the verdict is in the count and the end is not.
 void MeasureIdle(const BenchOptions& o, Figures& f) {
   PtyProcess p;
   std::string whyNot;
@@ -206,28 +213,38 @@ void MeasureIdle(const BenchOptions& o, Figures& f) {
     StopProcess(p);
     return;
   }
-  // The counters are read every second while the program runs: it may end
-  // by its own idle limit within the phase, and then /proc forgets it.
   const ProcessCounters before = ReadProcessCounters(p.pid);
   ProcessCounters last = before;
   const int64_t from = NowNs();
-  for (int second = 0; second < o.idleSeconds && p.endNs == 0; ++second) {
-    f.idle.bytesWritten += DrainFor(p, 1000);
+  int64_t to = 0;
+  for (int second = 0; second < o.idleSeconds && p.endNs == 0 && to == 0; ++second) {
+    const uint64_t got = DrainFor(p, 1000);
+    if (got > 0) {
+      to = p.lastByteNs;
+      f.idle.bytesWritten += got + DrainFor(p, VerdictSettleMs);
+    }
     const ProcessCounters now = ReadProcessCounters(p.pid);
     if (now.valid && p.endNs == 0) last = now;
   }
-  const int64_t to = p.endNs != 0 ? p.endNs : NowNs();
-  if (!before.valid) {
+  f.idle.endedByItself = to != 0;
+  if (to == 0) to = NowNs();
+  if (!before.valid || !last.valid) {
     f.warnings.push_back("idle: the counters of kytcfg could not be read");
   } else {
     f.idle.measured = true;
     f.idle.seconds = static_cast<double>(to - from) / 1e9;
-    f.idle.endedByItself = p.endNs != 0;
-    // The wake-up that ended it is one more than the counters could see.
-    f.idle.wakeups = last.contextSwitches - before.contextSwitches + (f.idle.endedByItself ? 1 : 0);
+    f.idle.wakeups = last.contextSwitches - before.contextSwitches;
     if (before.runtimeNs >= 0 && last.runtimeNs >= 0) {
       f.idle.runtimeMs = static_cast<double>(last.runtimeNs - before.runtimeNs) / 1e6;
     }
   }
-  QuitFromMenu(p);
+  if (f.idle.endedByItself && !ScreenShows(p.screen, "Time expired!")) {
+    f.warnings.push_back("idle: kytcfg wrote while idle, but not \"Time expired!\"");
+  }
+  if (!f.idle.endedByItself) {
+    QuitFromMenu(p);
+    return;
+  }
+  WaitForEnd(p, FrameLimitMs);
+  StopProcess(p);
 }
