@@ -24,6 +24,10 @@ struct BenchOptions {
 struct WalkScreens {
   std::vector<CellGrid> shots;  // shot k waited for key k of the walk
   std::vector<ModelCursor> cursors;
+  // The start-up screen before the files are read, which comes first.
+  bool havePreparing = false;
+  CellGrid preparing;
+  ModelCursor preparingCursor;
 };
 
 // A fresh copy of the samples in scratch/name; returns its path.

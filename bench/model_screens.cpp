@@ -6,6 +6,7 @@
 #include "bench/utf8.h"
 #include "console/watchdog.h"
 #include "platform/clock.h"
+#include "platform/file_services.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
@@ -84,4 +85,44 @@ std::string ModelRowText(const CellGrid& cells, int row) {
   std::string text;
   for (const ScreenCell& cell : cells[row - 1]) AppendUtf8(text, GlyphOf(cell.character));
   return text;
+}
+
+namespace {
+
+CellGrid* shotAtFirstOpen = nullptr;
+ModelCursor* cursorAtFirstOpen = nullptr;
+
+// Takes the shot at the first open, then opens as usual.
+int OpenAfterShot(const char* path, int flags, mode_t mode) {
+  if (shotAtFirstOpen != nullptr) {
+    std::vector<CellGrid> one;
+    std::vector<ModelCursor> itsCursor;
+    std::vector<CellGrid>* keptShots = recorded;
+    std::vector<ModelCursor>* keptCursors = recordedCursors;
+    recorded = &one;
+    recordedCursors = &itsCursor;
+    RecordScreen();
+    recorded = keptShots;
+    recordedCursors = keptCursors;
+    *shotAtFirstOpen = one[0];
+    *cursorAtFirstOpen = itsCursor[0];
+    shotAtFirstOpen = nullptr;
+  }
+  return RealFileCalls.open(path, flags, mode);
+}
+
+}  // namespace
+
+bool ScreenWhenReadingStarts(const std::string& folder, CellGrid& shot, ModelCursor& cursor,
+                             std::string& whyNot) {
+  std::vector<CellGrid> shots;
+  shotAtFirstOpen = &shot;
+  cursorAtFirstOpen = &cursor;
+  FileCalls.open = OpenAfterShot;
+  const bool ran = ScreensAtKeys(folder, "\r0", shots, whyNot);
+  const bool taken = shotAtFirstOpen == nullptr;
+  shotAtFirstOpen = nullptr;
+  FileCalls = RealFileCalls;
+  if (ran && !taken) whyNot = "the run opened no file";
+  return ran && taken;
 }

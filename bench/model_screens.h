@@ -31,3 +31,10 @@ size_t FullRepaintBytes(const CellGrid& cells);
 
 // A row (1-based) as the terminal should show it, in UTF-8.
 std::string ModelRowText(const CellGrid& cells, int row);
+
+// The screen as it stands when the Configurator opens its first file: the
+// start-up screen before the files are read ("Preparing Files..."), which
+// the terminal must show before the reading begins. The keys "\r0" take the
+// run on from there to its end without writing anything.
+bool ScreenWhenReadingStarts(const std::string& folder, CellGrid& shot, ModelCursor& cursor,
+                             std::string& whyNot);

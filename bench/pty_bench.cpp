@@ -123,22 +123,33 @@ bool PrepareScratch(BenchOptions& o, std::string& whyNot) {
   return !error;
 }
 
+// The first step's tight bytes: the alternate screen entered (xterm's
+// smcup, as terminfo gives it for xterm-256color) and the cursor homed on
+// its blank screen, the screen before the files are read, and the start-up
+// screen after them.
+std::string FirstScreenBytes(const WalkScreens& walk, TightPen& pen) {
+  std::string bytes = "\x1b[?1049h\x1b[22;0;0t\x1b[H";
+  CellGrid blank;
+  for (auto& row : blank) row.fill(ScreenCell{' ', 0x07});
+  const CellGrid* before = &blank;
+  if (walk.havePreparing) {
+    bytes += TightChange(blank, walk.preparing, walk.preparingCursor, pen);
+    before = &walk.preparing;
+  }
+  return bytes + TightChange(*before, walk.shots[0], walk.cursors[0], pen);
+}
+
 // The tight encoding of each step of the walk, replayed on the terminal
 // model: a step that does not draw the model's screen is reported.
 void TightEstimates(const WalkScreens& walk, Figures& f) {
-  // The first screen comes onto the alternate screen, which starts blank;
-  // entering it and homing the cursor are part of its cost.
-  const std::string enter = "\x1b[?1049h\x1b[H";
-  CellGrid blank;
-  for (auto& row : blank) row.fill(ScreenCell{' ', 0x07});
   TightPen pen;
   EmulatedScreen replay;
   ResetEmulatedScreen(replay);
   f.walkKeys = "start";
   for (size_t k = 0; k < SampleWalk.size(); ++k) {
-    const CellGrid& before = k == 0 ? blank : walk.shots[k - 1];
     const std::string bytes =
-        (k == 0 ? enter : "") + TightChange(before, walk.shots[k], walk.cursors[k], pen);
+        k == 0 ? FirstScreenBytes(walk, pen)
+               : TightChange(walk.shots[k - 1], walk.shots[k], walk.cursors[k], pen);
     f.tightBytes.push_back(static_cast<double>(bytes.size()));
     if (k > 0) {
       f.walkKeys += SampleWalk[k - 1] == '\r' ? " Enter" : " " + std::string(1, SampleWalk[k - 1]);
@@ -156,9 +167,24 @@ void TightEstimates(const WalkScreens& walk, Figures& f) {
   }
 }
 
+bool Shows(const CellGrid& shot, const std::string& text) {
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (ModelRowText(shot, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 bool ModelScreens(const BenchOptions& o, WalkScreens& walk, Figures& f, std::string& whyNot) {
   if (!ScreensAtKeys(FreshCopy(o, "model"), SampleWalk, walk.shots, whyNot, &walk.cursors)) {
     return false;
+  }
+  std::string why;
+  walk.havePreparing =
+      ScreenWhenReadingStarts(FreshCopy(o, "model"), walk.preparing, walk.preparingCursor, why) &&
+      Shows(walk.preparing, "Preparing Files...");
+  if (!walk.havePreparing) {
+    f.warnings.push_back("the screen before the files are read could not be made (" + why +
+                         "); the first screen's estimate goes without it");
   }
   TightEstimates(walk, f);
   return true;
