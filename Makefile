@@ -89,14 +89,18 @@ screenshots: build
 	$(BUILD)/screenshot --look 8 examples --screen main-menu docs/screenshots/main-menu-8-colours.svg
 	$(BUILD)/screenshot --look none examples --screen main-menu docs/screenshots/main-menu-no-colour.svg
 
-# Figures of the real binary beside dialog --menu; not a test. A shorter
-# idle phase: make bench BENCH_ARGS="--idle-seconds 10"
+# Figures of the real binary beside its peers in interleaved rounds; not a
+# test. A quick run: make bench BENCH_ARGS="--idle-seconds 20 --rounds 5"
+BENCH_PEERS := dialog whiptail nano
 bench: build
-	@command -v dialog >/dev/null || { \
-	  if [ "$$(id -u)" = 0 ]; then DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog \
-	    || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog; }; \
-	  else echo "dialog is missing; its columns stay n/a. Install it with:"; \
-	    echo "  sudo apt-get install -y dialog"; fi; }
+	@missing=""; for p in $(BENCH_PEERS); do command -v $$p >/dev/null || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing \
+	      || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; }; \
+	  else echo "Missing peers:$$missing; their columns stay n/a. Install them with:"; \
+	    echo "  sudo apt-get install -y$$missing"; fi; \
+	fi
 	cmake --build $(BUILD) -j $(JOBS) --target micro_bench pty_bench command_bench
 	$(BUILD)/bench/micro_bench
 	$(BUILD)/bench/command_bench $(BUILD)/kytcfg

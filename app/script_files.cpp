@@ -49,16 +49,9 @@ ScriptLine ReadOneLine(FileReader& reader) {
   }
   // Skip the rest of the line and its end. A Ctrl-Z stays: the readable
   // text ends there, and every line after it is empty.
-  for (;;) {
-    int byte = PeekFileByte(reader);
-    if (byte < 0 || byte == CtrlZ) break;
-    SkipFileByte(reader);
-    if (byte == LineFeed) break;
-    if (byte == CarriageReturn) {
-      if (PeekFileByte(reader) == LineFeed) SkipFileByte(reader);
-      break;
-    }
-  }
+  const int end = SkipToLineEnd(reader);
+  if (end == LineFeed || end == CarriageReturn) SkipFileByte(reader);
+  if (end == CarriageReturn && PeekFileByte(reader) == LineFeed) SkipFileByte(reader);
   return line;
 }
 

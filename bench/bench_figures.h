@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The figures of one benchmark run, and the table they are printed in.
+// The figures of one benchmark run: every program once per round, and the
+// table they are printed in (medians of per-round ratios).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,37 +16,56 @@ struct Series {
   double Percentile(double fraction) const;
 };
 
+// kytcfg in one round.
+struct KytcfgRound {
+  bool measured = false;
+  double startupMs = -1;
+  double bigFileStartupMs = -1;  // with a 100 MB single-line movement file
+  // Bytes of each transition of the sample walk; the first is the first screen.
+  std::vector<double> transitionBytes;
+  Series newScreenMs;          // "1": the menu to the main configuration
+  Series smallChangeMs;        // "a" and Enter: the field editor opened and closed
+  Series echoBytes;            // one typed character at the New Line prompt
+  Series noopBytes;            // a key that changes nothing
+  double cpuUsPerScreen = -1;  // from /proc/PID/schedstat over "1" and "q"
+  int64_t peakResidentKb = 0;
+  double saveMs = -1;  // the quit key to the end, all five files flushed
+};
+
+// A peer program in one round; what it does is said in the report.
+struct PeerRound {
+  bool measured = false;
+  double startupMs = -1;
+  Series highlightMs;  // dialog: Down and Up in a menu
+  Series highlightBytes;
+  Series newWidgetMs;  // dialog: Enter opens the next widget (--and-widget)
+  Series noopBytes;
+  int64_t peakResidentKb = 0;
+};
+
+struct Round {
+  KytcfgRound kytcfg;
+  PeerRound dialog;
+  PeerRound whiptail;
+  PeerRound nano;
+  std::string order;  // the programs in the order they ran
+};
+
 struct IdleFigures {
   bool measured = false;
   double seconds = 0;
-  double cpuPercent = 0;       // from /proc/PID/stat, 10 ms ticks
-  double runtimePercent = -1;  // from /proc/PID/schedstat, nanoseconds; -1 if absent
-  double wakeupsPerMinute = 0;
-  int64_t contextSwitches = 0;
+  bool endedByItself = false;  // its idle limit came within the phase
+  int64_t wakeups = 0;         // context switches over every thread
+  double runtimeMs = -1;
   uint64_t bytesWritten = 0;
 };
 
-struct ProgramFigures {
-  bool measured = false;
-  std::string whyNot;
-  Series startupMs;
-  Series keyMs;       // a key that brings another screen
-  Series smallKeyMs;  // a key that changes a few rows (kytcfg only)
-  Series smallKeyBytes;
-  Series noopKeyBytes;       // a key that changes nothing
-  Series changeKeyBytes;     // one key's answering frame
-  Series screenChangeBytes;  // kytcfg: "1" and "q" together
-  int64_t peakResidentKb = 0;
-  std::string keyDescription;
-};
-
 struct Figures {
-  ProgramFigures kytcfg;
-  ProgramFigures dialog;
+  std::vector<Round> rounds;
+  std::vector<double> tightBytes;  // the estimate of each transition
+  std::string walkKeys;            // printable, one per transition
   IdleFigures idle;
-  Series saveMs;
-  size_t fullRepaintMenu = 0;
-  size_t fullRepaintEditor = 0;
+  std::string dialogWhyNot, whiptailWhyNot, nanoWhyNot;  // empty when measured
   std::vector<std::string> warnings;
 };
 

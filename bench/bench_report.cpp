@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/bench_figures.h"
+#include "bench/sample_set.h"
 
 double Series::Percentile(double fraction) const {
   if (values.empty()) return NAN;
@@ -32,129 +35,262 @@ std::string Format(const char* format, double value) {
   return text;
 }
 
-std::string Ms(const Series& s) { return s.Empty() ? NotMeasured : Format("%.2f ms", s.Median()); }
-std::string Bytes(double b) { return Format("%.0f B", b); }
-std::string Kb(int64_t kb) { return kb <= 0 ? NotMeasured : std::to_string(kb) + " kB"; }
-
-std::string Ratio(double ours, double theirs) {
-  if (std::isnan(ours) || std::isnan(theirs) || ours <= 0 || theirs <= 0) return NotMeasured;
-  return Format("%.2f", ours / theirs);
-}
-
-std::string Verdict(bool measured, bool met) {
-  if (!measured) return NotMeasured;
-  return met ? "met" : "MISSED";
-}
-
+double MedianOf(const std::vector<double>& values) { return Series{values}.Median(); }
 double MedianOr(const Series& s) { return s.Empty() ? NAN : s.Median(); }
+double Known(double value) { return value < 0 ? NAN : value; }
 
-void Row(const std::string& figure, const std::string& ours, const std::string& theirs,
-         const std::string& ratio, const std::string& limit, const std::string& verdict) {
-  std::printf("| %-36s | %-22s | %-14s | %-6s | %-40s | %-6s |\n", figure.c_str(), ours.c_str(),
-              theirs.c_str(), ratio.c_str(), limit.c_str(), verdict.c_str());
+// One figure per round, NaN where the round did not measure it.
+using PerRound = std::function<double(const Round&)>;
+
+std::vector<double> Measured(const Figures& f, const PerRound& figure) {
+  std::vector<double> values;
+  for (const Round& r : f.rounds) {
+    const double v = figure(r);
+    if (!std::isnan(v)) values.push_back(v);
+  }
+  return values;
 }
 
-void IdleRows(const IdleFigures& idle) {
-  std::string cpu = NotMeasured;
-  if (idle.measured) {
-    cpu = Format("%.4f %%", idle.cpuPercent);
-    if (idle.runtimePercent >= 0) cpu += Format(" (%.5f %%)", idle.runtimePercent);
+// The median of the per-round ratios, over rounds that measured both.
+double RatioOf(const Figures& f, const PerRound& ours, const PerRound& theirs) {
+  std::vector<double> ratios;
+  for (const Round& r : f.rounds) {
+    const double a = ours(r);
+    const double b = theirs(r);
+    if (!std::isnan(a) && !std::isnan(b) && b > 0) ratios.push_back(a / b);
   }
-  Row("processor while idle", cpu, "", "", "at most 0.01 % of one core",
-      Verdict(idle.measured,
-              idle.cpuPercent <= 0.01 && (idle.runtimePercent < 0 || idle.runtimePercent <= 0.01)));
-  Row("wake-ups while idle",
-      idle.measured ? Format("%.2f /min", idle.wakeupsPerMinute) : NotMeasured, "", "",
-      "at most 2 per minute", Verdict(idle.measured, idle.wakeupsPerMinute <= 2));
+  return MedianOf(ratios);
+}
+
+void Line(const std::string& figure, const std::string& ours, const std::string& peer,
+          const std::string& theirs, const std::string& ratio, const std::string& limit,
+          const std::string& verdict) {
+  std::printf("| %-41s | %-10s | %-20s | %-10s | %-6s | %-34s | %-6s |\n", figure.c_str(),
+              ours.c_str(), peer.c_str(), theirs.c_str(), ratio.c_str(), limit.c_str(),
+              verdict.c_str());
+}
+
+// A row without a limit (met is never asked) says "info".
+void Row(const std::string& figure, const std::string& ours, const std::string& peer,
+         const std::string& theirs, double ratio, const std::string& limit, bool met,
+         bool limited = true) {
+  const std::string verdict = std::isnan(ratio) ? NotMeasured
+                              : !limited        ? "info"
+                              : met             ? "met"
+                                                : "MISSED";
+  Line(figure, ours, peer, theirs, Format("%.2f", ratio), limit, verdict);
+}
+
+// A row against a peer: the ratio is the median of per-round ratios.
+void PeerRow(const Figures& f, const std::string& figure, const char* format, const PerRound& ours,
+             const std::string& peer, const PerRound& theirs, double limit,
+             const std::string& limitText) {
+  const double ratio = RatioOf(f, ours, theirs);
+  Row(figure, Format(format, MedianOf(Measured(f, ours))), peer,
+      Format(format, MedianOf(Measured(f, theirs))), ratio, limitText,
+      !std::isnan(ratio) && ratio <= limit, !std::isinf(limit));
+}
+
+// A row against a fixed limit, which stands as the second figure: the
+// ratio is the figure over the limit.
+void FixedRow(const std::string& figure, const char* format, double value, double limit,
+              const std::string& limitText) {
+  const double ratio = limit > 0 ? value / limit : value;
+  Row(figure, Format(format, value), "the limit", Format(format, limit), ratio, limitText,
+      !std::isnan(value) && value <= limit);
+}
+
+void LimitRow(const Figures& f, const std::string& figure, const char* format, const PerRound& ours,
+              double limit, const std::string& limitText) {
+  FixedRow(figure, format, MedianOf(Measured(f, ours)), limit, limitText);
+}
+
+double TransitionSum(const Round& r, size_t count) {
+  if (!r.kytcfg.measured || r.kytcfg.transitionBytes.size() != count) return NAN;
+  double sum = 0;
+  for (double b : r.kytcfg.transitionBytes) sum += b;
+  return sum;
+}
+
+// The transition of the walk whose median bytes stand furthest above its
+// estimate; its index goes to `worst`.
+double WorstTransitionRatio(const Figures& f, size_t& worst) {
+  double most = NAN;
+  for (size_t k = 0; k < f.tightBytes.size(); ++k) {
+    const double ours = MedianOf(Measured(f, [k](const Round& r) {
+      return k < r.kytcfg.transitionBytes.size() ? r.kytcfg.transitionBytes[k] : NAN;
+    }));
+    const double ratio = ours / f.tightBytes[k];
+    if (!std::isnan(ratio) && (std::isnan(most) || ratio > most)) {
+      most = ratio;
+      worst = k;
+    }
+  }
+  return most;
 }
 
 void ByteRows(const Figures& f) {
-  const ProgramFigures& k = f.kytcfg;
-  const ProgramFigures& d = f.dialog;
-  // Every press counts: the first after start-up may differ from the rest.
-  double noop = MedianOr(k.noopKeyBytes);
-  double noopMost = k.noopKeyBytes.Empty() ? NAN : k.noopKeyBytes.Maximum();
-  Row("bytes to the terminal, no-op key", Bytes(noop) + " (max " + Bytes(noopMost) + ")",
-      Bytes(MedianOr(d.noopKeyBytes)), Ratio(noop, MedianOr(d.noopKeyBytes)),
-      "at most 64 bytes (every press)", Verdict(!k.noopKeyBytes.Empty(), noopMost <= 64));
-  double change = MedianOr(k.screenChangeBytes);
-  double full = static_cast<double>(f.fullRepaintMenu + f.fullRepaintEditor);
-  Row("bytes to the terminal, screen change", Bytes(change) + " of " + Bytes(full),
-      Bytes(MedianOr(d.changeKeyBytes)), Ratio(change, full),
-      "at most half of a full repaint (ratio)",
-      Verdict(!k.screenChangeBytes.Empty() && full > 0, change <= full / 2));
+  double tight = 0;
+  for (double b : f.tightBytes) tight += b;
+  const size_t count = f.tightBytes.size();
+  PeerRow(
+      f, "bytes, every transition of the walk", "%.0f B",
+      [count](const Round& r) { return TransitionSum(r, count); }, "tight estimate",
+      [tight](const Round&) { return tight; }, 1.15, "at most 1.15 times");
+  size_t worst = 0;
+  const double ratio = WorstTransitionRatio(f, worst);
+  const double ours = std::isnan(ratio) ? NAN : ratio * f.tightBytes[worst];
+  Row("bytes, the worst transition (step " + std::to_string(worst) + ")", Format("%.0f B", ours),
+      "tight estimate", Format("%.0f B", f.tightBytes.empty() ? NAN : f.tightBytes[worst]), ratio,
+      "at most 1.15 times", ratio <= 1.15);
+  LimitRow(
+      f, "bytes, one typed character echoed", "%.0f B",
+      [](const Round& r) { return MedianOr(r.kytcfg.echoBytes); }, 4, "at most 4 bytes");
+  // Every press counts: the most any press of a round sent.
+  const PerRound noop = [](const Round& r) {
+    return r.kytcfg.noopBytes.Empty() ? NAN : r.kytcfg.noopBytes.Maximum();
+  };
+  const double most = Measured(f, noop).empty() ? NAN : Series{Measured(f, noop)}.Maximum();
+  Row("bytes, a key that changes nothing (max)", Format("%.0f B", most), "dialog \"9\"",
+      Format("%.0f B",
+             MedianOf(Measured(f, [](const Round& r) { return MedianOr(r.dialog.noopBytes); }))),
+      most, "0 bytes", most == 0);
 }
 
-void SpeedRows(const Figures& f) {
-  const ProgramFigures& k = f.kytcfg;
-  const ProgramFigures& d = f.dialog;
-  bool both = d.measured;
-  Row("key to screen, new screen", Ms(k.keyMs), Ms(d.keyMs),
-      Ratio(MedianOr(k.keyMs), MedianOr(d.keyMs)), "no slower than dialog",
-      Verdict(both && !k.keyMs.Empty() && !d.keyMs.Empty(),
-              MedianOr(k.keyMs) <= MedianOr(d.keyMs)));
-  Row("key to screen, small change", Ms(k.smallKeyMs), Ms(d.keyMs),
-      Ratio(MedianOr(k.smallKeyMs), MedianOr(d.keyMs)), "no slower than dialog",
-      Verdict(both && !k.smallKeyMs.Empty() && !d.keyMs.Empty(),
-              MedianOr(k.smallKeyMs) <= MedianOr(d.keyMs)));
-  Row("start-up (median)", Ms(k.startupMs), Ms(d.startupMs),
-      Ratio(MedianOr(k.startupMs), MedianOr(d.startupMs)), "no slower than dialog --menu",
-      Verdict(both && !k.startupMs.Empty() && !d.startupMs.Empty(),
-              MedianOr(k.startupMs) <= MedianOr(d.startupMs)));
-  Row("memory (VmHWM)", Kb(k.peakResidentKb), Kb(d.peakResidentKb),
-      Ratio(static_cast<double>(k.peakResidentKb), static_cast<double>(d.peakResidentKb)),
-      "no more than dialog --menu",
-      Verdict(both && k.peakResidentKb > 0 && d.peakResidentKb > 0,
-              k.peakResidentKb <= d.peakResidentKb));
-  Row("save (median)", Ms(f.saveMs), "", "", "at most 50 ms, flushes included",
-      Verdict(!f.saveMs.Empty(), MedianOr(f.saveMs) <= 50));
+void KeyRows(const Figures& f) {
+  const PerRound newScreen = [](const Round& r) { return MedianOr(r.kytcfg.newScreenMs); };
+  const PerRound small = [](const Round& r) { return MedianOr(r.kytcfg.smallChangeMs); };
+  const PerRound widget = [](const Round& r) { return MedianOr(r.dialog.newWidgetMs); };
+  const PerRound highlight = [](const Round& r) { return MedianOr(r.dialog.highlightMs); };
+  PeerRow(f, "key to last byte, new screen", "%.3f ms", newScreen, "dialog --and-widget", widget,
+          0.5, "at most 0.5 of dialog's new widget");
+  PeerRow(f, "key to last byte, new screen", "%.3f ms", newScreen, "dialog highlight", highlight,
+          1.0, "no more than dialog's highlight");
+  PeerRow(f, "key to last byte, small change", "%.3f ms", small, "dialog highlight", highlight, 0.9,
+          "at most 0.9 of dialog's highlight");
+  LimitRow(
+      f, "processor time per new screen", "%.0f us",
+      [](const Round& r) { return Known(r.kytcfg.cpuUsPerScreen); }, 150, "at most 150 us");
 }
 
-void SeriesLine(const char* name, const Series& s, const char* unit) {
-  if (s.Empty()) {
-    std::printf("  %-34s n/a\n", name);
+void StartRows(const Figures& f) {
+  const PerRound ours = [](const Round& r) { return Known(r.kytcfg.startupMs); };
+  PeerRow(
+      f, "start-up to the first screen", "%.2f ms", ours, "dialog --menu",
+      [](const Round& r) { return Known(r.dialog.startupMs); }, 0.6, "at most 0.6 of dialog");
+  PeerRow(
+      f, "start-up to the first screen", "%.2f ms", ours, "whiptail --menu",
+      [](const Round& r) { return Known(r.whiptail.startupMs); }, 0.6, "at most 0.6 of whiptail");
+  PeerRow(
+      f, "start-up to the first screen", "%.2f ms", ours, "nano, a small file",
+      [](const Round& r) { return Known(r.nano.startupMs); }, INFINITY, "none: for comparison");
+  const PerRound memory = [](const Round& r) {
+    return r.kytcfg.peakResidentKb > 0 ? static_cast<double>(r.kytcfg.peakResidentKb) : NAN;
+  };
+  auto peak = [](const PeerRound& p) {
+    return p.peakResidentKb > 0 ? static_cast<double>(p.peakResidentKb) : NAN;
+  };
+  PeerRow(
+      f, "peak memory (VmHWM)", "%.0f kB", memory, "dialog --menu",
+      [peak](const Round& r) { return peak(r.dialog); }, 0.9, "at most 0.9 of dialog");
+  PeerRow(
+      f, "peak memory (VmHWM)", "%.0f kB", memory, "whiptail --menu",
+      [peak](const Round& r) { return peak(r.whiptail); }, INFINITY, "none: for comparison");
+  PeerRow(
+      f, "peak memory (VmHWM)", "%.0f kB", memory, "nano, a small file",
+      [peak](const Round& r) { return peak(r.nano); }, INFINITY, "none: for comparison");
+}
+
+void OtherRows(const Figures& f) {
+  const double wakeups = f.idle.measured ? static_cast<double>(f.idle.wakeups) : NAN;
+  FixedRow("wake-ups while idle at the menu", "%.0f", wakeups, 1,
+           "at most 1 in " + std::to_string(static_cast<int>(f.idle.seconds + 0.5)) + " s" +
+               (f.idle.endedByItself ? ", to the verdict" : ""));
+  LimitRow(
+      f, "start-up, 100 MB one-line movement file", "%.2f ms",
+      [](const Round& r) { return Known(r.kytcfg.bigFileStartupMs); }, 50, "at most 50 ms");
+  LimitRow(
+      f, "save of the sample set, flushes included", "%.2f ms",
+      [](const Round& r) { return Known(r.kytcfg.saveMs); }, 5, "at most 5 ms");
+}
+
+void SeriesLine(const std::string& name, const std::vector<double>& values, const char* unit) {
+  if (values.empty()) {
+    std::printf("  %-44s n/a\n", name.c_str());
     return;
   }
-  std::printf("  %-34s n=%-4zu min %.2f  median %.2f  p90 %.2f  max %.2f %s\n", name,
-              s.values.size(), s.Minimum(), s.Median(), s.Percentile(0.9), s.Maximum(), unit);
+  const Series s{values};
+  std::printf("  %-44s n=%-4zu min %.3f  median %.3f  p90 %.3f  max %.3f %s\n", name.c_str(),
+              values.size(), s.Minimum(), s.Median(), s.Percentile(0.9), s.Maximum(), unit);
+}
+
+std::vector<double> Pooled(const Figures& f, const std::function<const Series&(const Round&)>& of) {
+  std::vector<double> all;
+  for (const Round& r : f.rounds) {
+    const Series& s = of(r);
+    all.insert(all.end(), s.values.begin(), s.values.end());
+  }
+  return all;
+}
+
+void TransitionDetails(const Figures& f) {
+  std::printf("  the walk's transitions (keys:%s), median bytes against the estimate:\n   ",
+              f.walkKeys.c_str());
+  for (size_t k = 0; k < f.tightBytes.size(); ++k) {
+    const double ours = MedianOf(Measured(f, [k](const Round& r) {
+      return k < r.kytcfg.transitionBytes.size() ? r.kytcfg.transitionBytes[k] : NAN;
+    }));
+    std::printf(" %.0f/%.0f", ours, f.tightBytes[k]);
+  }
+  std::printf("\n");
 }
 
 }  // namespace
 
 void PrintTable(const Figures& f) {
-  Row("figure", "kytcfg", "dialog --menu", "ratio", "limit", "");
-  std::printf("|--------------------------------------|------------------------|----------------|"
-              "--------|------------------------------------------|--------|\n");
-  IdleRows(f.idle);
+  Line("figure", "kytcfg", "peer or yardstick", "its figure", "ratio", "limit", "");
+  std::printf("|%s|------------|----------------------|------------|--------|%s|--------|\n",
+              std::string(43, '-').c_str(), std::string(36, '-').c_str());
   ByteRows(f);
-  SpeedRows(f);
+  KeyRows(f);
+  StartRows(f);
+  OtherRows(f);
 }
 
 void PrintDetails(const Figures& f) {
-  std::printf("\nDetails\n");
+  std::printf("\nDetails (ratios are medians of per-round ratios; figures medians of rounds)\n");
+  std::printf("  peers: dialog --menu of eight items, Down/Up for the highlight, Enter for the\n"
+              "  next of a chain of --and-widget menus; whiptail --menu, the same items, start-up\n"
+              "  and memory; nano --ignorercfiles on %s, start-up and memory\n",
+              SampleConfiguration().c_str());
   if (f.idle.measured) {
-    std::printf("  idle: %.0f s at the main menu, %lld context switches, %llu bytes written\n",
-                f.idle.seconds, static_cast<long long>(f.idle.contextSwitches),
+    std::printf("  idle: %.0f s at the main menu%s, %lld wake-ups, %.3f ms on a processor, "
+                "%llu bytes written\n",
+                f.idle.seconds,
+                f.idle.endedByItself ? " until its idle limit said \"Time expired!\"" : "",
+                static_cast<long long>(f.idle.wakeups), f.idle.runtimeMs,
                 static_cast<unsigned long long>(f.idle.bytesWritten));
   }
-  std::printf("  full repaint: main menu %zu B, main configuration editor %zu B\n",
-              f.fullRepaintMenu, f.fullRepaintEditor);
-  SeriesLine("kytcfg start-up", f.kytcfg.startupMs, "ms");
-  SeriesLine(("kytcfg key to screen, " + f.kytcfg.keyDescription).c_str(), f.kytcfg.keyMs, "ms");
-  SeriesLine("kytcfg key to screen, \"a\" and Enter", f.kytcfg.smallKeyMs, "ms");
-  SeriesLine("kytcfg bytes per \"a\" or Enter", f.kytcfg.smallKeyBytes, "B");
-  SeriesLine("kytcfg bytes per no-op key", f.kytcfg.noopKeyBytes, "B");
-  SeriesLine("kytcfg bytes per screen-change key", f.kytcfg.changeKeyBytes, "B");
-  SeriesLine("kytcfg bytes, \"1\" and \"q\"", f.kytcfg.screenChangeBytes, "B");
-  SeriesLine("kytcfg save, quit key to exit", f.saveMs, "ms");
-  if (f.dialog.measured) {
-    SeriesLine("dialog start-up", f.dialog.startupMs, "ms");
-    SeriesLine(("dialog key to screen, " + f.dialog.keyDescription).c_str(), f.dialog.keyMs, "ms");
-    SeriesLine("dialog bytes per no-op key", f.dialog.noopKeyBytes, "B");
-    SeriesLine("dialog bytes per highlight move", f.dialog.changeKeyBytes, "B");
-  } else {
-    std::printf("  dialog: not measured (%s)\n", f.dialog.whyNot.c_str());
+  TransitionDetails(f);
+  SeriesLine("kytcfg key to last byte, \"1\"",
+             Pooled(f, [](const Round& r) -> const Series& { return r.kytcfg.newScreenMs; }), "ms");
+  SeriesLine("kytcfg key to last byte, \"a\" and Enter",
+             Pooled(f, [](const Round& r) -> const Series& { return r.kytcfg.smallChangeMs; }),
+             "ms");
+  SeriesLine("kytcfg bytes per echoed character",
+             Pooled(f, [](const Round& r) -> const Series& { return r.kytcfg.echoBytes; }), "B");
+  SeriesLine("dialog key to last byte, Down and Up",
+             Pooled(f, [](const Round& r) -> const Series& { return r.dialog.highlightMs; }), "ms");
+  SeriesLine("dialog key to last byte, next widget",
+             Pooled(f, [](const Round& r) -> const Series& { return r.dialog.newWidgetMs; }), "ms");
+  SeriesLine("dialog bytes per highlight move",
+             Pooled(f, [](const Round& r) -> const Series& { return r.dialog.highlightBytes; }),
+             "B");
+  for (const std::string* why : {&f.dialogWhyNot, &f.whiptailWhyNot, &f.nanoWhyNot}) {
+    if (!why->empty()) std::printf("  %s\n", why->c_str());
   }
-  if (!f.kytcfg.measured) std::printf("  kytcfg: not measured (%s)\n", f.kytcfg.whyNot.c_str());
+  for (size_t i = 0; i < f.rounds.size() && i < 3; ++i) {
+    std::printf("  round %zu order: %s\n", i + 1, f.rounds[i].order.c_str());
+  }
   for (const std::string& w : f.warnings) std::printf("  warning: %s\n", w.c_str());
 }

@@ -34,9 +34,8 @@ bool Step(PtyProcess& p, const BenchOptions& o, const std::string& key, const Sc
   return false;
 }
 
-bool StartKytcfg(const BenchOptions& o, const std::string& copyName, PtyProcess& p,
-                 double& startupMs, std::string& whyNot) {
-  const std::string folder = FreshCopy(o, copyName);
+bool StartKytcfgIn(const BenchOptions& o, const std::string& folder, PtyProcess& p,
+                   double& startupMs, uint64_t& bytes, std::string& whyNot) {
   if (!StartOnPty(p, {o.kytcfg}, folder, whyNot)) return false;
   Burst burst = ReadFrame(p, o.quietMs, FrameLimitMs, StartupComplete);
   if (!burst.complete) {
@@ -45,6 +44,7 @@ bool StartKytcfg(const BenchOptions& o, const std::string& copyName, PtyProcess&
     return false;
   }
   startupMs = Ms(burst.lastByteNs - p.startNs);
+  bytes = burst.bytes;
   return true;
 }
 

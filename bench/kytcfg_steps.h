@@ -25,9 +25,9 @@ std::string ScreenText(const EmulatedScreen& s);
 // Types key and waits for the screen it brings; burst is its frame.
 bool Step(PtyProcess& p, const BenchOptions& o, const std::string& key, const ScreenTest& reached,
           const std::string& what, Burst& burst, int64_t& typedNs, std::string& whyNot);
-// Starts kytcfg in a fresh copy named copyName and waits for the start-up
-// screen; startupMs is the time from the start to its last byte.
-bool StartKytcfg(const BenchOptions& o, const std::string& copyName, PtyProcess& p,
-                 double& startupMs, std::string& whyNot);
+// Starts kytcfg in folder and waits for the start-up screen; startupMs is
+// the time from the start to its last byte, bytes what came until then.
+bool StartKytcfgIn(const BenchOptions& o, const std::string& folder, PtyProcess& p,
+                   double& startupMs, uint64_t& bytes, std::string& whyNot);
 bool EnterMainMenu(const BenchOptions& o, PtyProcess& p, std::string& whyNot);
 void QuitFromMenu(PtyProcess& p);

@@ -7,6 +7,7 @@
 #include "bench/utf8.h"
 #include "console/console_start.h"
 #include "platform/clock.h"
+#include "platform/file_services.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
@@ -15,6 +16,7 @@
 namespace {
 
 std::vector<CellGrid>* recorded = nullptr;
+std::vector<ModelCursor>* recordedCursors = nullptr;
 
 void RecordScreen() {
   CellGrid grid;
@@ -24,6 +26,9 @@ void RecordScreen() {
     }
   }
   recorded->push_back(grid);
+  if (recordedCursors != nullptr) {
+    recordedCursors->push_back({CursorRow(), CursorColumn(), CursorVisible()});
+  }
 }
 
 // ESC [ 0 ; fg ; bg m with two digits each, and ; 5 for blink.
@@ -34,7 +39,7 @@ size_t CursorAddressBytes(int row) { return ("\x1b[" + std::to_string(row) + ";1
 }  // namespace
 
 bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector<CellGrid>& shots,
-                   std::string& whyNot) {
+                   std::string& whyNot, std::vector<ModelCursor>* cursors) {
   std::error_code error;
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder, error);
@@ -44,6 +49,8 @@ bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector
   }
   shots.clear();
   recorded = &shots;
+  recordedCursors = cursors;
+  if (cursors != nullptr) cursors->clear();
   ClearExitHandlers();
   ResetTextScreen();
   UseSettableClock(12 * 3'600'000);
@@ -54,6 +61,7 @@ bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector
   int exitCode = RunProgram(RunConfigurator);
   AfterKeyRead = nullptr;
   recorded = nullptr;
+  recordedCursors = nullptr;
   std::filesystem::current_path(previous, error);
   if (exitCode != 0 || shots.size() != keys.size()) {
     whyNot = "the in-process run ended with exit code " + std::to_string(exitCode) + " after " +
@@ -80,4 +88,44 @@ std::string ModelRowText(const CellGrid& cells, int row) {
   std::string text;
   for (const ScreenCell& cell : cells[row - 1]) AppendUtf8(text, GlyphOf(cell.character));
   return text;
+}
+
+namespace {
+
+CellGrid* shotAtFirstOpen = nullptr;
+ModelCursor* cursorAtFirstOpen = nullptr;
+
+// Takes the shot at the first open, then opens as usual.
+int OpenAfterShot(const char* path, int flags, mode_t mode) {
+  if (shotAtFirstOpen != nullptr) {
+    std::vector<CellGrid> one;
+    std::vector<ModelCursor> itsCursor;
+    std::vector<CellGrid>* keptShots = recorded;
+    std::vector<ModelCursor>* keptCursors = recordedCursors;
+    recorded = &one;
+    recordedCursors = &itsCursor;
+    RecordScreen();
+    recorded = keptShots;
+    recordedCursors = keptCursors;
+    *shotAtFirstOpen = one[0];
+    *cursorAtFirstOpen = itsCursor[0];
+    shotAtFirstOpen = nullptr;
+  }
+  return RealFileCalls.open(path, flags, mode);
+}
+
+}  // namespace
+
+bool ScreenWhenReadingStarts(const std::string& folder, CellGrid& shot, ModelCursor& cursor,
+                             std::string& whyNot) {
+  std::vector<CellGrid> shots;
+  shotAtFirstOpen = &shot;
+  cursorAtFirstOpen = &cursor;
+  FileCalls.open = OpenAfterShot;
+  const bool ran = ScreensAtKeys(folder, "\r0", shots, whyNot);
+  const bool taken = shotAtFirstOpen == nullptr;
+  shotAtFirstOpen = nullptr;
+  FileCalls = RealFileCalls;
+  if (ran && !taken) whyNot = "the run opened no file";
+  return ran && taken;
 }

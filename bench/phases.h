@@ -1,25 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The measured phases of the pty benchmark.
+// The measured phases of the pty benchmark: each program once per round.
 #include <string>
 
 #include "bench/bench_figures.h"
 #include "bench/bench_options.h"
-#include "bench/model_screens.h"
 
-// The screens kytcfg shows on the way the benchmark goes, from the screen
-// model: the start-up screen, the main menu and the main configuration.
-struct ExpectedScreens {
-  CellGrid startup;
-  CellGrid menu;
-  CellGrid editor;
-};
+void MeasureKytcfgRound(const BenchOptions& options, const WalkScreens& walk, KytcfgRound& round,
+                        Figures& figures);
+// The start-up with a 100 MB single-line movement file, in bigFolder.
+void MeasureBigFileStartup(const BenchOptions& options, const std::string& bigFolder,
+                           KytcfgRound& round, Figures& figures);
+void MeasureIdle(const BenchOptions& options, Figures& figures);
 
-// One start-up each, added to figures; false with the reason on failure.
-bool KytcfgStartupOnce(const BenchOptions& options, Figures& figures, std::string& whyNot);
-bool DialogStartupOnce(const BenchOptions& options, Figures& figures, std::string& whyNot);
-
-void MeasureKytcfgSession(const BenchOptions& options, const ExpectedScreens& expected,
-                          Figures& figures);
-void MeasureSaves(const BenchOptions& options, Figures& figures);
-void MeasureDialogSession(const BenchOptions& options, Figures& figures);
+void MeasureDialogRound(const BenchOptions& options, PeerRound& round, Figures& figures);
+void MeasureWhiptailRound(const BenchOptions& options, PeerRound& round, Figures& figures);
+void MeasureNanoRound(const BenchOptions& options, PeerRound& round, Figures& figures);

@@ -1,16 +1,25 @@
 // SPDX-License-Identifier: MIT
 // pty_bench: kytcfg measured as a user meets it, on an 80 x 25 pseudo-terminal,
-// beside dialog --menu in the same run. Not a test: it prints figures and
-// their limits and always ends with 0 once it could measure.
+// in rounds that run it and each peer (dialog, whiptail, nano) once, in a
+// shuffled order. Not a test: it prints figures, the medians of per-round
+// ratios and their limits, and ends with 0 once it could measure.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "bench/phases.h"
+#include "bench/sample_set.h"
+#include "bench/screen_emulator.h"
+#include "bench/tight_estimate.h"
 
 namespace fs = std::filesystem;
 
@@ -21,13 +30,14 @@ const char Usage[] =
     "  --kytcfg PATH        the binary (default: kytcfg beside this folder)\n"
     "  --examples DIR       the sample files (default: the source tree's examples/)\n"
     "  --scratch DIR        where the copies go (default: scratch/ beside pty_bench)\n"
-    "  --dialog PATH        dialog to compare with (default: from PATH)\n"
-    "  --no-dialog          leave the dialog columns n/a\n"
-    "  --idle-seconds N     the idle phase at the main menu (default 180)\n"
-    "  --keys N             keys for key to screen (default 200)\n"
-    "  --startups N         start-ups of each program (default 20)\n"
-    "  --saves N            save runs (default 20)\n"
-    "  --quiet-ms N         a gap this long ends a frame (default 30)\n";
+    "  --dialog PATH, --whiptail PATH, --nano PATH\n"
+    "                       the peers (default: from PATH)\n"
+    "  --no-peers           leave the peers' columns n/a\n"
+    "  --rounds N           rounds, each running every program once (default 15)\n"
+    "  --keys N             keys of each kind per round (default 20)\n"
+    "  --idle-seconds N     the idle phase at the main menu (default 600)\n"
+    "  --quiet-ms N         a gap this long ends a frame (default 30)\n"
+    "  --seed N             the seed of the shuffled order (default: random)\n";
 
 std::string FolderOfThisProgram() {
   std::error_code error;
@@ -49,43 +59,51 @@ std::string FindInPath(const std::string& name) {
   return "";
 }
 
+// Sets the option that flag names to value; false for an unknown flag.
+bool SetOption(BenchOptions& o, const std::string& flag, const std::string& value) {
+  const std::pair<const char*, std::string*> paths[] = {
+      {"--kytcfg", &o.kytcfg}, {"--examples", &o.examples}, {"--scratch", &o.scratch},
+      {"--dialog", &o.dialog}, {"--whiptail", &o.whiptail}, {"--nano", &o.nano}};
+  const std::pair<const char*, int*> counts[] = {{"--rounds", &o.rounds},
+                                                 {"--keys", &o.keys},
+                                                 {"--idle-seconds", &o.idleSeconds},
+                                                 {"--quiet-ms", &o.quietMs}};
+  for (const auto& [name, path] : paths) {
+    if (flag != name) continue;
+    *path = value;
+    return true;
+  }
+  for (const auto& [name, count] : counts) {
+    if (flag != name) continue;
+    *count = std::atoi(value.c_str());
+    return true;
+  }
+  if (flag != "--seed") return false;
+  o.seed = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
+  return true;
+}
+
 bool ParseOptions(int argc, char** argv, BenchOptions& o) {
   const std::string here = FolderOfThisProgram();
   o.kytcfg = here + "/../kytcfg";
   o.examples = std::string(KYTCFG_SOURCE_DIR) + "/examples";
   o.scratch = here + "/scratch";
   o.dialog = FindInPath("dialog");
+  o.whiptail = FindInPath("whiptail");
+  o.nano = FindInPath("nano");
+  o.seed = std::random_device{}();
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--no-dialog") {
+    if (flag == "--no-peers") {
       o.dialog.clear();
+      o.whiptail.clear();
+      o.nano.clear();
       continue;
     }
-    if (flag == "--help" || i + 1 >= argc) return false;
-    const std::string value = argv[++i];
-    if (flag == "--kytcfg")
-      o.kytcfg = value;
-    else if (flag == "--examples")
-      o.examples = value;
-    else if (flag == "--scratch")
-      o.scratch = value;
-    else if (flag == "--dialog")
-      o.dialog = value;
-    else if (flag == "--idle-seconds")
-      o.idleSeconds = std::atoi(value.c_str());
-    else if (flag == "--keys")
-      o.keys = std::atoi(value.c_str());
-    else if (flag == "--startups")
-      o.startups = std::atoi(value.c_str());
-    else if (flag == "--saves")
-      o.saves = std::atoi(value.c_str());
-    else if (flag == "--quiet-ms")
-      o.quietMs = std::atoi(value.c_str());
-    else
-      return false;
+    if (flag == "--help" || i + 1 >= argc || !SetOption(o, flag, argv[i + 1])) return false;
+    ++i;
   }
-  o.keys += o.keys % 2;  // whole round trips, so that the session ends at the menu
-  return o.idleSeconds >= 0 && o.keys > 0 && o.startups > 0 && o.saves > 0 && o.quietMs > 0;
+  return o.idleSeconds >= 0 && o.keys > 0 && o.rounds > 0 && o.quietMs > 0;
 }
 
 bool PrepareScratch(BenchOptions& o, std::string& whyNot) {
@@ -106,32 +124,121 @@ bool PrepareScratch(BenchOptions& o, std::string& whyNot) {
   return !error;
 }
 
-bool ModelScreens(const BenchOptions& o, ExpectedScreens& expected, Figures& f,
-                  std::string& whyNot) {
-  std::vector<CellGrid> shots;
-  if (!ScreensAtKeys(FreshCopy(o, "model"), "\r1q0", shots, whyNot)) return false;
-  expected = {shots[0], shots[1], shots[2]};
-  f.fullRepaintMenu = FullRepaintBytes(shots[3]);
-  f.fullRepaintEditor = FullRepaintBytes(shots[2]);
-  return true;
+// The first step's tight bytes: the alternate screen entered (xterm's
+// smcup, as terminfo gives it for xterm-256color) and the cursor homed on
+// its blank screen, the screen before the files are read, and the start-up
+// screen after them.
+std::string FirstScreenBytes(const WalkScreens& walk, TightPen& pen) {
+  std::string bytes = "\x1b[?1049h\x1b[22;0;0t\x1b[H";
+  CellGrid blank;
+  for (auto& row : blank) row.fill(ScreenCell{' ', 0x07});
+  const CellGrid* before = &blank;
+  if (walk.havePreparing) {
+    bytes += TightChange(blank, walk.preparing, walk.preparingCursor, pen);
+    before = &walk.preparing;
+  }
+  return bytes + TightChange(*before, walk.shots[0], walk.cursors[0], pen);
 }
 
-void MeasureStartups(const BenchOptions& o, Figures& f) {
-  std::string whyNot;
-  for (int i = 0; i < o.startups; ++i) {
-    if (!KytcfgStartupOnce(o, f, whyNot)) {
-      f.warnings.push_back("kytcfg start-up: " + whyNot);
-      return;
+// The tight encoding of each step of the walk, replayed on the terminal
+// model: a step that does not draw the model's screen is reported.
+void TightEstimates(const WalkScreens& walk, Figures& f) {
+  TightPen pen;
+  EmulatedScreen replay;
+  ResetEmulatedScreen(replay);
+  f.walkKeys = "start";
+  for (size_t k = 0; k < SampleWalk.size(); ++k) {
+    const std::string bytes =
+        k == 0 ? FirstScreenBytes(walk, pen)
+               : TightChange(walk.shots[k - 1], walk.shots[k], walk.cursors[k], pen);
+    f.tightBytes.push_back(static_cast<double>(bytes.size()));
+    if (k > 0) {
+      f.walkKeys += SampleWalk[k - 1] == '\r' ? " Enter" : " " + std::string(1, SampleWalk[k - 1]);
     }
-    if (!o.dialog.empty() && !DialogStartupOnce(o, f, whyNot)) {
-      f.warnings.push_back("dialog start-up: " + whyNot);
+    FeedEmulatedScreen(replay, bytes);
+    bool same = !walk.cursors[k].visible || (replay.row + 1 == walk.cursors[k].row &&
+                                             replay.column + 1 == walk.cursors[k].column);
+    for (int row = 1; row <= EmulatedRows; ++row) {
+      same = same && EmulatedRow(replay, row) == ModelRowText(walk.shots[k], row);
+    }
+    if (!same) {
+      f.warnings.push_back("the tight encoding of step " + std::to_string(k) +
+                           " does not draw the model's screen");
     }
   }
 }
 
-void Progress(const char* step) {
-  std::printf("  %s\n", step);
+bool Shows(const CellGrid& shot, const std::string& text) {
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (ModelRowText(shot, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool ModelScreens(const BenchOptions& o, WalkScreens& walk, Figures& f, std::string& whyNot) {
+  if (!ScreensAtKeys(FreshCopy(o, "model"), SampleWalk, walk.shots, whyNot, &walk.cursors)) {
+    return false;
+  }
+  std::string why;
+  walk.havePreparing =
+      ScreenWhenReadingStarts(FreshCopy(o, "model"), walk.preparing, walk.preparingCursor, why) &&
+      Shows(walk.preparing, "Preparing Files...");
+  if (!walk.havePreparing) {
+    f.warnings.push_back("the screen before the files are read could not be made (" + why +
+                         "); the first screen's estimate goes without it");
+  }
+  TightEstimates(walk, f);
+  return true;
+}
+
+// A copy of the samples whose movement file is one line of 100 MB.
+std::string BigFileCopy(const BenchOptions& o) {
+  const std::string folder = FreshCopy(o, "big");
+  std::ofstream out(folder + "/" + SampleMovementFile(), std::ios::binary | std::ios::trunc);
+  const std::string block(1 << 20, 'm');
+  for (int i = 0; i < 100; ++i) out << block;
+  out << "\r\n";
+  return folder;
+}
+
+void Progress(const std::string& step) {
+  std::printf("  %s\n", step.c_str());
   std::fflush(stdout);
+}
+
+// Every program once, in a shuffled order.
+void RunRound(const BenchOptions& o, const WalkScreens& walk, const std::string& bigFolder,
+              std::mt19937& shuffler, Round& r, Figures& f) {
+  std::vector<std::pair<std::string, std::function<void()>>> programs = {
+      {"kytcfg", [&] {
+         MeasureKytcfgRound(o, walk, r.kytcfg, f);
+         MeasureBigFileStartup(o, bigFolder, r.kytcfg, f);
+       }}};
+  if (!o.dialog.empty())
+    programs.emplace_back("dialog", [&] { MeasureDialogRound(o, r.dialog, f); });
+  if (!o.whiptail.empty()) {
+    programs.emplace_back("whiptail", [&] { MeasureWhiptailRound(o, r.whiptail, f); });
+  }
+  if (!o.nano.empty()) programs.emplace_back("nano", [&] { MeasureNanoRound(o, r.nano, f); });
+  std::shuffle(programs.begin(), programs.end(), shuffler);
+  for (auto& [name, run] : programs) {
+    r.order += (r.order.empty() ? "" : " ") + name;
+    run();
+  }
+}
+
+void NameMissingPeers(const BenchOptions& o, Figures& f) {
+  const std::pair<const std::string*, std::string*> peers[] = {
+      {&o.dialog, &f.dialogWhyNot}, {&o.whiptail, &f.whiptailWhyNot}, {&o.nano, &f.nanoWhyNot}};
+  const char* names[] = {"dialog", "whiptail", "nano"};
+  for (int i = 0; i < 3; ++i) {
+    if (!peers[i].first->empty()) continue;
+    *peers[i].second =
+        std::string(names[i]) + " is not installed; as root: apt-get install -y " + names[i];
+    std::printf("%s is not installed: its columns stay n/a. Install it with:\n"
+                "  apt-get install -y %s\n",
+                names[i], names[i]);
+  }
 }
 
 }  // namespace
@@ -156,31 +263,31 @@ int main(int argc, char** argv) {
     return 1;
   }
   Figures f;
-  ExpectedScreens expected;
-  if (!ModelScreens(o, expected, f, whyNot)) {
+  WalkScreens walk;
+  if (!ModelScreens(o, walk, f, whyNot)) {
     std::fprintf(stderr, "pty_bench: the screens could not be made in-process: %s\n",
                  whyNot.c_str());
     return 1;
   }
-  if (o.dialog.empty()) {
-    f.dialog.whyNot = "dialog is not installed; as root: apt-get install -y dialog";
-    std::printf("dialog is not installed: its columns stay n/a. Install it with:\n"
-                "  apt-get install -y dialog\n");
+  NameMissingPeers(o, f);
+  std::printf("pty benchmark of %s on an 80 x 25 pseudo-terminal (TERM=xterm-256color), "
+              "%d rounds, seed %u\n",
+              o.kytcfg.c_str(), o.rounds, o.seed);
+  const std::string bigFolder = BigFileCopy(o);
+  std::mt19937 shuffler(o.seed);
+  f.rounds.resize(static_cast<size_t>(o.rounds));
+  for (int i = 0; i < o.rounds; ++i) {
+    Progress("round " + std::to_string(i + 1) + " of " + std::to_string(o.rounds) + "...");
+    RunRound(o, walk, bigFolder, shuffler, f.rounds[static_cast<size_t>(i)], f);
   }
-  std::printf("pty benchmark of %s on an 80 x 25 pseudo-terminal (TERM=xterm-256color)\n",
-              o.kytcfg.c_str());
-  Progress("start-ups...");
-  MeasureStartups(o, f);
-  Progress("kytcfg: keys, idle, memory...");
-  MeasureKytcfgSession(o, expected, f);
-  if (!o.dialog.empty()) {
-    Progress("dialog: keys, memory...");
-    MeasureDialogSession(o, f);
-  }
-  Progress("saves...");
-  MeasureSaves(o, f);
+  std::error_code error;
+  fs::remove_all(bigFolder, error);
+  Progress("kytcfg idle at the main menu for " + std::to_string(o.idleSeconds) + " s...");
+  MeasureIdle(o, f);
   std::printf("\n");
   PrintTable(f);
   PrintDetails(f);
-  return f.kytcfg.measured ? 0 : 1;
+  bool measured = false;
+  for (const Round& r : f.rounds) measured = measured || r.kytcfg.measured;
+  return measured ? 0 : 1;
 }

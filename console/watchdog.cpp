@@ -31,6 +31,9 @@ void (*ExpiryHook)();
 
 constexpr int32_t MsPerMinute = 60'000;
 constexpr int32_t MaxLimitMinutes = 1440;
+// The longest nap: a wait wakes at least this often even when nothing is
+// due, which keeps a nap well inside what a poll() timeout can hold.
+constexpr int32_t LongestNapMs = 12 * 60 * MsPerMinute;
 // A deadline past this time of day falls on the next day, where it comes
 // 10 ms late: the day's count ends at this reading, not at midnight.
 constexpr int32_t LastReadingOfDay = 86'399'990;
@@ -59,6 +62,18 @@ void ComputeDeadline(int64_t reading) {
   bool nextDay = reading % MsPerDay + limitMs > LastReadingOfDay;
   Deadline = reading + limitMs + (nextDay ? MsPerDay - LastReadingOfDay : 0);
 }
+
+// The changes of minute a loop checking without pause would have counted
+// one by one from the reading "from" to r. Readings move only by elapsed
+// time, so the count never holds more minutes than passed, whatever the
+// clock was set to meanwhile; the first check counts one.
+int64_t MinuteChanges(int64_t from, int64_t r) {
+  if (from == NoReading) return 1;
+  return MinuteOf(r) - MinuteOf(from);
+}
+
+// The reading at an elapsed time, as Reading would have given it then.
+int64_t ReadingAt(int64_t elapsed) { return AnchorReading + (elapsed - AnchorElapsed); }
 
 }  // namespace
 
@@ -98,16 +113,22 @@ void RunIdleHook() { IdleHook(); }
 
 void CheckTimeLimits() {
   if (TimeLimitMinutes > MaxLimitMinutes) TimeLimitMinutes = MaxLimitMinutes;
+  int64_t r = Reading();
+  int64_t countFrom = LastReading;
   // A key typed where nothing reads it (behind the size notice) is activity.
+  // It does not end a nap, so the count starts again from the key's own
+  // reading: only the minutes that changed after it are counted.
   if (KeysTypedCount() != KeysTypedSeen) {
     KeysTypedSeen = KeysTypedCount();
     NoteKeyActivity();
+    if (LastReading != NoReading) {
+      countFrom = std::max(LastReading, ReadingAt(LastKeyTypedElapsedMs()));
+    }
   }
-  int64_t r = Reading();
   if (TimeLimitMinutes != LastLimitSeen) ComputeDeadline(r);
   // The idle limit ends the program through the same test as the time limit.
   if (TimeLimitMinutes != 0 && (IdleLimitReached() || r >= Deadline)) EndOnTimeout();
-  if (MinuteOf(r) != MinuteOf(LastReading)) ++IdleMinutes;
+  IdleMinutes += static_cast<int32_t>(MinuteChanges(countFrom, r));
   LastReading = r;
 }
 
@@ -151,24 +172,30 @@ void WaitMilliseconds(int32_t ms) {
   }
 }
 
-// A check's verdict depends on the minute of its reading (for the idle
-// count) and on whether the reading has reached the deadline. So a turn may
-// nap until the next minute or the deadline, and not at all while a check
-// has something to do at once: a new deadline to compute, a dropped key to
-// count as activity, a minute still to count, or a limit due.
+// A check's verdict depends on the idle count reaching its limit and on
+// whether the reading has reached the deadline. A check counts every change
+// of minute since the one before, so a turn may nap until the minute that
+// brings the idle count to its limit or until the deadline, whichever comes
+// first, and not at all while a check has something to do at once: a new
+// deadline to compute, a dropped key to count as activity, a minute still to
+// count, or a limit due.
 int32_t WatchdogNapMs() {
   if (TimeLimitMinutes > MaxLimitMinutes || TimeLimitMinutes != LastLimitSeen) return 0;
   bool limitsOn = TimeLimitMinutes != 0;
   if (IdleLimitReached()) {
     // With the limits on the next check ends the program; with them off
     // nothing it does depends on the time.
-    return limitsOn ? 0 : MsPerMinute;
+    return limitsOn ? 0 : LongestNapMs;
   }
   if (KeysTypedCount() != KeysTypedSeen) return 0;
   int64_t r = Reading();
   if (MinuteOf(r) != MinuteOf(LastReading)) return 0;
-  if (limitsOn && r >= Deadline) return 0;
-  int64_t nap = MsPerMinute - r % MsPerMinute;
-  if (limitsOn) nap = std::min(nap, Deadline - r);
+  if (!limitsOn) return LongestNapMs;
+  if (r >= Deadline) return 0;
+  int64_t nap = std::min(int64_t{LongestNapMs}, Deadline - r);
+  if (IdleCheckOn) {
+    int64_t minutesLeft = IdleLimitMinutes - IdleMinutes;
+    nap = std::min(nap, MsPerMinute - r % MsPerMinute + (minutesLeft - 1) * MsPerMinute);
+  }
   return static_cast<int32_t>(nap);
 }

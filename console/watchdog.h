@@ -17,8 +17,10 @@ void WaitMilliseconds(int32_t ms);
 int32_t ClockMs();
 
 // How long a wait for input may nap before the verdict of CheckTimeLimits
-// can change: until the reading's next minute or the deadline, whichever
-// comes first, at most 60 s, and 0 once a limit is due at the next check.
+// can change: until the minute that brings the idle count to its limit or
+// the deadline, whichever comes first, at most 12 hours, and 0 once a check
+// has something to do at once. A check counts every change of the reading's
+// minute since the one before, so one nap may span many minutes.
 int32_t WatchdogNapMs();
 
 // The settings after ResetWatchdog; nothing in the program changes them.

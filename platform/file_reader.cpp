@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/file_services.h"
 #include "platform/file_steps.h"
@@ -42,6 +43,16 @@ void Refill(FileReader& reader) {
   } else {
     reader.filled = static_cast<size_t>(got);
   }
+}
+
+// The first CR, LF or Ctrl-Z in [from, to), or to when there is none. Each
+// memchr may stop the next one sooner.
+const uint8_t* FirstLineEnd(const uint8_t* from, const uint8_t* to) {
+  for (const int end : {0x0D, 0x0A, 0x1A}) {
+    const void* hit = std::memchr(from, end, static_cast<size_t>(to - from));
+    if (hit != nullptr) to = static_cast<const uint8_t*>(hit);
+  }
+  return to;
 }
 
 }  // namespace
@@ -89,6 +100,16 @@ int PeekFileByte(FileReader& reader) {
 
 void SkipFileByte(FileReader& reader) {
   if (reader.position < reader.filled) ++reader.position;
+}
+
+int SkipToLineEnd(FileReader& reader) {
+  while (PeekFileByte(reader) >= 0) {
+    const uint8_t* end =
+        FirstLineEnd(reader.buffer + reader.position, reader.buffer + reader.filled);
+    reader.position = static_cast<size_t>(end - reader.buffer);
+    if (reader.position < reader.filled) return *end;
+  }
+  return -1;
 }
 
 int CloseFileReader(FileReader& reader) {

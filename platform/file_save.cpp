@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The all-or-nothing save of a set of files: every new content is written
-// and flushed to a temporary file first, every replacement is checked to be
-// allowed, and only then are the targets replaced (file_replace.cpp), so a
-// failure on the way changes no file.
+// to a temporary file first, every replacement is checked to be allowed,
+// then all the temporaries are flushed, and only then are the targets
+// replaced (file_replace.cpp), so a failure on the way changes no file.
+// Writing them all before the first flush lets the disk take their blocks
+// in one go rather than one flush after another.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -80,7 +82,7 @@ int CopyAttributes(const std::string& target, int descriptor) {
 }
 
 // Gives the temporary the old file's owner (where allowed), permission bits
-// and attributes, its content, and flushes it. Returns 0 or an errno.
+// and attributes, and its content. Returns 0 or an errno.
 int FillTemp(int descriptor, std::string_view bytes, const SetEntry& entry,
              const struct stat& old) {
   if (entry.kind == ReplaceKind::Rename) {
@@ -92,12 +94,14 @@ int FillTemp(int descriptor, std::string_view bytes, const SetEntry& entry,
     if (FileCalls.fchmod(descriptor, old.st_mode & 07777) != 0) return errno;
     if (int failure = CopyAttributes(entry.target, descriptor)) return failure;
   }
-  int failure = WriteAll(descriptor, bytes);
-  if (failure == 0 && FileCalls.fsync(descriptor) != 0) failure = errno;
-  return failure;
+  return WriteAll(descriptor, bytes);
 }
 
-void RemoveTemp(SetEntry& entry, int slot) {
+// A temporary stays open from its writing to its flush: descriptor is -1
+// when it is closed.
+void RemoveTemp(SetEntry& entry, int& descriptor, int slot) {
+  if (descriptor >= 0) FileCalls.close(descriptor);
+  descriptor = -1;
   if (entry.temp.empty()) return;
   FileCalls.unlink(entry.temp.c_str());
   ForgetPendingTemp(slot);
@@ -134,8 +138,9 @@ int CheckReplaceAllowed(const SetEntry& entry, const struct stat& old,
   return (found->status.st_mode & S_ISVTX) != 0 && !owner ? EACCES : 0;
 }
 
-// Checks one file's target and writes its temporary. Returns 0 or a DOS error.
-int PrepareFile(const FileContent& content, int slot, SetEntry& entry,
+// Checks one file's target and writes its temporary, which stays open for
+// its flush. Returns 0 or a DOS error.
+int PrepareFile(const FileContent& content, int slot, SetEntry& entry, int& descriptor,
                 std::vector<CheckedFolder>& checked) {
   ResolvedName resolved = ResolveFileName(content.name, true);
   if (resolved.errorNumber != 0) return resolved.errorNumber;
@@ -158,13 +163,40 @@ int PrepareFile(const FileContent& content, int slot, SetEntry& entry,
   entry.old = exists ? BesideTarget(entry.target, "old-") : "";
   if ((failure = CheckReplaceAllowed(entry, old, checked)) != 0) return WriteError(failure);
 
-  int descriptor = CreateTemp(slot, entry.target, exists, entry.temp);
+  descriptor = CreateTemp(slot, entry.target, exists, entry.temp);
   if (descriptor < 0) return errno == ENOENT ? DosPathNotFound : WriteError(errno);
   failure = FillTemp(descriptor, content.bytes, entry, old);
-  if (FileCalls.close(descriptor) != 0 && failure == 0) failure = errno;
   if (failure == 0) return 0;
-  RemoveTemp(entry, slot);
+  RemoveTemp(entry, descriptor, slot);
   return WriteError(failure);
+}
+
+// Asks the disk to start writing a temporary's bytes without waiting, so
+// that the flushes after it find their work under way. Only a hint: the
+// flush that follows is what counts, whatever this says.
+void StartWriteback(int descriptor) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)descriptor;
+#endif
+}
+
+// Flushes and closes every temporary, their writeback started together.
+// Returns the first failure.
+FileFailure FlushTemps(const FileContent* files, std::vector<int>& descriptors) {
+  for (int descriptor : descriptors) StartWriteback(descriptor);
+  for (size_t i = 0; i < descriptors.size(); ++i) {
+    int failure = FileCalls.fsync(descriptors[i]) != 0 ? errno : 0;
+    if (FileCalls.close(descriptors[i]) != 0 && failure == 0) failure = errno;
+    descriptors[i] = -1;
+    if (failure != 0) return {WriteError(failure), files[i].name};
+  }
+  return {};
+}
+
+void RemoveTemps(std::vector<SetEntry>& set, std::vector<int>& descriptors) {
+  for (size_t j = 0; j < set.size(); ++j) RemoveTemp(set[j], descriptors[j], static_cast<int>(j));
 }
 
 }  // namespace
@@ -172,12 +204,18 @@ int PrepareFile(const FileContent& content, int slot, SetEntry& entry,
 FileFailure SaveFileSet(const FileContent* files, int count) {
   if (count > MaxFilesInSet) count = MaxFilesInSet;
   std::vector<SetEntry> set(static_cast<size_t>(count));
+  std::vector<int> descriptors(static_cast<size_t>(count), -1);
   std::vector<CheckedFolder> checked;
   for (int i = 0; i < count; ++i) {
-    if (int errorNumber = PrepareFile(files[i], i, set[i], checked)) {
-      for (int j = 0; j < i; ++j) RemoveTemp(set[j], j);
+    if (int errorNumber = PrepareFile(files[i], i, set[i], descriptors[i], checked)) {
+      RemoveTemps(set, descriptors);
       return {errorNumber, files[i].name};
     }
+  }
+  FileFailure flushed = FlushTemps(files, descriptors);
+  if (flushed.errorNumber != 0) {
+    RemoveTemps(set, descriptors);
+    return flushed;
   }
   return ReplaceFileSet(files, set);
 }

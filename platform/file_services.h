@@ -29,7 +29,8 @@ constexpr int DosDiskWriteError = 101;
 // Every POSIX call the services make on files goes through this table, so
 // that a test can make any one of them fail. (The directory scans of the
 // name matching and the search for leftovers call opendir and readdir
-// directly.) kill only asks whether a process still runs.
+// directly, and the save's writeback hint calls sync_file_range directly:
+// its result changes nothing.) kill only asks whether a process still runs.
 struct FileCallTable {
   int (*open)(const char* path, int flags, mode_t mode);
   int (*close)(int descriptor);
@@ -114,6 +115,11 @@ int OpenFileReader(FileReader& reader, const ShortText& name);
 // failed read (then errorNumber tells why).
 int PeekFileByte(FileReader& reader);
 void SkipFileByte(FileReader& reader);  // takes the byte PeekFileByte showed
+// Passes over every byte up to the next CR, LF or Ctrl-Z, a buffer at a
+// time, and leaves that byte to be taken: returns it, or -1 at the end of
+// the file and after a failed read. An overlong line costs a few scans of
+// each block, not a call per byte.
+int SkipToLineEnd(FileReader& reader);
 // Closes the file; returns the first failure of reading or closing, or 0.
 int CloseFileReader(FileReader& reader);
 
@@ -130,24 +136,26 @@ int ReadFileRecord(const ShortText& name, uint8_t* record, size_t size);
 
 // The save of a set of files, all or nothing. Each file is written to a
 // temporary file beside its target (beside a symbolic link's target, so the
-// link stays), flushed to disk, one open at a time. An existing target
-// keeps its permission bits, its extended attributes (ACLs among them) and
-// its owner where the system allows; one that may not be written, that is
-// not a regular file, or that the folder would not let be replaced (no
-// write permission, the sticky bit of a folder owned by another) stops the
-// save with error 5 before any file is replaced. A name that exists in
-// another case is replaced, never doubled.
+// link stays). An existing target keeps its permission bits, its extended
+// attributes (ACLs among them) and its owner where the system allows; one
+// that may not be written, that is not a regular file, or that the folder
+// would not let be replaced (no write permission, the sticky bit of a
+// folder owned by another) stops the save with error 5 before any file is
+// replaced. A name that exists in another case is replaced, never doubled.
+// Only when every temporary is written are they all flushed to disk (their
+// writeback started together), and only when all of them are flushed is
+// anything replaced.
 //
-// When every temporary is written, a journal ".kytcfg-save-PID" naming the
+// When every temporary is flushed, a journal ".kytcfg-save-PID" naming the
 // set is written and flushed, each old file is kept as a hard link
 // ".NAME~kytcfg-old-PID", and the temporaries are renamed over their
-// targets. A target with other hard links is not renamed over (that would
-// split it from them): its old bytes are kept in that file as a copy and
-// the new bytes are written into it in place. When a step of the
-// replacement fails, the files already replaced are put back, so on any
-// failure every target is as it was (unless putting one back fails too:
-// then setLeftMixed), and no temporary, journal or old file is left.
-// When the process dies on the way, RepairInterruptedSave of the next
+// targets, then the folders flushed. A target with other hard links is not
+// renamed over (that would split it from them): its old bytes are kept in
+// that file as a copy and the new bytes are written into it in place. When
+// a step of the replacement fails, the files already replaced are put back,
+// so on any failure every target is as it was (unless putting one back
+// fails too: then setLeftMixed), and no temporary, journal or old file is
+// left. When the process dies on the way, RepairInterruptedSave of the next
 // start finishes the job.
 //
 // The app asks before it saves: IsPlainFileName of a name read from a file

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/keyboard.h"
 
+#include "platform/clock.h"
 #include "platform/scripted_keyboard.h"
 
 namespace {
@@ -20,10 +21,15 @@ void (*AfterKeyRead)() = nullptr;
 
 namespace {
 uint32_t keysTyped = 0;
+int64_t lastKeyTypedElapsed = 0;
 }  // namespace
 
-void NoteKeyTyped() { ++keysTyped; }
+void NoteKeyTyped() {
+  ++keysTyped;
+  lastKeyTypedElapsed = ElapsedClockMs();
+}
 uint32_t KeysTypedCount() { return keysTyped; }
+int64_t LastKeyTypedElapsedMs() { return lastKeyTypedElapsed; }
 
 void QueueKeyCode(uint8_t code) {
   if (queueCount == QueueCapacity) return;

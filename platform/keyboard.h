@@ -22,6 +22,9 @@ void ShowScreenNow();
 // the "terminal too small" notice do not): the idle limit counts them all.
 void NoteKeyTyped();
 uint32_t KeysTypedCount();
+// ElapsedClockMs when the last of them was typed: a key that goes no further
+// does not end a nap, so the idle count learns its moment from here.
+int64_t LastKeyTypedElapsedMs();
 
 void QueueKeyCode(uint8_t code);
 void QueueExtendedKey(uint8_t scanCode);  // 0, then the scan code

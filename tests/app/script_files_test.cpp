@@ -56,6 +56,7 @@ TEST_F(ScriptFiles, LinesAreReadByteForByte) {
   const std::string x300(300, 'x');
   const std::string x255(255, 'x');
   const std::string y10m(10'000'000, 'y');
+  const std::string x100k(100'000, 'x');
   const std::string z = "\x1a";  // Ctrl-Z
   struct Case {
     const char* what;
@@ -74,6 +75,11 @@ TEST_F(ScriptFiles, LinesAreReadByteForByte) {
        {x255, "next"}},
       {"a 255-byte line", x255 + "\r\nnext\r\n", 2, {x255, "next"}},
       {"a 10 MB line", y10m + "\r\nnext\r\n", 2, {std::string(255, 'y'), "next"}},
+      {"a 100 KB line, several blocks long", x100k + "\r\nnext\r\n", 2, {x255, "next"}},
+      {"a 100 KB line ended by LF alone", x100k + "\nnext\n", 2, {x255, "next"}},
+      {"a 100 KB line ended by CR alone", x100k + "\rnext\r", 2, {x255, "next"}},
+      {"a 100 KB line, then CR CR LF", x100k + "\r\r\nnext\r\n", 3, {x255, "", "next"}},
+      {"Ctrl-Z after a 100 KB line", x100k + z + "\r\nnext\r\n", 2, {x255, ""}},
       {"Ctrl-Z ends the readable text", "a\r\nb" + z + "c\r\nd\r\n", 3, {"a", "b", ""}},
       {"Ctrl-Z at a line's start", "a\r\n" + z + "b\r\n", 2, {"a", ""}},
       {"Ctrl-Z within a long line's rest", x300 + z + "\r\nnext\r\n", 2, {x255, ""}},

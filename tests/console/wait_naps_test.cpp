@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Waiting costs no processor: the wait loops nap between checks, about once
-// a minute, yet every check sees what a loop turning without pause would
-// see, so each limit ends the program at the same reading. And the timed
-// wait sleeps, ending once its time has passed.
+// Waiting costs no processor: the wait loops nap between checks until the
+// verdict can change (the idle limit's minute or the deadline), yet every
+// check counts what a loop turning without pause would have counted by its
+// reading, so each limit ends the program at the same reading. And the
+// timed wait sleeps, ending once its time has passed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,7 +83,20 @@ const NapCase NapCases[] = {
 
 class Naps : public testing::TestWithParam<NapCase> {};
 
-TEST_P(Naps, SeeWhatALoopWithoutPauseSees) {
+int64_t SinceStart(const NapCase& c, int32_t reading) {
+  return (reading - c.firstReading + MsOfDay) % MsOfDay;
+}
+
+// The idle count a loop without pause had reached by the reading.
+int32_t CountBy(const NapCase& c, const Seen& spinning, int32_t reading) {
+  int32_t count = 0;
+  for (const auto& [idle, at] : spinning.idleSteps) {
+    if (SinceStart(c, at) <= SinceStart(c, reading)) count = idle;
+  }
+  return count;
+}
+
+TEST_P(Naps, CountWhatALoopWithoutPauseCountsAndEndAtItsReading) {
   const NapCase& c = GetParam();
   Seen spinning = RunWatched(CheckWithoutPause, c.firstReading, c.stepMs, c.limitMinutes);
   Seen napping = RunWatched(WaitForEnter, c.firstReading, c.stepMs, c.limitMinutes);
@@ -91,44 +105,58 @@ TEST_P(Naps, SeeWhatALoopWithoutPauseSees) {
   ASSERT_EQ(napping.exitCode, 0);
   EXPECT_EQ(spinning.endReading, c.endReading);
   EXPECT_EQ(napping.endReading, c.endReading);
-  EXPECT_EQ(napping.idleSteps, spinning.idleSteps);
+  ASSERT_FALSE(napping.idleSteps.empty());
+  for (const auto& [idle, at] : napping.idleSteps) {
+    EXPECT_EQ(idle, CountBy(c, spinning, at)) << "the count at the check of " << at;
+  }
+  // Where the idle limit ended it, the napping loop counted up to it too; a
+  // deadline ends it before the check counts the minutes of its last nap.
+  if (spinning.idleSteps.back().first >= ViewWatchdog().idleLimitMinutes) {
+    EXPECT_EQ(napping.idleSteps.back().first, spinning.idleSteps.back().first);
+  }
 }
 
-TEST_P(Naps, NeverSleepPastAChangeOfMinuteOrTheDeadline) {
+// One nap for each verdict; on the PC clock's ticks a reading may lag the
+// nap's end by part of a tick, which a second nap of less than a tick makes up.
+TEST_P(Naps, WakeOnlyWhenTheVerdictCanChangeAndNeverSleepPastTheEnd) {
   const NapCase& c = GetParam();
   Seen napping = RunWatched(WaitForEnter, c.firstReading, c.stepMs, c.limitMinutes);
   ASSERT_EQ(napping.exitCode, 0);
-  for (const NapRecord& nap : napping.naps) {
+  ASSERT_FALSE(napping.naps.empty());
+  EXPECT_LE(napping.naps.size(), c.stepMs == 10 ? 1u : 2u);
+  for (size_t i = 0; i < napping.naps.size(); ++i) {
+    const NapRecord& nap = napping.naps[i];
     SCOPED_TRACE(testing::Message() << "nap of " << nap.timeoutMs << " ms at " << nap.startReading);
-    EXPECT_LE(nap.startReading % 60'000 + nap.timeoutMs, 60'000);
+    EXPECT_LE(SinceStart(c, nap.startReading) + nap.timeoutMs, SinceStart(c, c.endReading));
     if (c.limitMinutes < 1440) {
       int64_t deadline = ViewWatchdog().deadline;  // still as the run computed it
-      int64_t sinceStart = (nap.startReading - c.firstReading + MsOfDay) % MsOfDay;
-      int64_t deadlineSinceStart = deadline - c.firstReading;
-      EXPECT_LE(sinceStart + nap.timeoutMs, deadlineSinceStart);
+      EXPECT_LE(SinceStart(c, nap.startReading) + nap.timeoutMs, deadline - c.firstReading);
+    }
+    if (i > 0) {
+      EXPECT_LT(nap.timeoutMs, c.stepMs);
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Naps, testing::ValuesIn(NapCases), CaseName());
 
-TEST(Naps, TenIdleMinutesTakeAboutOneNapAMinute) {
+TEST(Naps, TenIdleMinutesTakeOneNap) {
   Seen napping = RunWatched(WaitForEnter, At(12, 0, 30), 10, 1440);
   ASSERT_EQ(napping.exitCode, 0);
   EXPECT_EQ(napping.endReading, At(12, 9, 0));
-  EXPECT_GE(napping.naps.size(), 9u);
-  EXPECT_LE(napping.naps.size(), 11u);
-  EXPECT_LE(Keyboard.polls, 2 * 12) << "a look at the keyboard and a nap per turn";
+  ASSERT_EQ(napping.naps.size(), 1u);
+  EXPECT_EQ(napping.naps[0].timeoutMs, 510'000);
+  EXPECT_LE(Keyboard.polls, 4) << "a look at the keyboard and a nap, then the check that ends it";
 }
 
-TEST(Naps, ADayOfKeysEveryFiveMinutesWakesAboutOnceAMinute) {
+TEST(Naps, ADayOfKeysEveryFiveMinutesWakesOncePerKey) {
   StartTestMachine(At(12, 0, 0));
   UseCountingKeyboard();
   for (int64_t due = 300'000; due <= MsOfDay; due += 300'000) ScriptKeysAt(due, "x");
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
   EXPECT_EQ(Keyboard.firstSleepReading, At(12, 0, 0, 1));
-  // 1440 minutes and 288 keys, two looks at the keyboard per turn.
-  EXPECT_LE(Keyboard.polls, 2 * (1440 + 288 + 4));
+  // 288 keys, a look at the keyboard and a nap for each.
+  EXPECT_LE(Keyboard.polls, 2 * (288 + 4));
 }
 
 // How long a turn may nap after a check, and what happened since it.
@@ -153,8 +181,14 @@ void CountNineMoreMinutes() {
 }
 
 const NapRuleCase NapRuleCases[] = {
-    {"until the next minute", At(12, 0, 30), 1440, [] {}, 30'000},
-    {"until the next minute from its last hundredth", At(12, 0, 59, 99), 1440, [] {}, 10},
+    // The first check counts one change of minute; nine more reach the limit.
+    {"until the minute of the idle limit", At(12, 0, 30), 1440, [] {}, 30'000 + 8 * 60'000},
+    {"until the minute of the idle limit from its last hundredth", At(12, 0, 59, 99), 1440, [] {},
+     10 + 8 * 60'000},
+    {"ten minutes' changes after a key", At(12, 0, 30), 1440, NoteKeyActivity, 30'000 + 9 * 60'000},
+    {"until a next-day deadline before the idle limit", At(23, 58, 0), 5, [] {}, 300'010},
+    {"half a day with the idle check off", At(12, 0, 30), 1440, [] { SetIdleCheck(false); },
+     43'200'000},
     {"not at all once a new minute waits to be counted", At(12, 0, 59, 99), 1440,
      [] { AdvanceSettableClock(20); }, 0},
     {"until a same-day deadline before the next minute", At(12, 1, 59, 90), 3,
@@ -170,16 +204,17 @@ const NapRuleCase NapRuleCases[] = {
        AdvanceSettableClock(10);
      },
      0},
-    {"a clock set back changes nothing: until the next minute", At(12, 0, 30), 1440,
-     [] { SetSettableClock(At(12, 0, 20)); }, 30'000},
-    {"a clock set forward changes nothing: until the next minute", At(12, 0, 30), 1440,
-     [] { SetSettableClock(At(12, 0, 59, 99)); }, 30'000},
+    {"a clock set back changes nothing: until the minute of the idle limit", At(12, 0, 30), 1440,
+     [] { SetSettableClock(At(12, 0, 20)); }, 30'000 + 8 * 60'000},
+    {"a clock set forward changes nothing: until the minute of the idle limit", At(12, 0, 30), 1440,
+     [] { SetSettableClock(At(12, 0, 59, 99)); }, 30'000 + 8 * 60'000},
     {"not at all once a key was typed where nothing reads it", At(12, 0, 30), 1440, NoteKeyTyped,
      0},
     {"not at all once the idle count is at its limit", At(12, 0, 30), 1440, CountNineMoreMinutes,
      0},
-    {"a minute when the limits are off and the idle count is at its limit", At(12, 0, 30), 0,
-     CountNineMoreMinutes, 60'000},
+    {"half a day when the limits are off and the idle count is at its limit", At(12, 0, 30), 0,
+     CountNineMoreMinutes, 43'200'000},
+    {"half a day when the limits are off", At(12, 0, 30), 0, [] {}, 43'200'000},
     {"not at all when the limit changed since the check", At(12, 0, 30), 1440,
      [] { SetTimeLimit(60); }, 0},
     {"not at all before the first check", At(12, 0, 30), 1440, [] { InitConsole(); }, 0},
@@ -213,6 +248,45 @@ TEST(Naps, AClockSetBackLeavesTheDeadlineADayAfterTheStart) {
   ASSERT_EQ(RunProgram(WaitForEnter), 0);
   EXPECT_EQ(Keyboard.firstSleepMonotonic, MsOfDay + 10);
   EXPECT_EQ(Keyboard.firstSleepReading, At(12, 0, 10, 1));
+}
+
+// A check counts the changes of minute since the one before: the minutes
+// napped through count in full, while a clock set back or forward over
+// minutes counts none, since the readings move only by the time that
+// passed. (The limits are off so that no check ends it.)
+TEST(Naps, ACheckCountsTheMinutesNappedThroughAndNoneForAStepOfTheClock) {
+  StartTestMachine(At(12, 5, 10));
+  SetTimeLimit(0);
+  CheckTimeLimits();
+  NoteKeyActivity();
+  SetSettableClock(At(12, 4, 50));
+  CheckTimeLimits();
+  EXPECT_EQ(ViewWatchdog().idleMinutes, 0) << "set back over a minute";
+  SetSettableClock(At(13, 4, 50));
+  CheckTimeLimits();
+  EXPECT_EQ(ViewWatchdog().idleMinutes, 0) << "set forward by an hour";
+  AdvanceSettableClock(3 * 60'000);
+  CheckTimeLimits();
+  EXPECT_EQ(ViewWatchdog().idleMinutes, 3) << "three minutes napped through";
+  AdvanceSettableClock(5'000);
+  CheckTimeLimits();
+  EXPECT_EQ(ViewWatchdog().idleMinutes, 3) << "within the same minute";
+  AdvanceSettableClock(45'000);
+  CheckTimeLimits();
+  EXPECT_EQ(ViewWatchdog().idleMinutes, 4) << "one more change of minute after 12:08:10";
+}
+
+// A key dropped behind the size notice does not end the nap it falls in:
+// the check after the nap counts only the minutes that changed after it.
+TEST(Naps, AKeyDroppedInALongNapCountsOnlyTheMinutesAfterIt) {
+  StartTestMachine(At(12, 0, 30));
+  SetTimeLimit(1440);
+  CheckTimeLimits();
+  AdvanceSettableClock(At(12, 6, 15) - At(12, 0, 30));
+  NoteKeyTyped();
+  AdvanceSettableClock(At(12, 9, 0) - At(12, 6, 15));
+  CheckTimeLimits();
+  EXPECT_EQ(ViewWatchdog().idleMinutes, 3) << "12:07, 12:08 and 12:09";
 }
 
 // WaitMilliseconds, run inside a program so that the counting keyboard's

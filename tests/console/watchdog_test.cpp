@@ -236,13 +236,27 @@ void StepTheClockOnce() {
   }
 }
 
+// A nap may span many minutes, so the step also comes in the middle of one,
+// at its own time, with no check at that moment: the nap goes on after it
+// unless a key ended it first.
+void PollSteppingTheClock(int32_t timeoutMs) {
+  int64_t napEnd = MonotonicMs() + timeoutMs;
+  if (!stepped && timeoutMs > 0 && stepAtMs > MonotonicMs() && stepAtMs <= napEnd) {
+    CountingPoll(static_cast<int32_t>(stepAtMs - MonotonicMs()));
+    if (QueuedKeyCount() > 0 || MonotonicMs() < stepAtMs) return;
+    StepTheClockOnce();
+    timeoutMs = static_cast<int32_t>(napEnd - MonotonicMs());
+  }
+  CountingPoll(timeoutMs);
+}
+
 struct PhaseCase {
   const char* name;
   int32_t firstReading;
   int32_t limitMinutes;
   void (*wait)();
   std::vector<Key> keys;
-  int64_t stepAtMs;      // the step comes at the first check from then on
+  int64_t stepAtMs;      // the step comes then, in a nap, or at the first check from then on
   int64_t endMonotonic;  // the check that ends the program, step or not
 };
 void PrintTo(const PhaseCase& c, std::ostream* out) { *out << c.name; }
@@ -290,6 +304,7 @@ TEST_P(ClockSteps, NeitherEndARunEarlyNorLate) {
     SCOPED_TRACE(testing::Message() << "the clock stepped by " << step << " ms");
     StartTestMachine(c.firstReading);
     UseCountingKeyboard();
+    UseInputBackend({PollSteppingTheClock, CountingSleep});
     SetTimeLimit(c.limitMinutes);
     for (const Key& key : c.keys) ScriptKeysAt(key.dueMs, std::string(1, key.code));
     stepAtMs = c.stepAtMs;

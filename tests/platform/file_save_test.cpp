@@ -192,7 +192,7 @@ TEST_F(FileSave, ShortWritesGoOnAndAWriteWithoutProgressIsError101) {
   }
 }
 
-// A crash while the temporaries are being written: the crash handler's
+// A crash as the temporaries are about to be flushed: the crash handler's
 // call finds each of them registered and removes it.
 TEST_F(FileSave, CrashHookRemovesTheTemporariesThatExist) {
   folder.Write("KYT.CFG", "old\r\n");
@@ -210,14 +210,57 @@ TEST_F(FileSave, CrashHookRemovesTheTemporariesThatExist) {
   const FileContent files[] = {{"KYT.CFG", "new\r\n"}, {"KYT.SPL", "new\r\n"}};
   FileFailure failure = SaveFileSet(files, 2);
   RemoveFileFaults();
-  ASSERT_EQ(seenOnDisk.size(), 1u);  // the first file's, about to be flushed
+  // Both are written before the first flush.
+  ASSERT_EQ(seenOnDisk.size(), 2u);
   EXPECT_NE(seenOnDisk[0].find("KYT.CFG"), std::string::npos);
+  EXPECT_NE(seenOnDisk[1].find("KYT.SPL"), std::string::npos);
   EXPECT_EQ(leftAfterHook, (Names{"KYT.CFG"}));
   for (const char* path : PendingTempPaths) EXPECT_EQ(path[0], '\0');
   // The save, not knowing, fails at the rename of the vanished temporary.
   EXPECT_NE(failure.errorNumber, 0);
   EXPECT_EQ(folder.Read("KYT.CFG"), "old\r\n");
   EXPECT_EQ(Listing(), (Names{"KYT.CFG"}));
+}
+
+// The order that lets the flushes overlap and keeps the save all or
+// nothing: every temporary written, then every one flushed, then the
+// journal written and flushed, then every temporary renamed, then the
+// folder flushed before the journal goes.
+TEST_F(FileSave, TemporariesAreAllWrittenThenAllFlushedThenAllRenamed) {
+  InjectFileFaults(0, 0);
+  const FileContent files[] = {
+      {"KYT.CFG", "cfg\r\n"}, {"KYT.SPL", "spl\r\n"}, {"KYT.PVP", "pvp\r\n"}};
+  FileFailure failure = SaveFileSet(files, 3);
+  const auto calls = FileFaults.callLog;
+  RemoveFileFaults();
+  ASSERT_EQ(failure.errorNumber, 0);
+  auto isTemp = [](const std::string& path) { return path.find("~kytcfg-") != std::string::npos; };
+  auto isJournal = [](const std::string& path) {
+    return path.find(".kytcfg-save-") != std::string::npos;
+  };
+  std::vector<size_t> tempWrites, tempFlushes, renames, journalFlushes, folderFlushes, journalGone;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const auto& [kind, path] = calls[i];
+    if (kind == "write" && isTemp(path)) tempWrites.push_back(i);
+    if (kind == "fsync" && isTemp(path)) tempFlushes.push_back(i);
+    if (kind == "fsync" && isJournal(path)) journalFlushes.push_back(i);
+    if (kind == "fsync" && path == ".") folderFlushes.push_back(i);
+    if (kind == "rename") renames.push_back(i);
+    if (kind == "unlink" && isJournal(path)) journalGone.push_back(i);
+  }
+  ASSERT_EQ(tempWrites.size(), 3u);
+  ASSERT_EQ(tempFlushes.size(), 3u);
+  ASSERT_EQ(renames.size(), 3u);
+  ASSERT_EQ(journalFlushes.size(), 1u);
+  ASSERT_FALSE(folderFlushes.empty());
+  ASSERT_FALSE(journalGone.empty());
+  EXPECT_LT(tempWrites.back(), tempFlushes.front());
+  EXPECT_LT(tempFlushes.back(), journalFlushes.front());
+  EXPECT_LT(journalFlushes.front(), renames.front());
+  EXPECT_LT(renames.back(), folderFlushes.back());
+  EXPECT_LT(folderFlushes.back(), journalGone.back());
+  EXPECT_EQ(folder.Read("KYT.SPL"), "spl\r\n");
+  EXPECT_EQ(Listing(), (Names{"KYT.CFG", "KYT.PVP", "KYT.SPL"}));
 }
 
 }  // namespace

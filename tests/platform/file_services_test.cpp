@@ -152,6 +152,48 @@ TEST_F(FileServices, ReaderHandsOutEveryByteAcrossItsBlocks) {
   EXPECT_TRUE(got == bytes);
 }
 
+// The skip stops at the first of the three line ends wherever it falls
+// against the 16 KB blocks, leaves it to be taken, and reads on from there.
+TEST_F(FileServices, SkipToLineEndStopsAtTheFirstEndInAnyBlock) {
+  struct Case {
+    size_t before;  // bytes before the end
+    std::string end;
+    int expected;
+  };
+  const Case cases[] = {
+      {0, "\r", '\r'},       {1, "\n", '\n'},       {16383, "\x1a", 0x1A},
+      {16384, "\r\n", '\r'}, {16385, "\n\r", '\n'}, {100000, "\x1a\r", 0x1A},
+      {250000, "\n", '\n'},  {40000, "", -1},       {0, "", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " bytes, then " + std::to_string(c.expected));
+    // Bytes that are no line end but sit beside the ends in value.
+    std::string bytes;
+    for (size_t i = 0; i < c.before; ++i) bytes += "\x0b\x0c\x0e\x19\x1bx"[i % 6];
+    WriteHere("LONG", bytes + c.end + "tail");
+    FileReader reader;
+    ASSERT_EQ(OpenFileReader(reader, "LONG"), 0);
+    EXPECT_EQ(SkipToLineEnd(reader), c.expected);
+    EXPECT_EQ(PeekFileByte(reader), c.expected);
+    std::string rest;
+    for (int byte; (byte = PeekFileByte(reader)) >= 0; SkipFileByte(reader)) {
+      rest += static_cast<char>(byte);
+    }
+    EXPECT_EQ(rest, c.expected < 0 ? "" : c.end + "tail");
+    EXPECT_EQ(CloseFileReader(reader), 0);
+  }
+}
+
+TEST_F(FileServices, SkipToLineEndStopsAtAFailedRead) {
+  WriteHere("LONG", std::string(50000, 'x') + "\r\n");
+  InjectFileFaults(2, EIO, "read");
+  FileReader reader;
+  ASSERT_EQ(OpenFileReader(reader, "LONG"), 0);
+  EXPECT_EQ(SkipToLineEnd(reader), -1);
+  EXPECT_TRUE(FileFaults.fired);
+  EXPECT_EQ(CloseFileReader(reader), 100);
+}
+
 TEST_F(FileServices, RecordIsReadWithReadAccessOnly) {
   folder.Write("KYT.HLP", std::string(5600, 'h'));
   InjectFileFaults(0, 0);

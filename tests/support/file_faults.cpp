@@ -12,6 +12,7 @@ namespace {
 // True when this call is the one that must fail; then errno is set. At
 // the kill point the process "dies" before the call.
 bool Fails(const std::string& kind, const std::string& path) {
+  FileFaults.callLog.emplace_back(kind, path);
   if (FileFaults.beforeCall) FileFaults.beforeCall(kind);
   if (FileFaults.killAt > 0 && ++FileFaults.callsBeforeKill == FileFaults.killAt) {
     throw SimulatedKill{kind + " " + path};

@@ -24,6 +24,8 @@ struct FileFaultLog {
   std::map<int, std::string> descriptorPaths;
   // Called before every call with its kind; a test may look around there.
   std::function<void(const std::string& kind)> beforeCall;
+  // The kind and path of every call, in order (a rename's path is its target).
+  std::vector<std::pair<std::string, std::string>> callLog;
   // The process "dies" before call number killAt (1-based, of any kind;
   // 0: never): SimulatedKill is thrown, and nothing more of the save runs.
   int killAt = 0;
