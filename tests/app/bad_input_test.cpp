@@ -349,12 +349,13 @@ TEST_F(BadInput, MovementNamesWithFoldersOrOf255Bytes) {
        "\r1Bsub/CAVE\rQ0",
        3,
        {"kytcfg: run-time error 3 (path not found) on sub/CAVE.mov"}},
-      // An extended key's 0 typed first: the name ends at once.
-      {"typed with a NUL first",
+      // Keys without a character typed into the name: Left edits it, Up
+      // does nothing, and neither puts a byte in it.
+      {"typed with Left and Up",
        "DUNGEON",
-       "\r1B\0H\rQ0"s,
+       "\r1Bsub/CVE\0K\0KA\0H\rQ0"s,
        3,
-       {"kytcfg: run-time error 3 (path not found) on \\x00H.mov"}},
+       {"kytcfg: run-time error 3 (path not found) on sub/CAVE.mov"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

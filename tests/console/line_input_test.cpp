@@ -57,8 +57,20 @@ const ReadLineCase ReadLineCases[] = {
      "\x1bx", "\x1bx", 3},
     {"masked echo shows stars", Masked, 79, "ab|\r", "ab|", "***", 4},
     {"masked Backspace erases one star", Masked, 79, "ab|\x08\r", "ab", "**", 3},
-    {"an extended key with two places left", Echo, 3, "a\0H\r"s, "a\0H"s, "a\0H"s, 4},
-    {"an extended key with one place left", Echo, 2, "a\0H\r"s, "a\0"s, "a\0"s, 3},
+    // A key without a character (0 and its scan code) and Ctrl-Z never
+    // enter a line: saved, either would break the file it goes into. Up
+    // (0 72) is no edit; Left, Right, Home, End and Delete are
+    // (tests/console/line_editing_test.cpp).
+    {"a key without a character stores neither of its codes", Echo, 79, "a\0Hb\r"s, "ab", "ab", 3},
+    {"a key without a character with one place left", Echo, 2, "a\0Hb\r"s, "ab", "ab", 3},
+    {"a key without a character at the maximum", Echo, 1, "a\0H\r"s, "a", "a", 2},
+    {"a scan code 13 does not end the line", Echo, 79, "a\0\rb\r"s, "ab", "ab", 3},
+    {"a scan code 8 does not erase", Echo, 79, "ab\0\x08\r"s, "ab", "ab", 3},
+    {"keys without a character in a row", Echo, 79, "\0H\0P\0I\0Qx\r"s, "x", "x", 2},
+    {"masked: a key without a character shows no star", Masked, 79, "a\0Hb\r"s, "ab", "**", 3},
+    {"Ctrl-Z is never stored", Echo, 79, "Zed\x1aTester\r", "ZedTester", "ZedTester", 10},
+    {"masked: Ctrl-Z shows no star", Masked, 79, "a\x1a\r", "a", "*", 2},
+    {"Esc is still stored among them", Echo, 79, "\x1b\x1a\0H\r"s, "\x1b", "\x1b", 2},
     {"at the maximum keys are ignored, Bell too", Echo, 1, "ab\x07|\x1b\r", "a", "a", 2},
     {"the 80th key is ignored, Backspace then works", Echo, 79, Typed79 + "y\x08z\r",
      Typed79.substr(1) + "z", Typed79.substr(1) + "z", 80},
@@ -123,6 +135,7 @@ const PromptCase PromptCases[] = {
     {"Enter first gives 13 and shows nothing", "\r", {13}, "", 1},
     {"an extended key leaves its scan code for the next prompt", "\0Q"s, {0, 81}, "\0Q"s, 3},
     {"keys after the first wait for the next prompt", "xy", {120, 121}, "xy", 3},
+    {"Ctrl-Z is a key like any other", "\x1a", {26}, "\x1a", 2},
 };
 
 class PromptKeyKeys : public testing::TestWithParam<PromptCase> {};
