@@ -81,8 +81,34 @@ void EndCurses();
 // modes back to `saved` and prints the final screen on the normal screen.
 void GiveTerminalBackOnExit(const termios& saved);
 
+// ---- paste and mouse modes (input_modes.cpp) -----------------------
+
+// Decides, from the terminal's description, what to turn on: bracketed
+// paste where the terminal has it, and, when mouseWanted, mouse reports in
+// the SGR form (a terminal without that form sends the older one, which is
+// dropped). Call once curses has read the description.
+void ChooseInputModes(bool mouseWanted);
+bool MouseReportsOn();
+// Written straight to the terminal, past curses, which knows nothing of them.
+void TurnInputModesOn();
+void TurnInputModesOff();
+// The bytes that turn them off, for the crash handlers' reset bytes.
+std::string InputModesOffBytes();
+
+// ---- a stop asked for at the keyboard (suspend.cpp) ----------------
+
+// Ctrl-Z, which arrives as a byte because the terminal's signal keys are
+// off: stops the program's process group as the terminal's suspend key
+// would. The paste and mouse modes are off while it is stopped; the
+// terminal modes and the screen come back through the SIGTSTP handler that
+// curses installed (it gives the terminal back, stops, and on going on
+// sets its modes and draws the whole screen again).
+void SuspendAsTheTerminalWould();
+
 // ---- input (input.cpp) --------------------------------------------
 
+// The keyboard's backend; mouse reports are delivered only when
+// MouseReportsOn.
 InputBackend TerminalInputBackend();
 // Set once the terminal has gone away; nothing is written to it then.
 extern bool TerminalGone;

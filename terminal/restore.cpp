@@ -49,6 +49,7 @@ void WriteAll(const std::string& bytes) {
 // Runs once, on the exit chain, after the handlers pushed later (the
 // Console's exit step among them) have had their say on the screen.
 void GiveTerminalBack() {
+  TurnInputModesOff();
   EndCurses();
   if (!TerminalGone) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
   NoteTerminalGivenBack();
@@ -60,7 +61,8 @@ void GiveTerminalBack() {
 }  // namespace
 
 std::string TerminalResetBytes() {
-  return WithoutPadding("sgr0") + WithoutPadding("cnorm") + WithoutPadding("rmcup");
+  return InputModesOffBytes() + WithoutPadding("sgr0") + WithoutPadding("cnorm") +
+         WithoutPadding("rmcup");
 }
 
 void GiveTerminalBackOnExit(const termios& saved) {

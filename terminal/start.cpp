@@ -24,7 +24,7 @@ void UseUtf8Characters() {
 
 }  // namespace
 
-bool StartTerminal(std::string& whyNot) {
+bool StartTerminal(std::string& whyNot, bool mouseWanted) {
   termios saved{};
   if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &saved) != 0) {
     whyNot = "needs a terminal: standard input is not one";
@@ -36,11 +36,13 @@ bool StartTerminal(std::string& whyNot) {
   }
   UseUtf8Characters();
   if (!StartCurses(whyNot)) return false;
+  ChooseInputModes(mouseWanted);
   // Curses has installed handlers of its own that end the program past the
   // exit chain; ours replace them now.
   InstallWaitSignals();
   InstallCrashSignals(TerminalResetBytes(), saved);
   GiveTerminalBackOnExit(saved);
   UseInputBackend(TerminalInputBackend());
+  TurnInputModesOn();  // its undo is in the exit chain's handler and the reset bytes
   return true;
 }
