@@ -15,6 +15,7 @@ struct CommandLine {
   bool dryRun = false;
   bool showSecrets = false;
   bool valuesFromStdin = false;  // a --set NAME without =VALUE reads its value
+  bool mouse = true;             // the screens take clicks (--no-mouse: off)
   std::string error;             // not empty: the arguments were not understood
 };
 

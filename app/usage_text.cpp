@@ -9,7 +9,7 @@
 namespace {
 
 const char UsageLines[] =
-    "Usage: kytcfg [-C DIR | DIR]\n"
+    "Usage: kytcfg [-C DIR | DIR] [--no-mouse]\n"
     "       kytcfg [-C DIR | DIR] --list [--show-secrets]\n"
     "       kytcfg [-C DIR | DIR] --get NAME... [--show-secrets]\n"
     "       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]\n"
@@ -24,6 +24,14 @@ const char HelpText[] =
     "with help lines from KYT.HLP. Needs a terminal of at least 80 x 25.\n"
     "Changes are written back when you quit from the main menu; the lines\n"
     "written are then listed after the last screen.\n"
+    "\n"
+    "On the screens, the New Line input edits with Left, Right, Home, End,\n"
+    "Delete, Backspace, Ctrl-A, Ctrl-E, Ctrl-U and Ctrl-K, and takes a paste\n"
+    "(its line breaks dropped); a click on an option acts as its key, the\n"
+    "wheel pages the relog editor, and Ctrl-Z suspends the program.\n"
+    "\n"
+    "  --no-mouse         leave the mouse to the terminal: no clicks, the\n"
+    "                     terminal's own selection without Shift\n"
     "\n"
     "Options (none of them needs a terminal):\n"
     "  -C DIR             work in DIR\n"
