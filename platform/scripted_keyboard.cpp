@@ -50,14 +50,18 @@ void ScriptKeysAt(int64_t dueMs, std::string_view codes) {
   for (char c : codes) script.push_back({dueMs, {KeyKind::Typed, static_cast<uint8_t>(c), 0, 0}});
 }
 
-void ScriptPaste(std::string_view characters) {
+void ScriptPaste(std::string_view characters) { ScriptPasteAt(MonotonicMs(), characters); }
+
+void ScriptPasteAt(int64_t dueMs, std::string_view characters) {
   for (char c : characters)
-    script.push_back({MonotonicMs(), {KeyKind::Pasted, static_cast<uint8_t>(c), 0, 0}});
+    script.push_back({dueMs, {KeyKind::Pasted, static_cast<uint8_t>(c), 0, 0}});
 }
 
-void ScriptClick(int column, int row) {
-  script.push_back({MonotonicMs(),
-                    {KeyKind::Click, 0, static_cast<uint8_t>(column), static_cast<uint8_t>(row)}});
+void ScriptClick(int column, int row) { ScriptClickAt(MonotonicMs(), column, row); }
+
+void ScriptClickAt(int64_t dueMs, int column, int row) {
+  script.push_back(
+      {dueMs, {KeyKind::Click, 0, static_cast<uint8_t>(column), static_cast<uint8_t>(row)}});
 }
 
 void ScriptWheel(KeyKind direction) { script.push_back({MonotonicMs(), {direction, 0, 0, 0}}); }
