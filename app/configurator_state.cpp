@@ -3,6 +3,7 @@
 
 #include "app/loaded_lines.h"
 #include "app/main_menu.h"
+#include "app/recovery_files.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
 
@@ -10,5 +11,7 @@ void ResetConfiguratorState() {
   ClearScriptTables();
   ForgetLinesAsLoaded();
   SaveOnExit = true;
+  UserChoseTheEnd = false;
+  RecoveryNotes.clear();
   StatusText = "";
 }

@@ -94,8 +94,10 @@ void ApplyAssignments() {
 // run-time error number of a failed save, 0 when it was written.
 int SaveAsQuittingDoes() {
   ChangesMade = true;
-  RunProgram(SaveScriptFiles);
-  return RunErrorNumber;
+  return RunProgram([] {
+    FileFailure failure = SaveScriptFiles();
+    if (failure.errorNumber != 0) StopWithRunError(failure.errorNumber, failure.fileName);
+  });
 }
 
 }  // namespace

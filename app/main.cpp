@@ -10,6 +10,7 @@
 #include "app/folder_session.h"
 #include "app/main_menu.h"
 #include "app/program_report.h"
+#include "app/recovery_files.h"
 #include "app/set_check.h"
 #include "app/usage_text.h"
 #include "console/console_start.h"
@@ -35,6 +36,7 @@ int RunScreens(const CommandLine& line) {
   // The terminal is back to normal and shows the last screen; what was
   // written follows it.
   ReportProgramEnd(exitCode);
+  for (const std::string& note : RecoveryNotes) std::fprintf(stderr, "%s\n", note.c_str());
   if (SavedAtTheEnd(exitCode)) {
     for (const std::string& report : ChangedLineReports(line.showSecrets))
       std::printf("%s\n", report.c_str());

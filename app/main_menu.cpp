@@ -3,10 +3,14 @@
 
 #include "app/editors.h"
 #include "app/field_screen.h"
+#include "app/recovery_files.h"
+#include "app/save_on_quit.h"
 #include "app/script_files.h"
+#include "app/shown_file_names.h"
 #include "app/status_line.h"
 #include "console/line_input.h"
 #include "platform/exit_codes.h"
+#include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 
@@ -25,7 +29,12 @@ PipeText MenuOption(uint8_t key, PipeText label, PipeText file = PipeText()) {
 }
 
 PipeText MovementOptionLine() {
-  const ScriptLine& name = ConfigLines[MovementNameLine];
+  // A name that names no file of this folder is shown escaped: its bytes
+  // could step back over the line and hide what it is.
+  const ScriptLine& stored = ConfigLines[MovementNameLine];
+  const ScriptLine name = NamesAFileHere(FileOf(ScriptFileId::Movements), FileUse::StartupTest)
+                              ? stored
+                              : EscapedForScreen(stored);
   uint8_t padding = name.length < 8 ? static_cast<uint8_t>(8 - name.length) : 0;
   return MenuOption('2', "Edit Movements          ", "(" + name + SpaceString(padding) + ".MOV)") +
          NewLine;
@@ -79,15 +88,33 @@ void ShowStartupScreen() {
   WritePipe(SpaceString(31) + White + "P" + LightGray + "reparing " + White + "F" + LightGray +
             "iles..." + NewLine);
   ShowStatus(StartupStatusText);
+  // Seen before the files are read, however long that takes.
+  ShowScreenNow();
 }
 
+void RunMenuUntilQuit() {
+  for (;;) {
+    DrawMainMenu();
+    if (!ActOnMenuKey(ReadOptionKey())) return;
+  }
+}
+
+// The save comes first, under the menu still on the screen, where a
+// failure or another program's change can be asked about; the exit screen
+// follows once it is done.
 void ExitConfigurator() {
+  bool saved = false;
+  while (ChangesMade && SaveOnExit) {
+    if (SaveOnQuitting() == QuitSave::Saved) {
+      saved = true;
+      break;
+    }
+    RunMenuUntilQuit();
+  }
+  UserChoseTheEnd = true;
   ClearScreenWithStatus();
   WritePipe(TitleLine);
-  if (ChangesMade && SaveOnExit) {
-    SaveScriptFiles();
-    WritePipe(White + "Changes saved." + NewLine);
-  }
+  if (saved) WritePipe(White + "Changes saved." + NewLine);
   WritePipe(White + "Thanks for using KYT! Good Luck!" + NewLine + LightGray);
   ShowCursor();
   EndProgram(ExitDone);
@@ -98,15 +125,14 @@ void ExitConfigurator() {
 void MainMenu() {
   ChangesMade = false;
   SaveOnExit = true;
-  for (;;) {
-    DrawMainMenu();
-    if (!ActOnMenuKey(ReadOptionKey())) return;
-  }
+  RunMenuUntilQuit();
 }
 
 void RunConfigurator() {
   ShowStartupScreen();
   LoadScriptFiles();
+  // From here an end the user did not choose keeps the changes not saved.
+  PushExitHandler(KeepUnsavedChanges);
   LoadHelpFile();
   MoveCursor(1, 10);
   WritePipe(SpaceString(34) + White + "Success!");

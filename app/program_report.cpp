@@ -17,8 +17,10 @@ ShortText FirstMissingFile() {
   // among it, so the steps find the same file again.
   for (const StartupStep& step : StartupSteps) {
     if (step.action != StartupAction::StopIfMissing) continue;
-    ShortText name = ScriptFileName(FileOf(step.file), FileUse::StartupTest);
-    if (!FileExists(name)) return name;
+    const ScriptFile& file = FileOf(step.file);
+    ShortText name = ScriptFileName(file, FileUse::StartupTest);
+    // A name that names no file of the folder was not found, whatever is there.
+    if (!NamesAFileHere(file, FileUse::StartupTest) || !FileExists(name)) return name;
   }
   return ShortText();
 }

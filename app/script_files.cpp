@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/loaded_lines.h"
+#include "app/shown_file_names.h"
 #include "console/pipe_output.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
@@ -61,19 +62,28 @@ ScriptLine ReadOneLine(FileReader& reader) {
   return line;
 }
 
-// The bytes of a written file: exactly count lines, each with CR LF.
-std::string LinesAsFileBytes(const ScriptLine* lines, int count) {
-  std::string bytes;
-  for (int i = 1; i <= count; ++i) {
-    bytes += lines[i].View();
-    bytes += "\r\n";
-  }
-  return bytes;
+// What each file was when it was read or last saved: its identity on disk,
+// to see whether another program changed it since, and its lines, to see
+// which files hold changes not saved.
+constexpr int MostLines = RelogLineCount;
+static_assert(ConfigLineCount <= MostLines && SpellLineCount <= MostLines &&
+              PvpLineCount <= MostLines && MovementLineCount <= MostLines);
+constexpr int FileCount = static_cast<int>(std::size(ScriptFiles));
+FileIdentity IdentityWhenRead[FileCount];
+ScriptLine LinesWhenRead[FileCount][MostLines + 1];
+
+int IndexOf(const ScriptFile& file) { return static_cast<int>(&file - ScriptFiles); }
+
+void RememberAsRead(const ScriptFile& file, const FileIdentity& identity) {
+  int index = IndexOf(file);
+  IdentityWhenRead[index] = identity;
+  for (int i = 1; i <= file.count; ++i) LinesWhenRead[index][i] = file.lines[i];
 }
 
-void StopIfMissing(const ShortText& name) {
-  if (FileExists(name)) return;
-  WritePipe(LightRed + name + " not found!");
+void StopIfMissing(const ScriptFile& file) {
+  ShortText name = ScriptFileName(file, FileUse::StartupTest);
+  if (NamesAFileHere(file, FileUse::StartupTest) && FileExists(name)) return;
+  WritePipe(LightRed + ShownFileName(name) + " not found!");
   EndProgram(ExitFileMissing);
 }
 
@@ -81,8 +91,19 @@ void ClearLines(const ScriptFile& file) {
   for (int i = 1; i <= file.count; ++i) file.lines[i] = ScriptLine();
 }
 
+FileIdentity ReadLinesFrom(const ShortText& fileName, ScriptLine* lines, int count) {
+  FileReader reader;
+  int errorNumber = OpenFileReader(reader, fileName);
+  if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
+  for (int i = 1; i <= count; ++i) lines[i] = ReadOneLine(reader);
+  errorNumber = CloseFileReader(reader);
+  if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
+  return reader.identity;
+}
+
 void ReadLinesOf(const ScriptFile& file) {
-  ReadScriptLines(ScriptFileName(file, FileUse::ReadOrWrite), file.lines, file.count);
+  ShortText name = ScriptFileName(file, FileUse::ReadOrWrite);
+  RememberAsRead(file, ReadLinesFrom(name, file.lines, file.count));
 }
 
 // An optional file that is missing reads as empty lines.
@@ -91,15 +112,14 @@ void ReadIfPresent(const ScriptFile& file) {
     ReadLinesOf(file);
   } else {
     ClearLines(file);
+    RememberAsRead(file, FileIdentity());
   }
 }
 
 void TakeStartupStep(const StartupStep& step) {
   const ScriptFile& file = FileOf(step.file);
   switch (step.action) {
-    case StartupAction::StopIfMissing:
-      StopIfMissing(ScriptFileName(file, FileUse::StartupTest));
-      break;
+    case StartupAction::StopIfMissing: StopIfMissing(file); break;
     case StartupAction::Read:
       if (file.required) {
         ReadLinesOf(file);
@@ -121,13 +141,17 @@ bool FileExists(const ShortText& name) {
   return errorNumber != DosFileNotFound && errorNumber != DosPathNotFound;
 }
 
+std::string FileBytesOf(const ScriptFile& file) {
+  std::string bytes;
+  for (int i = 1; i <= file.count; ++i) {
+    bytes += file.lines[i].View();
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
 void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count) {
-  FileReader reader;
-  int errorNumber = OpenFileReader(reader, fileName);
-  if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
-  for (int i = 1; i <= count; ++i) lines[i] = ReadOneLine(reader);
-  errorNumber = CloseFileReader(reader);
-  if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
+  ReadLinesFrom(fileName, lines, count);
 }
 
 void LoadScriptFiles() {
@@ -137,23 +161,59 @@ void LoadScriptFiles() {
 
 void LoadMovementFile() { ReadLinesOf(FileOf(ScriptFileId::Movements)); }
 
-void ReloadMovementFile() { ReadIfPresent(FileOf(ScriptFileId::Movements)); }
+void ReloadMovementFile() {
+  const ScriptFile& file = FileOf(ScriptFileId::Movements);
+  if (NamesAFileHere(file, FileUse::ReadOrWrite)) {
+    ReadIfPresent(file);
+  } else {
+    ClearLines(file);
+    RememberAsRead(file, FileIdentity());
+  }
+}
 
-void SaveScriptFiles() {
-  if (!ChangesMade) return;
-  ChangesMade = false;
+bool NamesAFileHere(const ScriptFile& file, FileUse use) {
+  return IsPlainFileName(ScriptFileName(file, use));
+}
+
+FileFailure SaveScriptFiles() {
+  if (!ChangesMade) return {};
+  // A name that would lead out of the folder, or that the system would cut
+  // at a NUL, stops the save before any file is written.
+  const ScriptFile& movements = FileOf(ScriptFileId::Movements);
+  if (!NamesAFileHere(movements, FileUse::ReadOrWrite)) {
+    return {DosPathNotFound, ScriptFileName(movements, FileUse::ReadOrWrite)};
+  }
   // Written as one set: a failure leaves every file as it was, so the
   // script never meets a new KYT.CFG beside an old movement file.
-  constexpr size_t FileCount = std::size(ScriptFiles);
   std::string bytes[FileCount];
   FileContent files[FileCount];
-  for (size_t i = 0; i < FileCount; ++i) {
+  for (int i = 0; i < FileCount; ++i) {
     const ScriptFile& file = ScriptFiles[i];
-    bytes[i] = LinesAsFileBytes(file.lines, file.count);
+    bytes[i] = FileBytesOf(file);
     files[i] = {ScriptFileName(file, FileUse::ReadOrWrite), bytes[i]};
   }
-  FileFailure failure = SaveFileSet(files, static_cast<int>(FileCount));
-  if (failure.errorNumber != 0) StopWithRunError(failure.errorNumber, failure.fileName);
+  FileFailure failure = SaveFileSet(files, FileCount);
+  if (failure.errorNumber != 0) return failure;
+  ChangesMade = false;
+  for (int i = 0; i < FileCount; ++i) RememberAsRead(ScriptFiles[i], IdentifyFile(files[i].name));
+  return {};
+}
+
+int NextFileChangedOnDisk(int from) {
+  for (int i = from < 0 ? 0 : from; i < FileCount; ++i) {
+    const ScriptFile& file = ScriptFiles[i];
+    if (!NamesAFileHere(file, FileUse::ReadOrWrite)) continue;  // the save refuses it anyway
+    if (ChangedSinceRead(ScriptFileName(file, FileUse::ReadOrWrite), IdentityWhenRead[i])) return i;
+  }
+  return -1;
+}
+
+bool LinesChangedSinceRead(int index) {
+  const ScriptFile& file = ScriptFiles[index];
+  for (int i = 1; i <= file.count; ++i) {
+    if (!(file.lines[i] == LinesWhenRead[index][i])) return true;
+  }
+  return false;
 }
 
 void LoadHelpFile() {
@@ -163,7 +223,10 @@ void LoadHelpFile() {
 }
 
 void ClearScriptTables() {
-  for (const ScriptFile& file : ScriptFiles) ClearLines(file);
+  for (const ScriptFile& file : ScriptFiles) {
+    ClearLines(file);
+    RememberAsRead(file, FileIdentity());
+  }
   std::memset(HelpRecord, 0, sizeof HelpRecord);
   ChangesMade = false;
 }

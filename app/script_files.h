@@ -2,8 +2,10 @@
 #pragma once
 // The script's five text files and the help file: tables, loading, saving.
 #include <cstdint>
+#include <string>
 
 #include "app/script_file_set.h"
+#include "platform/file_services.h"
 #include "platform/short_text.h"
 
 extern uint8_t HelpRecord[HelpRecordSize];
@@ -23,8 +25,35 @@ bool FileExists(const ShortText& name);
 void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count);
 void LoadScriptFiles();
 void LoadMovementFile();
+// After field B changed the movement name: the lines of the file it names
+// now, or empty lines when there is none or the name names no file here.
 void ReloadMovementFile();
-void SaveScriptFiles();
+
+// The bytes of the file as written: exactly its lines, each with CR LF.
+std::string FileBytesOf(const ScriptFile& file);
+
+// Whether a file's name names a file of the script's folder. Only the
+// movement file's can fail: its base name is a line of KYT.CFG, free text.
+bool NamesAFileHere(const ScriptFile& file, FileUse use);
+
+// Saves the five files as one set when changes were made (without changes
+// it is a success that writes nothing). Never ends the program: on a
+// failure no file was replaced, ChangesMade stays on, and the failure names
+// the file and its DOS error; a movement name that names no file of this
+// folder fails with 3 (path not found) before anything is written. After a
+// success each file counts as read anew: its identity on disk and its lines
+// are what the next save and the recovery compare with.
+FileFailure SaveScriptFiles();
+
+// The index in ScriptFiles of the first file, from index `from` on, that
+// another program changed on disk since it was read or last saved; -1 when
+// there is none. A movement file first named by field B was not read when
+// it was not there: it counts as changed when it is there now.
+int NextFileChangedOnDisk(int from);
+// Whether the lines of ScriptFiles[index] differ from those it had when it
+// was read or last saved.
+bool LinesChangedSinceRead(int index);
 void LoadHelpFile();
-// Every table entry empty, the help record zero, ChangesMade off.
+// Every table entry empty, the help record zero, ChangesMade off, no file
+// read.
 void ClearScriptTables();

@@ -10,7 +10,6 @@
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
-#include "terminal/colours.h"
 #include "terminal/glyphs.h"
 
 namespace {
@@ -26,6 +25,9 @@ void RecordScreen() {
   }
   recorded->push_back(grid);
 }
+
+// ESC [ 0 ; fg ; bg m with two digits each, and ; 5 for blink.
+size_t CompleteSgrBytes(uint8_t attribute) { return (attribute & 0x80) != 0 ? 12 : 10; }
 
 size_t CursorAddressBytes(int row) { return ("\x1b[" + std::to_string(row) + ";1H").size(); }
 
@@ -67,7 +69,7 @@ size_t FullRepaintBytes(const CellGrid& cells) {
     bytes += CursorAddressBytes(row);
     for (const ScreenCell& cell : cells[row - 1]) {
       char glyph[4];
-      bytes += SgrOfAttribute(cell.attribute, true).size() +
+      bytes += CompleteSgrBytes(cell.attribute) +
                static_cast<size_t>(EncodeUtf8(GlyphOf(cell.character), glyph));
     }
   }

@@ -19,8 +19,9 @@ bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector
                    std::string& whyNot);
 
 // Bytes of a full repaint: per row a cursor address, per cell the complete
-// SGR colour sequence of its attribute (as the presenter writes it for a
-// terminal of 16 colours) and the UTF-8 bytes of its code page 437 glyph.
+// SGR colour sequence of its attribute (reset, foreground, background and
+// blink, as a terminal of 16 colours takes them) and the UTF-8 bytes of its
+// code page 437 glyph.
 size_t FullRepaintBytes(const CellGrid& cells);
 
 // A row (1-based) as the terminal should show it, in UTF-8.

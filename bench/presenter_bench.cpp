@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The presenter's own update, BringTerminalUpToDate, on a pseudo-terminal:
-// its comparison of the model with what the terminal shows, the cells it
-// hands to curses, and curses' output, written for real.
+// its comparison of the model with what the terminal shows, the frame it
+// encodes, and the frame written for real.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "bench/sample_screens.h"
+#include "platform/clock.h"
 #include "terminal/parts.h"
 
 namespace {
@@ -81,14 +82,14 @@ bool StartPresenterOnPty(std::string& whyNot) {
   unsetenv("LINES");
   unsetenv("COLUMNS");
   drainer = std::thread(Drain);
-  started = StartCurses(whyNot);
+  started = StartScreenOutput(whyNot);
   return started;
 }
 
 bool PresenterOnPty() { return started; }
 
 void StopPresenterOnPty() {
-  if (started) EndCurses();
+  if (started) EndScreenOutput(MonotonicMs() + 1000);
   started = false;
   stopDraining = true;
   if (drainer.joinable()) drainer.join();

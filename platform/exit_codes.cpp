@@ -17,17 +17,18 @@ const ExitCodeMeaning programCodes[] = {
 // faults (SIGSEGV and the like) end it by their own default action.
 const SignalExitCode signalCodes[] = {
     {SIGINT, ExitCtrlBreak, "Ctrl-C or SIGINT; nothing is saved"},
-    {SIGTERM, ExitTerminated, "SIGTERM; nothing is saved"},
-    {SIGHUP, ExitHangup, "the terminal went away, or SIGHUP; nothing is saved"},
-    {SIGQUIT, 128 + SIGQUIT, "SIGQUIT; nothing is saved"},
-    {SIGUSR1, 128 + SIGUSR1, "SIGUSR1; nothing is saved"},
-    {SIGUSR2, 128 + SIGUSR2, "SIGUSR2; nothing is saved"},
-    {SIGALRM, 128 + SIGALRM, "SIGALRM; nothing is saved"},
-    {SIGVTALRM, 128 + SIGVTALRM, "SIGVTALRM; nothing is saved"},
-    {SIGPROF, 128 + SIGPROF, "SIGPROF; nothing is saved"},
-    {SIGIO, 128 + SIGIO, "SIGIO; nothing is saved"},
+    {SIGTERM, ExitTerminated, "SIGTERM; changes not saved are kept in NAME.save"},
+    {SIGHUP, ExitHangup,
+     "the terminal went away, or SIGHUP; changes not saved are kept in NAME.save"},
+    {SIGQUIT, 128 + SIGQUIT, "SIGQUIT; changes not saved are kept in NAME.save"},
+    {SIGUSR1, 128 + SIGUSR1, "SIGUSR1; changes not saved are kept in NAME.save"},
+    {SIGUSR2, 128 + SIGUSR2, "SIGUSR2; changes not saved are kept in NAME.save"},
+    {SIGALRM, 128 + SIGALRM, "SIGALRM; changes not saved are kept in NAME.save"},
+    {SIGVTALRM, 128 + SIGVTALRM, "SIGVTALRM; changes not saved are kept in NAME.save"},
+    {SIGPROF, 128 + SIGPROF, "SIGPROF; changes not saved are kept in NAME.save"},
+    {SIGIO, 128 + SIGIO, "SIGIO; changes not saved are kept in NAME.save"},
 #ifdef SIGPWR
-    {SIGPWR, 128 + SIGPWR, "SIGPWR; nothing is saved"},
+    {SIGPWR, 128 + SIGPWR, "SIGPWR; changes not saved are kept in NAME.save"},
 #endif
 };
 

@@ -93,10 +93,14 @@ void AppendPart(std::string& path, const std::string& part) {
 }  // namespace
 
 ResolvedName ResolveFileName(const ShortText& name, bool writing) {
-  // DOS took names as zero-terminated strings: a NUL byte ends the name.
   std::string_view text = name.View();
-  text = text.substr(0, text.find('\0'));
   ResolvedName resolved;
+  // The system takes paths as zero-terminated strings: a name holding a
+  // NUL would open the file named by the bytes before it. It names none.
+  if (text.find('\0') != std::string_view::npos) {
+    resolved.errorNumber = DosPathNotFound;
+    return resolved;
+  }
   if (!text.empty() && text.front() == '/') resolved.path = "/";
 
   size_t start = 0;

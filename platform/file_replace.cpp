@@ -42,8 +42,9 @@ void RemoveAll(const std::vector<SetEntry>& set) {
 // Puts back the old bytes of the first `replaced` targets, and of the one
 // after them that failed half-way when it is written in place. The journal
 // is first renamed, so that a repair after a death on the way undoes the
-// set too rather than finishing it.
-void Undo(const std::vector<SetEntry>& set, size_t replaced, const std::string& journal) {
+// set too rather than finishing it. Returns false when a target could not
+// be put back.
+bool Undo(const std::vector<SetEntry>& set, size_t replaced, const std::string& journal) {
   std::string undo = JournalPath("undo", getpid());
   // When even this rename fails, undoing is still better than leaving a
   // mixed set; only a death in the next moments would then go wrong.
@@ -55,9 +56,10 @@ void Undo(const std::vector<SetEntry>& set, size_t replaced, const std::string& 
   }
   // A target that could not be put back keeps the journal (and the files
   // it names) for the repair of the next start.
-  if (!allBack) return;
+  if (!allBack) return false;
   FileCalls.unlink(undo.c_str());
   RemoveAll(set);
+  return true;
 }
 
 }  // namespace
@@ -90,14 +92,14 @@ FileFailure ReplaceFileSet(const FileContent* files, std::vector<SetEntry>& set)
   }
   for (size_t i = 0; i < set.size(); ++i) {
     if ((failure = Replace(set[i], files[i].bytes)) != 0) {
-      Undo(set, i, journal);
-      return {WriteError(failure), files[i].name};
+      bool allBack = Undo(set, i, journal);
+      return {WriteError(failure), files[i].name, !allBack};
     }
   }
   // The renames last only when the folders are flushed.
   if ((failure = SyncSetFolders(set, index)) != 0) {
-    Undo(set, set.size(), journal);
-    return {WriteError(failure), files[index].name};
+    bool allBack = Undo(set, set.size(), journal);
+    return {WriteError(failure), files[index].name, !allBack};
   }
   FileCalls.unlink(journal.c_str());
   RemoveAll(set);

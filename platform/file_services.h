@@ -22,6 +22,7 @@ constexpr int DosAccessDenied = 5;
 // A symbolic link that leads back to itself: no DOS number of its own, so
 // one DOS left unused, with a meaning of ours (DosErrorMeaning).
 constexpr int DosLinkLoop = 14;
+constexpr int DosFileExists = 80;
 constexpr int DosDiskReadError = 100;
 constexpr int DosDiskWriteError = 101;
 
@@ -59,7 +60,8 @@ int DosErrorOf(int errnoValue, bool writing);
 
 // The path a name stands for: each part matched in its folder, an exact
 // match first, else the first entry in byte order that equals it without
-// regard to ASCII case, else the part as written.
+// regard to ASCII case, else the part as written. A name holding a NUL
+// resolves to no path: error 3 (path not found).
 struct ResolvedName {
   std::string path;
   bool folderMissing = false;  // a folder on the way does not exist
@@ -115,6 +117,13 @@ void SkipFileByte(FileReader& reader);  // takes the byte PeekFileByte showed
 // Closes the file; returns the first failure of reading or closing, or 0.
 int CloseFileReader(FileReader& reader);
 
+// Creates a file that is not there yet, in no case (O_EXCL, never through
+// a symbolic link), readable and writable by its owner only, writes the
+// bytes and flushes them. Returns 0 or the DOS error: 80 when a file of
+// that name, in any case, is already there. A file that could not be
+// written whole is removed again.
+int CreatePrivateFile(const ShortText& name, std::string_view bytes);
+
 // Reads the first `size` bytes of a file, opened for reading only; a file
 // that holds fewer is a disk read error (100).
 int ReadFileRecord(const ShortText& name, uint8_t* record, size_t size);
@@ -136,9 +145,10 @@ int ReadFileRecord(const ShortText& name, uint8_t* record, size_t size);
 // split it from them): its old bytes are kept in that file as a copy and
 // the new bytes are written into it in place. When a step of the
 // replacement fails, the files already replaced are put back, so on any
-// failure every target is as it was, and no temporary, journal or old file
-// is left. When the process dies on the way, RepairInterruptedSave of the
-// next start finishes the job.
+// failure every target is as it was (unless putting one back fails too:
+// then setLeftMixed), and no temporary, journal or old file is left.
+// When the process dies on the way, RepairInterruptedSave of the next
+// start finishes the job.
 //
 // The app asks before it saves: IsPlainFileName of a name read from a file
 // (a save with a name that fails is not begun), ChangedSinceRead for each
@@ -151,6 +161,9 @@ struct FileContent {
 struct FileFailure {
   int errorNumber = 0;  // 0: the save succeeded
   ShortText fileName;
+  // A replaced target could not be put back either: the set may be mixed
+  // until RepairInterruptedSave of the next start puts it back to all old.
+  bool setLeftMixed = false;
 };
 constexpr int MaxFilesInSet = 8;
 FileFailure SaveFileSet(const FileContent* files, int count);

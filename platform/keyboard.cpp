@@ -71,4 +71,8 @@ void SleepMilliseconds(int32_t ms) {
   if (ms > 0) backend.sleep(ms);
 }
 
+void ShowScreenNow() {
+  if (backend.present != nullptr) backend.present();
+}
+
 void UseInputBackend(const InputBackend& newBackend) { backend = newBackend; }

@@ -37,6 +37,9 @@ bool TypedCodeWaiting();
 void NapForInput(int32_t ms);
 // A pause that does not look at the keyboard.
 void SleepMilliseconds(int32_t ms);
+// Brings the terminal up to date now, without waiting: for a screen that
+// must be seen before work that takes a while (reading the files).
+void ShowScreenNow();
 
 // Every key typed, whether or not it reaches the queue (keys typed behind
 // the "terminal too small" notice do not): the idle limit counts them all.
@@ -55,6 +58,8 @@ struct InputBackend {
   void (*poll)(int32_t timeoutMs);
   // Brings the terminal up to date, then waits ms without reading input.
   void (*sleep)(int32_t ms);
+  // Brings the terminal up to date; nullptr where there is no terminal.
+  void (*present)();
 };
 void UseInputBackend(const InputBackend& backend);
 

@@ -6,6 +6,7 @@
 
 #include "platform/file_services.h"
 
+int EndingExitCode = 0;
 int RunErrorNumber = 0;
 ShortText RunErrorFile;
 
@@ -66,6 +67,7 @@ int RunProgram(void (*mainProgram)()) {
   } catch (const ProgramEnd& end) {
     exitCode = end.exitCode;
   }
+  EndingExitCode = exitCode;
   // A handler may itself end the program (a failure while restoring); the
   // rest of the chain still runs, and the first exit code stands.
   for (;;) {
@@ -88,6 +90,7 @@ const char* DosErrorMeaning(int errorNumber) {
     case 12: return "invalid file access code";
     case 14: return "symbolic link loop";
     case 15: return "invalid drive number";
+    case 80: return "file exists";
     case 100: return "disk read error";
     case 101: return "disk write error";
     case 102: return "file not assigned";

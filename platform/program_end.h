@@ -41,6 +41,10 @@ void ClearExitHandlers();
 // into EndProgram). Returns the exit code.
 int RunProgram(void (*mainProgram)());
 
+// While the exit chain runs: the exit code the program ends with, so that
+// a handler can tell one end from another (Ctrl-C from a signal, say).
+extern int EndingExitCode;
+
 // The error of the last run, 0 when it ended without one.
 extern int RunErrorNumber;
 extern ShortText RunErrorFile;

@@ -36,7 +36,7 @@ void ScriptedSleep(int32_t ms) { AdvanceSettableClock(ms); }
 
 }  // namespace
 
-InputBackend ScriptedKeyboardBackend() { return {ScriptedPoll, ScriptedSleep}; }
+InputBackend ScriptedKeyboardBackend() { return {ScriptedPoll, ScriptedSleep, nullptr}; }
 
 void StartScriptedKeyboard() {
   script.clear();

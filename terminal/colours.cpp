@@ -7,18 +7,24 @@ int AnsiColourOf(int pcColour) {
   return (pcColour & 0b1010) | (blue << 2) | red;
 }
 
-std::string SgrOfAttribute(uint8_t attribute, bool sixteenColours) {
+Look LookOfAttribute(uint8_t attribute, ColourDepth depth) {
   int foreground = AnsiColourOf(attribute & 0x0F);
   int background = AnsiColourOf((attribute >> 4) & 0x07);
+  Look look;
+  look.blink = (attribute & 0x80) != 0;
   bool bright = foreground >= 8;
-  std::string sgr = "\x1b[0;";
-  if (bright && sixteenColours) {
-    sgr += std::to_string(90 + foreground - 8);
-  } else {
-    if (bright) sgr += "1;";
-    sgr += std::to_string(30 + (foreground & 7));
+  switch (depth) {
+    case ColourDepth::Sixteen: break;
+    case ColourDepth::EightWithBold:
+      look.bold = bright;
+      foreground &= 7;
+      break;
+    case ColourDepth::None:
+      look.bold = bright;
+      look.reverse = background != 0;
+      return look;
   }
-  sgr += ";" + std::to_string(40 + background);
-  if ((attribute & 0x80) != 0) sgr += ";5";
-  return sgr + "m";
+  look.foreground = static_cast<int8_t>(foreground);
+  look.background = static_cast<int8_t>(background);
+  return look;
 }

@@ -2,7 +2,7 @@
 #include "terminal/final_screen.h"
 
 #include "platform/text_screen.h"
-#include "terminal/colours.h"
+#include "terminal/frame_encoder.h"
 #include "terminal/glyphs.h"
 
 namespace {
@@ -16,28 +16,24 @@ int VisibleLength(int row) {
   return length;
 }
 
-void AppendRow(std::string& out, int row, bool sixteenColours) {
+void AppendRow(std::string& out, int row, const Capabilities& caps) {
   int length = VisibleLength(row);
-  int shownAttribute = -1;  // nothing set yet on this row
+  Pen pen{true, Look{}};
   for (int column = 1; column <= length; ++column) {
     const ScreenCell& cell = ScreenCells[row - 1][column - 1];
-    if (cell.attribute != shownAttribute) {
-      out += SgrOfAttribute(cell.attribute, sixteenColours);
-      shownAttribute = cell.attribute;
-    }
-    char utf8[4];
-    out.append(utf8, EncodeUtf8(GlyphOf(cell.character), utf8));
+    AppendLookChange(caps, LookOfAttribute(cell.attribute, caps.depth), pen, out);
+    AppendGlyph(out, cell.character);
   }
-  if (shownAttribute >= 0) out += "\x1b[0m";
+  if (!(pen.look == Look{})) out += caps.attributesOff;
   out += "\r\n";
 }
 
 }  // namespace
 
-std::string FinalScreenText(bool sixteenColours) {
+std::string FinalScreenText(const Capabilities& caps) {
   int lastRow = CursorRow();
   if (VisibleLength(lastRow) == 0) --lastRow;
   std::string out;
-  for (int row = 1; row <= lastRow; ++row) AppendRow(out, row, sixteenColours);
+  for (int row = 1; row <= lastRow; ++row) AppendRow(out, row, caps);
   return out;
 }

@@ -4,9 +4,12 @@
 // screen after the full-screen mode has ended. Pure, no terminal types.
 #include <string>
 
+#include "terminal/capabilities.h"
+
 // Rows 1 to the cursor's row of the screen model (the cursor's row left out
 // when it is blank, so that the shell prompt takes its place), each row in
-// its colours and glyphs as UTF-8, trailing blanks trimmed, attributes reset
-// at the end of every row that set them, and a CR LF after every row. No
-// byte of the model is ever sent raw.
-std::string FinalScreenText(bool sixteenColours);
+// its looks and glyphs as UTF-8, trailing blanks trimmed, the attributes
+// turned off at the end of every row that set them, and a CR LF after
+// every row. It starts from attributes off. No byte of the model is ever
+// sent raw.
+std::string FinalScreenText(const Capabilities& caps);

@@ -69,3 +69,34 @@ int EncodeUtf8(char32_t codePoint, char out[4]) {
   put(3, 0x80 | (codePoint & 0x3F));
   return 4;
 }
+
+namespace {
+
+struct EncodedGlyph {
+  char bytes[4];
+  uint8_t length;
+};
+
+struct GlyphTable {
+  EncodedGlyph glyphs[256];
+  GlyphTable() : glyphs{} {
+    for (int byte = 0; byte < 256; ++byte) {
+      EncodedGlyph& glyph = glyphs[byte];
+      glyph.length = static_cast<uint8_t>(EncodeUtf8(Cp437Glyphs[byte], glyph.bytes));
+    }
+  }
+};
+
+const GlyphTable& Glyphs() {
+  static const GlyphTable table;
+  return table;
+}
+
+}  // namespace
+
+void AppendGlyph(std::string& out, uint8_t byte) {
+  const EncodedGlyph& glyph = Glyphs().glyphs[byte];
+  out.append(glyph.bytes, glyph.length);
+}
+
+int GlyphLength(uint8_t byte) { return Glyphs().glyphs[byte].length; }

@@ -4,6 +4,7 @@
 // has one glyph, and a typed Unicode character that the PC character set has
 // comes back as its byte. Pure tables, no terminal types.
 #include <cstdint>
+#include <string>
 
 // Code page 437 as the PC shows it: 0x01-0x1F and 0x7F are the PC's picture
 // glyphs (the controls are never sent raw), 0x00 and 0xFF show as a blank.
@@ -22,3 +23,9 @@ int Cp437ByteOf(char32_t codePoint);
 // Writes codePoint as UTF-8 into out; returns the number of bytes (1-4), or
 // 0 for a value that is not a Unicode scalar.
 int EncodeUtf8(char32_t codePoint, char out[4]);
+
+// Appends the glyph of a byte of the screen model as the terminal takes it
+// (UTF-8). Every glyph the presenter sends goes out through here.
+void AppendGlyph(std::string& out, uint8_t byte);
+// The number of bytes AppendGlyph appends for a byte.
+int GlyphLength(uint8_t byte);

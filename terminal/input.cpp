@@ -46,6 +46,14 @@ void ActOnSignals() {
     EndProgram(ExitHangup);
   }
   if (EndingSignal != 0) EndProgram(ExitCodeOfSignal(EndingSignal));
+  if (SuspendSignalled != 0) {
+    SuspendSignalled = 0;
+    SuspendTerminal();
+  }
+  if (ContinueSignalled != 0) {
+    ContinueSignalled = 0;
+    ResumeTerminal();
+  }
   if (ResizeSignalled != 0) BringTerminalUpToDate();
 }
 
@@ -107,6 +115,17 @@ void ReadInput() {
   if (ctrlBreakTyped) EndProgram(ExitCtrlBreak);
 }
 
+// While the terminal has not taken the last frame, the wait loop also
+// waits for it to take more (a descriptor of -1 is not watched).
+pollfd OutputWait() { return pollfd{OutputPending() ? TerminalOutputFd() : -1, POLLOUT, 0}; }
+
+// The terminal takes bytes again: the rest of the frame goes, then the
+// newest screen, if it changed meanwhile.
+void TakeOutputTurn(const pollfd& output) {
+  if ((output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) EndOnHangup();
+  if ((output.revents & POLLOUT) != 0) BringTerminalUpToDate();
+}
+
 // Waits for input until the deadline, or until the held start of a
 // sequence is due to be settled, whichever is first.
 int NapMs(int64_t now, int64_t deadline) {
@@ -127,12 +146,14 @@ void PollTerminal(int32_t timeoutMs) {
     SettleKeyDecoder(keyDecoder, now, TakeKey);
     if (keyArrived) return;
     bool lastTurn = now >= deadline;
-    pollfd terminal{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&terminal, 1, NapMs(now, deadline));
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, OutputWait()};
+    int ready = poll(fds, 2, NapMs(now, deadline));
     if (ready < 0) {
       if (errno != EINTR) EndOnHangup();
     } else if (ready > 0) {
-      if ((terminal.revents & POLLIN) == 0) EndOnHangup();  // POLLHUP, POLLERR, POLLNVAL
+      TakeOutputTurn(fds[1]);
+      if (fds[0].revents == 0) continue;
+      if ((fds[0].revents & POLLIN) == 0) EndOnHangup();  // POLLHUP, POLLERR, POLLNVAL
       ReadInput();
     } else if (lastTurn) {
       return;
@@ -149,9 +170,12 @@ void SleepTerminal(int32_t ms) {
     if (left <= 0) return;
     // No events asked for: input stays unread, only a hangup or an error
     // (always reported) or a signal ends the nap early.
-    pollfd terminal{STDIN_FILENO, 0, 0};
-    int ready = poll(&terminal, 1, static_cast<int>(left));
-    if (ready > 0 || (ready < 0 && errno != EINTR)) EndOnHangup();
+    pollfd fds[2] = {{STDIN_FILENO, 0, 0}, OutputWait()};
+    int ready = poll(fds, 2, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) EndOnHangup();
+    if (ready <= 0) continue;
+    TakeOutputTurn(fds[1]);
+    if (fds[0].revents != 0) EndOnHangup();
   }
 }
 
@@ -159,5 +183,5 @@ void SleepTerminal(int32_t ms) {
 
 InputBackend TerminalInputBackend() {
   keyDecoder.mouseReports = MouseReportsOn();
-  return InputBackend{PollTerminal, SleepTerminal};
+  return InputBackend{PollTerminal, SleepTerminal, BringTerminalUpToDate};
 }

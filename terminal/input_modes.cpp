@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Bracketed paste and mouse reports: modes of the terminal that stay on
-// until they are turned off, so they go on once the screen is up and off
-// on every road out (the exit chain, a crash handler, a stop).
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-#include <unistd.h>
-
-#include <cerrno>
-
+// until they are turned off. They go on with full-screen mode and off with
+// it, so every road that leaves it (the end, a crash, a stop) turns them
+// off too.
 #include "terminal/parts.h"
 
 namespace {
@@ -24,35 +19,16 @@ std::string onBytes;
 std::string offBytes;
 bool mouseOn = false;
 
-bool HasString(const char* capability) {
-  const char* text = tigetstr(capability);
-  // tigetstr's answer for a name that is not a string capability is -1.
-  return text != nullptr && text != reinterpret_cast<const char*>(-1);  // NOLINT
-}
-
-void WriteAll(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size() && !TerminalGone) {
-    ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<size_t>(written);
-  }
-}
-
 }  // namespace
 
-void ChooseInputModes(bool mouseWanted) {
-  // A terminal that reports the mouse at all (terminfo's kmous) speaks
-  // xterm's modes; one that names the paste brackets (BE) has them too.
-  bool xtermLike = HasString("kmous");
+void ChooseInputModes(const Capabilities& caps, bool mouseWanted) {
   onBytes.clear();
   offBytes.clear();
-  if (xtermLike || HasString("BE")) {
+  if (caps.bracketedPaste) {
     onBytes += PasteOn;
     offBytes += PasteOff;
   }
-  mouseOn = mouseWanted && xtermLike;
+  mouseOn = mouseWanted && caps.xtermMouse;
   if (mouseOn) {
     onBytes += MouseOn;
     offBytes = MouseOff + offBytes;
@@ -60,6 +36,5 @@ void ChooseInputModes(bool mouseWanted) {
 }
 
 bool MouseReportsOn() { return mouseOn; }
-std::string InputModesOffBytes() { return offBytes; }
-void TurnInputModesOn() { WriteAll(onBytes); }
-void TurnInputModesOff() { WriteAll(offBytes); }
+const std::string& InputModesOnBytes() { return onBytes; }
+const std::string& InputModesOffBytes() { return offBytes; }

@@ -1,71 +1,65 @@
 // SPDX-License-Identifier: MIT
 // Giving the terminal back on every road out: the exit chain's handler for
-// the normal ones, a string of reset bytes for the crash handlers.
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
+// the normal ones (the crash handlers have the reset bytes of their own).
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
+#include "platform/clock.h"
 #include "platform/program_end.h"
 #include "terminal/final_screen.h"
 #include "terminal/parts.h"
 
 namespace {
 
+// A terminal that stopped taking bytes gets this long to take the rest of
+// the last frame, the reset and the final screen; the program ends on time
+// whether it took them or not.
+constexpr int64_t RestoreTimeMs = 1000;
+
 termios savedModes{};
+int savedFlags = 0;
 
-// A terminfo string without its padding ("$<5>"), which only tputs can
-// honour; the terminals of today need none.
-std::string WithoutPadding(const char* capability) {
-  const char* text = tigetstr(capability);
-  std::string out;
-  // tigetstr's answer for a name that is not a string capability is -1.
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return out;  // NOLINT
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end != nullptr) {
-        p = end;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
-}
-
-void WriteAll(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<size_t>(written);
-  }
-}
-
-// Runs once, on the exit chain, after the handlers pushed later (the
+// Runs once, on the exit chain, after the handlers installed later (the
 // Console's exit step among them) have had their say on the screen.
 void GiveTerminalBack() {
-  TurnInputModesOff();
-  EndCurses();
-  if (!TerminalGone) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+  // After a hangup every step is tried once, without waiting: a terminal
+  // still there (SIGHUP sent from outside) is given back all the same.
+  int64_t deadline = MonotonicMs() + (TerminalGone ? 0 : RestoreTimeMs);
+  EndScreenOutput(deadline);
+  // Not TCSADRAIN: that would wait for a stalled terminal for ever. The
+  // bytes written so far have had their output processing already.
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  if (savedFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, savedFlags);
   NoteTerminalGivenBack();
   RestoreDefaultSignals();
   // The last words stay readable on the normal screen, the prompt below.
-  if (!TerminalGone) WriteAll(FinalScreenText(SixteenColoursShown()));
+  SendBytes(FinalScreenText(TerminalCapabilities()));
+  FlushOutputBy(deadline);
 }
 
 }  // namespace
 
-std::string TerminalResetBytes() {
-  return InputModesOffBytes() + WithoutPadding("sgr0") + WithoutPadding("cnorm") +
-         WithoutPadding("rmcup");
+void SuspendTerminal() {
+  EndScreenOutput(MonotonicMs() + RestoreTimeMs);
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  if (savedFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, savedFlags);
+  StopAsSuspended();
+  ResumeTerminal();
 }
 
-void GiveTerminalBackOnExit(const termios& saved) {
+void ResumeTerminal() {
+  // The stop gave the terminal its own file status flags back.
+  ClearNonBlockingMode();
+  ResumeScreenOutput();
+}
+
+void ClearNonBlockingMode() {
+  int flags = fcntl(STDIN_FILENO, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) fcntl(STDIN_FILENO, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+void GiveTerminalBackOnExit(const termios& saved, int flags) {
   savedModes = saved;
+  savedFlags = flags;
   PushExitHandler(GiveTerminalBack);
 }

@@ -4,6 +4,7 @@
 // program through the exit chain, which gives the terminal back); the crash
 // signals cannot wait for that and give the terminal back themselves; the
 // ignored ones turn into errors of the call they interrupt.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ volatile sig_atomic_t TerminateSignalled = 0;
 volatile sig_atomic_t HangupSignalled = 0;
 volatile sig_atomic_t ResizeSignalled = 0;
 volatile sig_atomic_t EndingSignal = 0;
+volatile sig_atomic_t SuspendSignalled = 0;
+volatile sig_atomic_t ContinueSignalled = 0;
 
 namespace {
 
@@ -25,6 +28,8 @@ namespace {
 char crashResetBytes[256];
 volatile sig_atomic_t crashResetLength = 0;  // 0 once the exit chain gave it back
 termios crashTermios{};
+int crashOutputFd = -1;
+int crashFlags = -1;
 
 const SignalRow signalTable[] = {
     {SIGINT, SignalRoad::Wait},
@@ -62,6 +67,7 @@ const SignalRow signalTable[] = {
 // undo can put back a disposition the program was started with.
 struct sigaction foundActions[std::size(signalTable)];
 bool installed = false;
+bool suspendHandled = false;
 
 void NoteSignal(int signalNumber) {
   switch (signalNumber) {
@@ -75,15 +81,24 @@ void NoteSignal(int signalNumber) {
 
 void NoteResize(int /*signalNumber*/) { ResizeSignalled = 1; }
 
-// Async-signal-safe only: write, tcsetattr, unlink (in
+// A stop asked for (SIGTSTP) and going on after one (SIGCONT): neither ends
+// the program, so neither is an EndingSignal.
+void NoteStopOrContinue(int signalNumber) {
+  if (signalNumber == SIGTSTP) SuspendSignalled = 1;
+  if (signalNumber == SIGCONT) ContinueSignalled = 1;
+}
+
+// Async-signal-safe only: write, tcsetattr, fcntl, unlink (in
 // RemovePendingTempFiles), raise. SA_RESETHAND has put the default action
 // back and SA_NODEFER lets the raise take effect at once.
 void GiveBackAndDie(int signalNumber) {
   int savedErrno = errno;
   if (crashResetLength > 0) {
-    ssize_t ignored = write(STDOUT_FILENO, crashResetBytes, static_cast<size_t>(crashResetLength));
+    // One try: a terminal that takes nothing now never holds up the end.
+    ssize_t ignored = write(crashOutputFd, crashResetBytes, static_cast<size_t>(crashResetLength));
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSANOW, &crashTermios);
+    if (crashFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, crashFlags);
   }
   RemovePendingTempFiles();
   errno = savedErrno;
@@ -116,6 +131,21 @@ const std::span<const SignalRow> SignalTable{signalTable};
 void InstallWaitSignals() {
   for (size_t i = 0; i < std::size(signalTable); ++i) InstallRow(signalTable[i], &foundActions[i]);
   installed = true;
+  Install(SIGCONT, NoteStopOrContinue, 0, nullptr);
+  // An ignored SIGTSTP (a shell without job control) stays ignored.
+  struct sigaction current {};
+  sigaction(SIGTSTP, nullptr, &current);
+  suspendHandled = current.sa_handler != SIG_IGN;
+  if (suspendHandled) Install(SIGTSTP, NoteStopOrContinue, 0, nullptr);
+}
+
+void StopAsSuspended() {
+  Install(SIGTSTP, SIG_DFL, 0, nullptr);
+  raise(SIGTSTP);
+  // Here once continued (or at once, when the process group is orphaned
+  // and the kernel drops the stop).
+  Install(SIGTSTP, NoteStopOrContinue, 0, nullptr);
+  ContinueSignalled = 0;
 }
 
 void RestoreDefaultSignals() {
@@ -125,24 +155,24 @@ void RestoreDefaultSignals() {
     // remove the temporary files.
     if (row.road == SignalRoad::Crash) continue;
     // A disposition found at start (an ignored SIGPIPE, say) is put back;
-    // a handler found there is curses', which must not outlive it.
+    // a handler found there is not ours to keep.
     void (*found)(int) = installed ? foundActions[i].sa_handler : SIG_DFL;
     Install(row.signalNumber, found == SIG_IGN ? SIG_IGN : SIG_DFL, 0, nullptr);
   }
-  // Curses handles SIGTSTP itself when it found the default there; an
-  // ignored SIGTSTP (a shell without job control) stays ignored.
-  struct sigaction current {};
-  sigaction(SIGTSTP, nullptr, &current);
-  if (current.sa_handler != SIG_IGN) Install(SIGTSTP, SIG_DFL, 0, nullptr);
+  Install(SIGCONT, SIG_DFL, 0, nullptr);
+  if (suspendHandled) Install(SIGTSTP, SIG_DFL, 0, nullptr);
 }
 
-void InstallCrashSignals(const std::string& resetBytes, const termios& saved) {
+void InstallCrashSignals(const std::string& resetBytes, int outputFd, const termios& saved,
+                         int savedFlags) {
   size_t length =
       resetBytes.size() < sizeof crashResetBytes ? resetBytes.size() : sizeof crashResetBytes;
   // Bytes with a count, written with write(2): no terminating NUL.
   std::copy_n(resetBytes.data(), length, crashResetBytes);
   crashResetLength = static_cast<sig_atomic_t>(length);
   crashTermios = saved;
+  crashOutputFd = outputFd;
+  crashFlags = savedFlags;
   for (const SignalRow& row : signalTable) {
     if (row.road == SignalRoad::Crash)
       Install(row.signalNumber, GiveBackAndDie, SA_RESETHAND | SA_NODEFER, nullptr);

@@ -5,12 +5,9 @@
 #include "terminal/parts.h"
 
 void SuspendAsTheTerminalWould() {
-  TurnInputModesOff();
   // To the whole process group, as the terminal sends it: a program that
-  // started this one in the same job stops with it. kill returns once the
-  // signal's handler has run, so here the program has gone on again; when
-  // SIGTSTP is ignored (no job control) nothing stops.
+  // started this one in the same job stops with it. This process takes the
+  // road of any SIGTSTP (SuspendTerminal, from the wait loop); when SIGTSTP
+  // is ignored (no job control) nothing stops.
   kill(0, SIGTSTP);
-  TurnInputModesOn();
-  ForgetShownScreen();
 }

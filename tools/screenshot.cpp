@@ -27,6 +27,7 @@
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
+#include "terminal/colours.h"
 #include "terminal/glyphs.h"
 
 namespace fs = std::filesystem;
@@ -211,8 +212,18 @@ void AppendGlyph(std::string& svg, uint8_t byte) {
   svg.append(utf8, static_cast<size_t>(EncodeUtf8(glyph, utf8)));
 }
 
-uint8_t Foreground(const ScreenCell& cell) { return cell.attribute & 0x0F; }
-uint8_t Background(const ScreenCell& cell) { return (cell.attribute >> 4) & 0x07; }
+// The picture shows each attribute as the presenter does on a terminal of
+// 16 colours; the VGA palette is indexed by PC colour number, which is the
+// ANSI number with its bits 0 and 2 swapped back.
+Look LookOfCell(const ScreenCell& cell) {
+  return LookOfAttribute(cell.attribute, ColourDepth::Sixteen);
+}
+uint8_t Foreground(const ScreenCell& cell) {
+  return static_cast<uint8_t>(AnsiColourOf(LookOfCell(cell).foreground));
+}
+uint8_t Background(const ScreenCell& cell) {
+  return static_cast<uint8_t>(AnsiColourOf(LookOfCell(cell).background));
+}
 bool Blank(const ScreenCell& cell) { return GlyphOf(cell.character) == U' '; }
 
 std::string Rect(int x, int y, int width, int height, uint8_t colour) {

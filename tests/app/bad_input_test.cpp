@@ -319,59 +319,70 @@ TEST_F(BadInput, FileWithoutReadPermission) {
 
 // Names from KYT.CFG, and names typed as line 2: a typed name that the
 // save cannot write stops it before any file is replaced.
+// A movement name names a file of this folder only: one with a folder in
+// it is "not found" at start-up even when that file is there, and a save
+// with one typed in field B stops before any file is written, asks, and
+// on Q ends with error 3. A key without a character typed into the name is
+// no part of it.
 TEST_F(BadInput, MovementNamesWithFoldersOrOf255Bytes) {
   struct Case {
     const char* what;
     std::string name;  // line 2 of KYT.CFG
     std::string keys;
+    bool subFolder;  // sub/ holds a copy of the fixture's movement file
     int exitCode;
-    // Exit 0: the movement file the save wrote. Exit 1: rows 4 on,
-    // trimmed. Any other: the run-time error report.
+    // Exit 0: the movement file the save wrote and its bytes. Exit 1: rows
+    // 4 on, trimmed. Any other: the run-time error report.
     std::vector<std::string> outcome;
   };
   const std::string edit = "\r21new\rQ0";  // movement line 1, then quit
   const std::vector<Case> cases = {
-      {"a folder that is missing", "sub/DUNGEON", edit, 1, {"sub/DUNGEON.MOV not found!"}},
-      {"a folder that is there", "sub/DUNGEON", edit, 0, {"sub/DUNGEON.MOV"}},
+      {"a folder that is missing", "sub/DUNGEON", edit, false, 1, {"sub/DUNGEON.MOV not found!"}},
+      {"a folder that is there", "sub/DUNGEON", edit, true, 1, {"sub/DUNGEON.MOV not found!"}},
       {"from the root",
        "/kytcfg-no-such-folder/DUNGEON",
        edit,
+       false,
        1,
        {"/kytcfg-no-such-folder/DUNGEON.MOV not found!"}},
       // Name and extension are cut to 255 bytes, and so is the message.
       {"255 bytes",
        std::string(255, 'M'),
        edit,
+       false,
        1,
        {std::string(80, 'M'), std::string(80, 'M'), std::string(80, 'M'), std::string(13, 'M')}},
-      {"typed into a missing folder",
+      // The failed save asks; Q quits without saving.
+      {"typed into a folder that is there",
        "DUNGEON",
-       "\r1Bsub/CAVE\rQ0",
+       "\r1Bsub/CAVE\rQ0Q",
+       true,
        3,
        {"kytcfg: run-time error 3 (path not found) on sub/CAVE.mov"}},
       // Keys without a character typed into the name: Left edits it, Up
       // does nothing, and neither puts a byte in it.
       {"typed with Left and Up",
        "DUNGEON",
-       "\r1Bsub/CVE\0K\0KA\0H\rQ0"s,
-       3,
-       {"kytcfg: run-time error 3 (path not found) on sub/CAVE.mov"}},
+       "\r1BCVE\0K\0KA\0H\rQ21new\rQ0"s,
+       false,
+       0,
+       {"CAVE.mov", FileBytes(ScriptFileId::Movements, {"new"})}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
     WriteScriptFixtures(folder);
     folder.Write("KYT.CFG", ConfigStartingWith("CFG 1", c.name));
-    if (c.exitCode == 0) {
+    if (c.subFolder) {
       fs::create_directory("sub");
-      fs::rename("DUNGEON.MOV", c.outcome[0]);
+      fs::copy_file("DUNGEON.MOV", "sub/DUNGEON.MOV");
     }
     const FolderContents before = ReadFolder(folder.Path());
     Start();
     ASSERT_EQ(Run(c.keys), c.exitCode);
     if (c.exitCode == 0) {
       EXPECT_EQ(TrimmedRow(3), "Changes saved.");
-      EXPECT_EQ(folder.Read(c.outcome[0]), MovementsWithFirstLine("new"));
+      EXPECT_EQ(folder.Read(c.outcome[0]), c.outcome[1]);
       continue;
     }
     EXPECT_EQ(FolderDifference(before, ReadFolder(folder.Path())), "");  // no file, no temporary

@@ -6,7 +6,8 @@
 // ends, until every key is read. After each key the cursor is on the
 // screen and nothing was written; each run ends with exit code 0 and
 // either leaves the folder as it was or, when it quit after a change with
-// saving on, holds the five new files in their written form.
+// saving on, holds the five new files in their written form; a run that
+// timed out with changes adds their recovery files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +93,7 @@ StormKeys MakeStorm(const Storm& kind) {
 // The screen that waits for a key, told by a text only it shows.
 std::string ScreenName() {
   if (TextAt(1, 21, 10) == "Old Line: ") return "field editor";
+  if (TextAt(1, 21, 11) == "Not saved: ") return "failed save";
   if (TrimmedRow(10) == std::string(34, ' ') + "Success!") return "start-up";
   const std::string row3 = TrimmedRow(3);
   if (row3 == std::string(31, ' ') + "Main Menu") return "main menu";
@@ -149,7 +151,7 @@ struct Tally {
   int saved = 0;
   int quitWithoutSaving = 0;
   int timedOut = 0;
-  int failedSaves = 0;  // stopped on a movement name no file here can have
+  int failedSaves = 0;  // quit after a save stopped by a movement name that names no file
 };
 
 class KeyStorm : public ::testing::TestWithParam<Storm> {};
@@ -213,9 +215,10 @@ TEST_P(KeyStorm, EveryRunEndsWellAndWritesOnlyWhenItSaves) {
   EXPECT_GT(tally.quitWithoutSaving, 0) << kind.name;
   EXPECT_GT(tally.timedOut, 0) << kind.name;
   std::printf("[ storm    ] %s: %zu keys, %d runs: %d saved, %d quit without saving, "
-              "%d timed out, %d failed saves\n",
+              "%d timed out, %d quit after a failed save (%s)\n",
               kind.name, stormKeys.codes.size(), tally.runs, tally.saved, tally.quitWithoutSaving,
-              tally.timedOut, tally.failedSaves);
+              tally.timedOut, tally.failedSaves,
+              screensSeen.count("failed save") ? "its prompt seen" : "its prompt never seen");
 }
 
 // Test names from the storms' names: "any byte" runs as any_byte.

@@ -9,6 +9,8 @@
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "platform/program_end.h"
+#include "platform/scripted_keyboard.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/script_fixtures.h"
 #include "tests/support/test_machine.h"
 
@@ -56,6 +58,35 @@ TEST_F(MainProgram, StartupScreenStandsWhereItShould) {
   EXPECT_TRUE(startup.cursorVisible);
   EXPECT_EQ(startup.cursorRow, 13);
   EXPECT_EQ(startup.cursorColumn, 45);
+}
+
+// Reading the files may take a while: the start-up screen is on the
+// terminal before the first file call, not only at the first wait. The
+// screen a call sees is the one last shown, not the model meanwhile.
+std::string shownScreen;
+std::string shownAtFirstFileCall;
+bool fileCalled = false;
+
+TEST_F(MainProgram, StartupScreenIsShownBeforeAnyFileIsRead) {
+  shownScreen.clear();
+  shownAtFirstFileCall.clear();
+  fileCalled = false;
+  InputBackend backend = ScriptedKeyboardBackend();
+  backend.present = [] { shownScreen = ScreenDump(); };
+  UseInputBackend(backend);
+  InjectFileFaults(0, 0);
+  FileFaults.beforeCall = [](const std::string&) {
+    if (!fileCalled) shownAtFirstFileCall = shownScreen;
+    fileCalled = true;
+  };
+  int exitCode = Run("\r0");
+  RemoveFileFaults();
+  ASSERT_EQ(exitCode, 0);
+  ASSERT_TRUE(fileCalled);
+  EXPECT_EQ(shownAtFirstFileCall,
+            DumpOfRows({{1, std::string(19, ' ') + "Kytheran #063 Configurator"},
+                        {3, std::string(31, ' ') + "Preparing Files..."},
+                        {25, Status}}));
 }
 
 TEST_F(MainProgram, MenuShowsEveryOption) {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The save on quitting: the exact bytes of the five files, and what a
-// failure at any single file operation leaves on the disk.
+// failure at any single file operation leaves on the disk and in memory.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -18,6 +19,7 @@
 #include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/file_sandbox.h"
 #include "tests/support/script_fixtures.h"
 #include "tests/support/test_machine.h"
 
@@ -56,7 +58,7 @@ TEST_F(ScriptSave, EachFileGetsExactlyItsLinesWithCrLf) {
   ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);  // no RELOG.KYT
   ConfigLines[3] = "changed";
   ChangesMade = true;
-  ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
+  ASSERT_EQ(SaveScriptFiles().errorNumber, 0);
   EXPECT_FALSE(ChangesMade);
   EXPECT_EQ(folder.Read("KYT.CFG"), FileBytes(ScriptFileId::Config, {"a", "DUNGEON", "changed"}));
   EXPECT_EQ(folder.Read("KYT.SPL"), FileBytes(ScriptFileId::Spells, {"s1", "s2"}));
@@ -71,7 +73,7 @@ TEST_F(ScriptSave, NothingIsWrittenWithoutChanges) {
   std::string before;
   for (const std::string& name : FixtureNames()) before += folder.Read(name);
   ConfigLines[1] = "in memory only";  // line 2 empty: a save would write ".mov"
-  ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
+  ASSERT_EQ(SaveScriptFiles().errorNumber, 0);
   std::string after;
   for (const std::string& name : FixtureNames()) after += folder.Read(name);
   EXPECT_TRUE(after == before);
@@ -83,7 +85,7 @@ TEST_F(ScriptSave, MovementFileInAnotherCaseIsReplacedNotDoubled) {
   ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
   MovementLines[1] = "new first";
   ChangesMade = true;
-  ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
+  ASSERT_EQ(SaveScriptFiles().errorNumber, 0);
   EXPECT_EQ(Listing(), FixtureNames("Name"));
   EXPECT_EQ(folder.Read("Name.MOV").substr(0, 11), "new first\r\n");
 }
@@ -94,9 +96,85 @@ TEST_F(ScriptSave, RenamedMovementFileIsCreatedAndTheOldOneStays) {
   const std::string oldMovement = folder.Read("DUNGEON.MOV");
   ConfigLines[MovementNameLine] = "Castle";
   ChangesMade = true;
-  ASSERT_EQ(RunProgram(SaveScriptFiles), 0);
+  ASSERT_EQ(SaveScriptFiles().errorNumber, 0);
   EXPECT_EQ(folder.Read("DUNGEON.MOV"), oldMovement);
   EXPECT_EQ(folder.Read("Castle.mov"), oldMovement);
+}
+
+// A movement name that names no file of this folder ("/", a NUL, a
+// control byte) stops the save before any file is written: the failure
+// names the file with error 3, nothing on disk changes, and the changes
+// stay to be saved once the name is mended.
+TEST_F(ScriptSave, AMovementNameThatNamesNoFileStopsTheSaveBeforeAnyFile) {
+  using namespace std::string_literals;
+  WriteScriptFixtures(folder);
+  fs::create_directory("sub");
+  folder.Write("DUNGEON", "a file the bytes before a NUL name");
+  ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
+  const FolderContents before = ReadFolder(folder.Path());
+  for (const std::string& name : {"sub/DUNGEON"s, "../DUNGEON"s, "DUNGEON\0"s, "DUN\x01"s}) {
+    SCOPED_TRACE(EscapedFileName(ShortText(name)));
+    ConfigLines[MovementNameLine] = ShortText(name);
+    ConfigLines[1] = "changed";
+    ChangesMade = true;
+    FileFailure failure = SaveScriptFiles();
+    EXPECT_EQ(failure.errorNumber, DosPathNotFound);
+    EXPECT_EQ(failure.fileName, ShortText(name + ".mov"));
+    EXPECT_TRUE(ChangesMade);
+    EXPECT_EQ(FolderDifference(before, ReadFolder(folder.Path())), "");
+  }
+  ConfigLines[MovementNameLine] = "DUNGEON";
+  EXPECT_EQ(SaveScriptFiles().errorNumber, 0);
+  EXPECT_FALSE(ChangesMade);
+  EXPECT_EQ(folder.Read("KYT.CFG").substr(0, 9), "changed\r\n");
+}
+
+// What the save asks about and the recovery keeps: the files another
+// program changed on disk since they were read (size, time, inode; one
+// created where none was), and the files whose lines differ from those
+// read. A save makes both start again from what it wrote.
+TEST_F(ScriptSave, FilesChangedOnDiskAndLinesChangedInMemoryAreKnown) {
+  WriteScriptFixtures(folder);
+  fs::remove("RELOG.KYT");
+  ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
+  auto changedOnDisk = [] {
+    std::vector<int> found;
+    for (int i = NextFileChangedOnDisk(0); i >= 0; i = NextFileChangedOnDisk(i + 1)) {
+      found.push_back(i);
+    }
+    return found;
+  };
+  auto linesChanged = [] {
+    std::vector<int> found;
+    for (int i = 0; i < static_cast<int>(std::size(ScriptFiles)); ++i) {
+      if (LinesChangedSinceRead(i)) found.push_back(i);
+    }
+    return found;
+  };
+  const int spells = 1;
+  const int movements = 3;
+  const int relog = 4;
+  EXPECT_EQ(changedOnDisk(), std::vector<int>{});
+  EXPECT_EQ(linesChanged(), std::vector<int>{});
+
+  folder.Write("KYT.SPL", "another program's spells\r\n");
+  folder.Write("RELOG.KYT", "a relog file where none was\r\n");
+  EXPECT_EQ(changedOnDisk(), (std::vector<int>{spells, relog}));
+  EXPECT_EQ(NextFileChangedOnDisk(relog + 1), -1);
+  // The same size, only a later time.
+  fs::last_write_time("DUNGEON.MOV", fs::last_write_time("DUNGEON.MOV") + std::chrono::seconds(5));
+  EXPECT_EQ(changedOnDisk(), (std::vector<int>{spells, movements, relog}));
+
+  MovementLines[2] = "edited";
+  PvpLines[1] = "edited";
+  EXPECT_EQ(linesChanged(), (std::vector<int>{2, movements}));
+  PvpLines[1] = ShortText(FixtureLine(ScriptFileId::Pvp, 1));  // typed back as it was
+  EXPECT_EQ(linesChanged(), std::vector<int>{movements});
+
+  ChangesMade = true;
+  ASSERT_EQ(SaveScriptFiles().errorNumber, 0);
+  EXPECT_EQ(changedOnDisk(), std::vector<int>{});
+  EXPECT_EQ(linesChanged(), std::vector<int>{});
 }
 
 // ---- a failure at every single file operation --------------------------
@@ -146,9 +224,8 @@ void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
     WriteScriptFixtures(folder);
     ChangesMade = true;
     InjectFileFaults(n, errnoValue);
-    int exitCode = RunProgram(SaveScriptFiles);
+    FileFailure failure = SaveScriptFiles();
     RemoveFileFaults();
-    EXPECT_FALSE(ChangesMade);
     std::set<std::string> renamed;
     for (const std::string& target : FileFaults.renamedTargets) renamed.insert(Upper(target));
     completed = !FileFaults.fired;
@@ -157,17 +234,20 @@ void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
     bool allNew =
         folder.Read(FixtureName(ScriptFiles[0].id)) == newBytes[FixtureName(ScriptFiles[0].id)];
     if (completed) {
-      EXPECT_EQ(exitCode, 0);
+      EXPECT_EQ(failure.errorNumber, 0);
       EXPECT_EQ(renamed.size(), std::size(ScriptFiles));
     } else {
       failedKinds.insert(FileFaults.failedKind);
       SCOPED_TRACE(FileFaults.failedKind + " " + FileFaults.failedPath);
-      EXPECT_EQ(exitCode, allNew ? 0 : 101);
-      EXPECT_EQ(RunErrorNumber, allNew ? 0 : 101);
+      EXPECT_EQ(failure.errorNumber, allNew ? 0 : 101);
       if (!allNew) {
-        EXPECT_EQ(RunErrorFile.String(), SavedNameOf(FileFaults.failedPath));
+        EXPECT_EQ(failure.fileName.String(), SavedNameOf(FileFaults.failedPath));
       }
     }
+    // The save never ends the program; a failed one keeps the changes, to
+    // be saved again, and every file put back.
+    EXPECT_EQ(ChangesMade, !allNew);
+    EXPECT_FALSE(failure.setLeftMixed);
     for (const auto& [name, old] : oldBytes) {
       EXPECT_TRUE(folder.Read(name) == (allNew ? newBytes[name] : old)) << name;
     }

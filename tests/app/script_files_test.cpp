@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/configurator_state.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 #include "tests/support/file_faults.h"
@@ -24,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
 class ScriptFiles : public ::testing::Test {
@@ -146,6 +148,47 @@ TEST_F(ScriptFiles, MissingRequiredFileStopsTheStartWithItsMessage) {
   }
 }
 
+// The movement name is the whole of line 2, NUL and all, and names a file
+// of this folder only: one that holds "/", a NUL or a control byte is "not
+// found" even when a file of that name (or of its bytes before the NUL)
+// is there, and the message shows it escaped, as the run-time report does.
+TEST_F(ScriptFiles, AMovementNameThatNamesNoFileHereIsNotFound) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string there;  // a file that a looser reading would have opened
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a folder", "sub/DUNGEON", "sub/DUNGEON.MOV", "sub/DUNGEON.MOV not found!"},
+      {"out of the folder", "../DUNGEON", "", "../DUNGEON.MOV not found!"},
+      {"a NUL ends nothing", "DUNGEON\0"s, "DUNGEON", "DUNGEON\\x00.MOV not found!"},
+      {"backspaces after a NUL", "DUNGEON\0\x08\x08"s, "DUNGEON",
+       "DUNGEON\\x00\\x08\\x08.MOV not found!"},
+      {"control bytes", "DUN\x08\x08", "DUN\x08\x08.MOV", "DUN\\x08\\x08.MOV not found!"},
+      {"a bar in a name that names no file", "a|4/b", "",
+       std::string("a\\x7C") + "4/b.MOV not found!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder scratch;
+    StartTestMachine();
+    ResetConfiguratorState();
+    WriteScriptFixtures(scratch);
+    scratch.Write("KYT.CFG", FileBytes(ScriptFileId::Config, {"CFG 1", c.name}));
+    if (!c.there.empty()) {
+      fs::create_directories(fs::path(c.there).parent_path().empty()
+                                 ? fs::path(".")
+                                 : fs::path(c.there).parent_path());
+      scratch.Write(c.there, FileBytes(ScriptFileId::Movements, {"MOV 1"}));
+    }
+    EXPECT_EQ(RunWithKeys(LoadScriptFiles, ""), 1);
+    EXPECT_EQ(ScreenDump(), c.message + "\n" + std::string(24, '\n'));
+    EXPECT_EQ(AttributeAt(1, 1), 0x0C);
+    EXPECT_TRUE(MovementLines[1].Empty());
+  }
+}
+
 // A disk read error in the nth read of the start-up names the nth file
 // read: the order is CFG, SPL, PVP, the movement file, RELOG.KYT.
 TEST_F(ScriptFiles, ReadErrorStopsTheStartNamingTheFile) {
@@ -198,15 +241,21 @@ TEST_F(ScriptFiles, FileTheUserMayNotOpenStillExists) {
 
 TEST_F(ScriptFiles, ReloadingTheMovementFileFollowsLineTwo) {
   folder.Write("Castle.MOV", FileBytes(ScriptFileId::Movements, {"castle 1"}));
+  // Files that a name naming no file here would reach.
+  fs::create_directory("sub");
+  folder.Write("sub/Castle.MOV", FileBytes(ScriptFileId::Movements, {"sub 1"}));
+  folder.Write("Castle", FileBytes(ScriptFileId::Movements, {"bare 1"}));
+  folder.Write("Cas\x08tle.MOV", FileBytes(ScriptFileId::Movements, {"control 1"}));
   struct Case {
-    const char* name;
+    std::string name;
     const char* firstLine;
   };
-  const Case cases[] = {{"castle", "castle 1"}, {"NOWHERE", ""}, {"CASTLE", "castle 1"}};
+  const Case cases[] = {{"castle", "castle 1"}, {"NOWHERE", ""},   {"CASTLE", "castle 1"},
+                        {"sub/Castle", ""},     {"Castle\0"s, ""}, {"Cas\x08tle", ""}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(EscapedFileName(ShortText(c.name)));
     for (int i = 1; i <= MovementLineCount; ++i) MovementLines[i] = "unsaved";
-    ConfigLines[MovementNameLine] = c.name;
+    ConfigLines[MovementNameLine] = ShortText(c.name);
     ChangesMade = true;
     ASSERT_EQ(RunProgram(ReloadMovementFile), 0);
     EXPECT_EQ(MovementLines[1].String(), c.firstLine);

@@ -79,5 +79,5 @@ inline void UseCountingKeyboard() {
   Keyboard = KeyboardRecord{};
   PollLimit = 50'000;
   MonotonicLimitMs = 4 * MsOfDay;
-  UseInputBackend({CountingPoll, CountingSleep});
+  UseInputBackend({CountingPoll, CountingSleep, nullptr});
 }

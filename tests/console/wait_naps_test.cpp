@@ -274,7 +274,7 @@ TEST(TimedWait, LastsItsTimeWhateverTheClockIsSetTo) {
       SCOPED_TRACE(testing::Message() << "from " << start << ", the clock stepped by " << step);
       StartTestMachine(start);
       UseCountingKeyboard();
-      UseInputBackend({CountingPoll, SleepThenStepTheClock});
+      UseInputBackend({CountingPoll, SleepThenStepTheClock, nullptr});
       stepInWait = step;
       waitMs = 3000;
       ASSERT_EQ(RunProgram(WaitOnce), 0);

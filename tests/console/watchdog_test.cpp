@@ -359,7 +359,7 @@ TEST_P(DroppedKeys, PostponeTheIdleLimitAsKeysReadDo) {
     nextDroppedKey = 0;
     if (dropped) {
       droppedKeyTimes = c.keyTimes;
-      UseInputBackend({PollDroppingKeys, CountingSleep});
+      UseInputBackend({PollDroppingKeys, CountingSleep, nullptr});
     } else {
       for (int64_t due : c.keyTimes) ScriptKeysAt(due, "x");
     }

@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: MIT
 # A save onto a disk that is really full: the script files on a small
 # tmpfs, the rest of it taken by a filler file, a change, quit. With no room
-# for the first new file, or room for only some of the five, the program
-# stops with run-time error 101 naming the file that did not fit, readable
-# on screen after the end; all files keep their old bytes and no temporary
-# file is left. With room for all five the same save succeeds (so the room
-# left is what decides). A file system mounted read-only stops the save
-# with error 5.
+# for the first new file, or room for only some of the five, the save says
+# on rows 21-24 that it failed with error 101 on the file that did not fit,
+# and no file changed; Q then ends the program with 101, the report
+# readable on screen after the end, all files keep their old bytes and no
+# temporary file is left. With room for all five the same save succeeds
+# (so the room left is what decides); so does R once the filler is gone. A
+# file system mounted read-only stops the save with error 5.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/robustness.sh"
 [ "$(id -u)" = 0 ] || { echo "SKIP: mounting a tmpfs needs root"; exit 77; }
@@ -90,7 +91,13 @@ for entry in "${cases[@]}"; do
     check "$pages page(s) free: Changes saved." e2e_wait_for "Changes saved." 2
     check_eq "$pages page(s) free: line 1 of KYT.CFG is new" "Zed Tester" "$(head -n 1 "$WORK/KYT.CFG" | tr -d '\r')"
   else
-    check_eq "$pages page(s) free: exit code 101" "101" "$(wait_exit_code)"
+    check "$pages page(s) free: the save says what failed" e2e_wait_for "Not saved: $failing" 5
+    check "$pages page(s) free: error 101, no file changed" \
+      e2e_wait_for "DOS error 101 (disk write error). No file was changed." 1
+    check "$pages page(s) free: all files hold their old bytes while it asks" same_bytes
+    check_eq "$pages page(s) free: no temporary file while it asks" "" "$(temp_files_left)"
+    e2e_keys q
+    check_eq "$pages page(s) free: Q ends with exit code 101" "101" "$(wait_exit_code)"
     check "$pages page(s) free: the report names the error and $failing" \
       e2e_wait_for "kytcfg: run-time error 101 (disk write error) on $failing" 2
     check "$pages page(s) free: no 'Changes saved.'" bash -c "! tmux -L $E2E_SOCKET capture-pane -p | grep -q 'Changes saved.'"
@@ -99,13 +106,30 @@ for entry in "${cases[@]}"; do
   check_eq "$pages page(s) free: no temporary file left" "" "$(temp_files_left)"
 done
 
+# Room made while the prompt waits: R saves.
+small_disk_folder
+start_on_small_disk
+make_change || exit 1
+fill_leaving 0
+e2e_keys 0
+e2e_wait_for "Not saved: KYT.CFG" 5 || exit 1
+rm -f "$WORK/FILLER"
+e2e_keys r
+check_eq "room made: R saves, exit 0" "0" "$(wait_exit_code)"
+check "room made: Changes saved." e2e_wait_for "Changes saved." 2
+check_eq "room made: line 1 of KYT.CFG is new" "Zed Tester" "$(head -n 1 "$WORK/KYT.CFG" | tr -d '\r')"
+check_eq "room made: no temporary file left" "" "$(temp_files_left)"
+
 small_disk_folder
 keep_bytes
 start_on_small_disk
 make_change || exit 1
 mount -o remount,ro "$WORK" || { echo "FAIL cannot remount $WORK read-only"; exit 1; }
 e2e_keys 0
-check_eq "read-only file system: exit code 5" "5" "$(wait_exit_code)"
+check "read-only file system: the save asks" \
+  e2e_wait_for "DOS error 5 (file access denied). No file was changed." 5
+e2e_keys q
+check_eq "read-only file system: Q ends with exit code 5" "5" "$(wait_exit_code)"
 check "read-only file system: the report names the error and KYT.CFG" \
   e2e_wait_for "kytcfg: run-time error 5 (file access denied) on KYT.CFG" 2
 check "read-only file system: all files hold their old bytes" same_bytes

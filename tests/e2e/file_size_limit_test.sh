@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # A save past the file-size limit (ulimit -f): the write fails with EFBIG
 # rather than the process being killed, and the save stops with run-time
-# error 101 as on a full disk: every file keeps its old bytes, no temporary
-# file is left, and the terminal is given back.
+# error 101 as on a full disk: the quit asks what to do, every file keeps
+# its old bytes, no temporary file is left, and Q ends with 101 and gives
+# the terminal back.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/robustness.sh"
 
@@ -23,7 +24,11 @@ keep_bytes
 start_with_file_size_limit 0
 make_change || exit 1
 e2e_keys 0
-check_eq "ulimit -f 0: exit code 101" "101" "$(e2e_wait_exit)"
+check "ulimit -f 0: the save says what failed" \
+  e2e_wait_for "DOS error 101 (disk write error). No file was changed." 5
+check "ulimit -f 0: all files hold their old bytes at the prompt" same_bytes
+e2e_keys q
+check_eq "ulimit -f 0: Q ends with exit code 101" "101" "$(e2e_wait_exit)"
 check "ulimit -f 0: the report names the error and KYT.CFG" \
   e2e_wait_for "kytcfg: run-time error 101 (disk write error) on KYT.CFG" 2
 check "ulimit -f 0: all files hold their old bytes" same_bytes

@@ -15,7 +15,7 @@ holder=$(for pid in $(e2e_marked_pids); do
 err=$(cd "$WORK" && "$KYTCFG" </dev/null 2>&1 >/dev/null); rc=$?
 check_eq "a folder another kytcfg holds exits 2" "2" "$rc"
 check_eq "the refusal names the other kytcfg" \
-  "kytcfg: $WORK is being edited by another kytcfg (process $holder)" "$err"
+  "kytcfg: $(cd "$WORK" && pwd -P) is being edited by another kytcfg (process $holder)" "$err"
 e2e_keys Enter
 e2e_wait_for "Your Option:" || exit 1
 e2e_keys 0

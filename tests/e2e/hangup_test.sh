@@ -6,9 +6,21 @@
 # whose master is closed while no SIGHUP reaches the program (SIGHUP
 # blocked, or the terminal not its controlling one): it sees the dead
 # terminal itself, ends within a second with 129 and never spins. The
-# control run: while the terminal stays, the program stays.
+# control run: while the terminal stays, the program stays. Each time the
+# change that was not saved is kept in KYT.CFG.save, private.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/robustness.sh"
+
+# check_kept WHAT: KYT.CFG.save alone holds the changed lines, mode 0600.
+check_kept() {
+  check_eq "$1: the change is kept in KYT.CFG.save alone" "KYT.CFG.save" \
+    "$(cd "$WORK" && ls -A | grep '\.save')"
+  check_eq "$1: its first line is the change" "Zed Tester" \
+    "$(head -n 1 "$WORK/KYT.CFG.save" 2>/dev/null | tr -d '\r')"
+  check "$1: its other lines are KYT.CFG's" cmp -s <(tail -n +2 "$WORK/KYT.CFG.save") \
+    <(tail -n +2 "$WORK/KYT.CFG")
+  check_eq "$1: private" "600" "$(stat -c %a "$WORK/KYT.CFG.save" 2>/dev/null)"
+}
 
 for how in kill-pane kill-session; do
   e2e_fresh_folder
@@ -20,6 +32,7 @@ for how in kill-pane kill-session; do
   check "$how: the program ends within a second" wait_gone "$pid" 1
   check "$how: no file changed" same_bytes
   check_eq "$how: no temporary file left" "" "$(temp_files_left)"
+  check_kept "$how"
 done
 
 # The pseudo-terminal runs: the probe makes the change, keeps the terminal
@@ -46,6 +59,7 @@ for mode in blocked no-ctty; do
   check_eq "$mode: no spinning after the close" "no" "$(fact cpu_after_close_over_50ms "$facts")"
   check "$mode: no file changed" same_bytes
   check_eq "$mode: no temporary file left" "" "$(temp_files_left)"
+  check_kept "$mode"
 done
 
 e2e_finish

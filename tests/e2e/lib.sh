@@ -81,8 +81,10 @@ e2e_fresh_folder() {
 # Set E2E_AS_USER=nobody before e2e_start to run the program as that user
 # (root only; the work folder must be theirs).
 E2E_AS_USER=""
-# Set E2E_ENV="NAME=value ..." before e2e_start to run the program with
-# those in its environment.
+# Set E2E_STDERR=FILE to have the program's standard error appended to
+# FILE instead of the pane, and E2E_ENV="NAME=VALUE ..." to add to its
+# environment.
+E2E_STDERR=""
 E2E_ENV=""
 
 # e2e_start [args...]: runs kytcfg in $WORK in a new 80 x 25 pane; its exit
@@ -94,9 +96,11 @@ e2e_start() {
   for a in "$@"; do args="$args '$a'"; done
   local runner=""
   [ -n "$E2E_AS_USER" ] && runner="setpriv --reuid=$E2E_AS_USER --regid=$(id -g "$E2E_AS_USER") --clear-groups"
-  [ -n "$E2E_ENV" ] && runner="env $E2E_ENV $runner"
+  [ -n "$E2E_ENV" ] && runner="$runner env $E2E_ENV"
+  local errors=""
+  [ -n "$E2E_STDERR" ] && errors="2>>'$E2E_STDERR'"
   e2e_new_session -d -x 80 -y 25 -c "$WORK" \
-    "stty -g > '$WORK/.stty-before'; $runner '$KYTCFG' $args; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
+    "stty -g > '$WORK/.stty-before'; $runner '$KYTCFG' $args $errors; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
   e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1
@@ -135,6 +139,70 @@ e2e_wait_exit() {
 # e2e_keys KEYS...: tmux key names or literal text (-l for literal).
 e2e_keys() { e2e_tmux send-keys "$@"; sleep 0.05; }
 e2e_type() { e2e_tmux send-keys -l -- "$1"; sleep 0.05; }
+
+# e2e_seen_screen: the pane in its colours as a person sees it, from
+# capture-pane -e: each glyph with its colours and attributes, each blank
+# with its background (and, reversed, its foreground) alone, since the
+# colour a blank is written in never shows. Blanks at the end of a row are
+# left out, as capture-pane leaves out those after its last colour change
+# (whose colours it does not tell). A look is written as
+# "{fg,bg,bold,blink,reverse}" before the first cell that has it.
+e2e_seen_screen() {
+  e2e_tmux capture-pane -p -e | awk '
+    function reset() { fg = "d"; bg = "d"; bold = 0; blink = 0; rev = 0 }
+    function sgr(params,   n, p, k, v) {
+      n = split(params, p, ";")
+      if (n == 0) { reset(); return }
+      for (k = 1; k <= n; k++) {
+        v = p[k] == "" ? 0 : p[k] + 0
+        if (v == 0) reset()
+        else if (v == 1) bold = 1
+        else if (v == 22) bold = 0
+        else if (v == 5) blink = 1
+        else if (v == 25) blink = 0
+        else if (v == 7) rev = 1
+        else if (v == 27) rev = 0
+        else if (v >= 30 && v <= 37) fg = v - 30
+        else if (v == 39) fg = "d"
+        else if (v >= 40 && v <= 47) bg = v - 40
+        else if (v == 49) bg = "d"
+        else if (v >= 90 && v <= 97) fg = v - 90 + 8
+        else if (v >= 100 && v <= 107) bg = v - 100 + 8
+        else if ((v == 38 || v == 48) && p[k + 1] == 5) {
+          if (v == 38) fg = p[k + 2]; else bg = p[k + 2]
+          k += 2
+        } else if ((v == 38 || v == 48) && p[k + 1] == 2) {
+          if (v == 38) fg = p[k + 2] ":" p[k + 3] ":" p[k + 4]
+          else bg = p[k + 2] ":" p[k + 3] ":" p[k + 4]
+          k += 4
+        }
+      }
+    }
+    BEGIN { reset(); last = "" }
+    {
+      line = $0; count = 0; used = 0
+      while (length(line) > 0) {
+        if (substr(line, 1, 2) == "\033[") {
+          end = index(line, "m")
+          sgr(substr(line, 3, end - 3))
+          line = substr(line, end + 1)
+          continue
+        }
+        c = substr(line, 1, 1); line = substr(line, 2)
+        count++
+        chars[count] = c
+        if (c == " ") looks[count] = "{" (rev ? fg : "-") "," bg ",,," rev "}"
+        else looks[count] = "{" fg "," bg "," bold "," blink "," rev "}"
+        if (c != " " || rev) used = count
+      }
+      out = ""
+      for (k = 1; k <= used; k++) {
+        if (looks[k] != last) out = out looks[k]
+        out = out chars[k]; last = looks[k]
+      }
+      print out
+    }'
+}
 
 # e2e_row N: row N (1-based) of the pane, trailing blanks removed.
 e2e_row() { e2e_screen | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }

@@ -47,7 +47,8 @@ check_depends() {
   local depends static
   depends=$(dpkg-deb -f "$2" Depends)
   static=$(cache_value "$1" KYTCFG_STATIC_RUNTIME)
-  check "Depends names the curses runtime ($depends)" grep -qE 'libncursesw6|libncurses6' <<<"$depends"
+  check "Depends names no curses library, which the program does not link ($depends)" \
+    bash -c "! grep -qE 'libncurses' <<<'$depends'"
   check "Depends names the terminfo library ($depends)" grep -q 'libtinfo6' <<<"$depends"
   check "Depends carries versions from dpkg-shlibdeps ($depends)" grep -q 'libc6 (>= ' <<<"$depends"
   if [ "$static" = ON ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Saves as an unprivileged user: a folder that may not be written stops the
-# save with error 5 and leaves the files whole; a save keeps every file's
+# save with error 5 (asked about, then quit) and leaves the files whole; a save keeps every file's
 # permission bits and owner; a KYT.CFG that is a symbolic link stays one,
 # and the file it names gets the new bytes.
 source "$(dirname "$0")/lib.sh"
@@ -41,7 +41,11 @@ nobody_folder
 keep_bytes
 chmod 555 "$WORK"
 change_and_quit
-check_eq "read-only folder: exit code 5" "5" "$(e2e_wait_exit)"
+check "read-only folder: the save asks, naming KYT.CFG" e2e_wait_for "Not saved: KYT.CFG" 5
+check "read-only folder: error 5, no file changed" \
+  e2e_wait_for "DOS error 5 (file access denied). No file was changed." 1
+e2e_keys q
+check_eq "read-only folder: Q ends with exit code 5" "5" "$(e2e_wait_exit)"
 check "read-only folder: the report names the error and KYT.CFG" \
   e2e_wait_for "kytcfg: run-time error 5 (file access denied) on KYT.CFG" 2
 check "read-only folder: all files whole" same_bytes

@@ -11,7 +11,9 @@ resize() {
   e2e_tmux set-option -w window-size manual >/dev/null
   e2e_tmux resize-window -x "$1" -y "$2" >/dev/null
 }
-screen_with_colours() { e2e_tmux capture-pane -p -e; }
+# What a person sees: a blank's text colour, which never shows, depends on
+# what was drawn before it, and so differs after a repaint.
+screen_with_colours() { e2e_seen_screen; }
 cursor_at() { e2e_tmux display -p '#{cursor_x},#{cursor_y},#{cursor_flag}'; }
 notice_for() {
   printf '%s\n' "The terminal is too small." "Needed: 80 x 25" "Now:    $1 x $2" "Please make it larger."

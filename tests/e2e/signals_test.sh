@@ -7,37 +7,40 @@
 # final screen printed; the faults end it by the signal itself (the shell
 # sees 128 + n) once the terminal is given back. None of them saves, none
 # leaves a temporary file, and each gives the terminal back as it was.
+# The orderly ends but Ctrl-C and SIGINT (the user's way out) keep the
+# changed lines in KYT.CFG.save, private, and say so on stderr; a crash
+# cannot.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/robustness.sh"
 ulimit -c 0  # the crash cases leave no core file behind
 
-# how it ends | exit status the shell sees | orderly (the final screen printed)
+# how it ends | exit status the shell sees | orderly (the final screen printed) | changes kept
 cases=(
-  "Ctrl-C|255|yes"
-  "INT|255|yes"
-  "TERM|143|yes"
-  "HUP|129|yes"
-  "QUIT|131|yes"
-  "USR1|138|yes"
-  "USR2|140|yes"
-  "ALRM|142|yes"
-  "VTALRM|154|yes"
-  "PROF|155|yes"
-  "IO|157|yes"
-  "PWR|158|yes"
-  "SEGV|139|no"
-  "BUS|135|no"
-  "FPE|136|no"
-  "ILL|132|no"
-  "TRAP|133|no"
-  "SYS|159|no"
-  "ABRT|134|no"
-  "XCPU|152|no"
-  "STKFLT|144|no"
+  "Ctrl-C|255|yes|no"
+  "INT|255|yes|no"
+  "TERM|143|yes|yes"
+  "HUP|129|yes|yes"
+  "QUIT|131|yes|yes"
+  "USR1|138|yes|yes"
+  "USR2|140|yes|yes"
+  "ALRM|142|yes|yes"
+  "VTALRM|154|yes|yes"
+  "PROF|155|yes|yes"
+  "IO|157|yes|yes"
+  "PWR|158|yes|yes"
+  "SEGV|139|no|no"
+  "BUS|135|no|no"
+  "FPE|136|no|no"
+  "ILL|132|no|no"
+  "TRAP|133|no|no"
+  "SYS|159|no|no"
+  "ABRT|134|no|no"
+  "XCPU|152|no|no"
+  "STKFLT|144|no|no"
 )
 
 for entry in "${cases[@]}"; do
-  IFS='|' read -r how expected orderly <<<"$entry"
+  IFS='|' read -r how expected orderly kept <<<"$entry"
   e2e_fresh_folder
   keep_bytes
   e2e_start
@@ -52,6 +55,16 @@ for entry in "${cases[@]}"; do
   if [ "$orderly" = yes ]; then
     check "$how: the final screen printed" e2e_wait_for "ON EXIT" 2
   fi
+  if [ "$kept" = no ]; then
+    check_eq "$how: no recovery file" "" "$(cd "$WORK" && ls -A | grep '\.save')"
+    continue
+  fi
+  check_eq "$how: the change is kept in KYT.CFG.save alone" "KYT.CFG.save" "$(cd "$WORK" && ls -A | grep '\.save')"
+  check "$how: the lines as a save would write them" cmp -s "$WORK/KYT.CFG.save" \
+    <(printf 'Zed Tester\r\n'; sed -n 2,28p "$KEPT/KYT.CFG")
+  check_eq "$how: private" "600" "$(stat -c %a "$WORK/KYT.CFG.save")"
+  check "$how: stderr names it" \
+    e2e_wait_for "kytcfg: changes not saved to KYT.CFG are kept in KYT.CFG.save" 2
 done
 
 # SIGPIPE and SIGXFSZ are ignored: the program goes on, and then saves.

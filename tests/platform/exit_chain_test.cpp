@@ -13,7 +13,13 @@ namespace {
 
 std::string calls;
 
-void HandlerA() { calls += 'A'; }
+// The exit code each handler found in EndingExitCode.
+std::vector<int> codesSeen;
+
+void HandlerA() {
+  calls += 'A';
+  codesSeen.push_back(EndingExitCode);
+}
 void HandlerB() { calls += 'B'; }
 void HandlerC() { calls += 'C'; }
 void HandlerD() { calls += 'D'; }
@@ -43,6 +49,7 @@ void Stops() {
 void StartChain(const std::vector<ExitHandler>& handlers) {
   ClearExitHandlers();
   calls.clear();
+  codesSeen.clear();
   for (ExitHandler handler : handlers) PushExitHandler(handler);
 }
 
@@ -59,6 +66,8 @@ TEST_P(EveryRoadOut, RunsEachHandlerOnceNewestFirst) {
   StartChain({HandlerA, HandlerB, HandlerC});
   EXPECT_EQ(RunProgram(c.mainProgram), c.exitCode);
   EXPECT_EQ(calls, ".CBA");
+  // A handler can tell one end from another.
+  EXPECT_EQ(codesSeen, std::vector<int>{c.exitCode});
   EXPECT_EQ(ExitHandlerCount(), 0);
   EXPECT_EQ(NewestExitHandler(), nullptr);
   // The chain is spent: a second run calls nothing.

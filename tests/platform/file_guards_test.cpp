@@ -16,6 +16,7 @@
 
 #include "platform/file_services.h"
 #include "platform/program_end.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/unprivileged_user.h"
 
@@ -259,6 +260,32 @@ TEST_F(FileGuards, AStickyFolderStopsTheSaveBeforeAnyRename) {
   EXPECT_EQ(folder.Read("shared/KYT.SPL"), "old spl\r\n");
   EXPECT_EQ(
       std::distance(fs::directory_iterator(folder.Path() / "shared"), fs::directory_iterator()), 2);
+}
+
+// A file of the program's own (the lines kept on an end not chosen): new,
+// never one that is there in any case or behind a symbolic link, only its
+// owner's to read, and gone again when it could not be written whole.
+TEST_F(FileGuards, APrivateFileIsNewAndItsOwnersAlone) {
+  mode_t previous = umask(0);
+  EXPECT_EQ(CreatePrivateFile("KYT.CFG.save", "kept\r\n"), 0);
+  umask(previous);
+  EXPECT_EQ(folder.Read("KYT.CFG.save"), "kept\r\n");
+  struct stat status {};
+  ASSERT_EQ(lstat("KYT.CFG.save", &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+
+  EXPECT_EQ(CreatePrivateFile("kyt.cfg.SAVE", "other"), DosFileExists);
+  EXPECT_EQ(folder.Read("KYT.CFG.save"), "kept\r\n");
+  ASSERT_EQ(symlink("elsewhere.txt", "KYT.SPL.save"), 0);
+  EXPECT_EQ(CreatePrivateFile("KYT.SPL.save", "other"), DosFileExists);
+  EXPECT_FALSE(fs::exists("elsewhere.txt"));
+  EXPECT_EQ(CreatePrivateFile("nofolder/KYT.PVP.save", "x"), DosPathNotFound);
+  EXPECT_STREQ(DosErrorMeaning(DosFileExists), "file exists");
+
+  InjectFileFaults(1, ENOSPC, "write");
+  EXPECT_EQ(CreatePrivateFile("RELOG.KYT.save", "lines"), DosDiskWriteError);
+  RemoveFileFaults();
+  EXPECT_FALSE(fs::exists("RELOG.KYT.save"));
 }
 
 // Started with stderr and stdin closed, the program's first file must not

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,6 @@ TEST_F(FileServices, NamesMatchWithoutRegardToCase) {
       {"no match: as written", {"KYT.SPL"}, "KYT.CFG", "KYT.CFG"},
       {"folders too", {"Maps/Dungeon.mov"}, "MAPS/dungeon.MOV", "Maps/Dungeon.mov"},
       {"dot folder", {"KYT.CFG"}, "./kyt.cfg", "./KYT.CFG"},
-      {"a NUL byte ends the name", {"KYT.CFG"}, std::string_view("kyt.cfg\0x", 9), "KYT.CFG"},
       {"only ASCII letters fold", {"\x8e.MOV"}, "\x84.MOV", "\x84.MOV"},
   };
   for (const Case& c : cases) {
@@ -66,6 +66,25 @@ TEST_F(FileServices, NamesMatchWithoutRegardToCase) {
     EXPECT_FALSE(resolved.folderMissing);
     EXPECT_EQ(resolved.errorNumber, 0);
   }
+}
+
+// A NUL does not end a name: a name holding one names no file at all, not
+// the file that the bytes before it name, for every service.
+TEST_F(FileServices, ANameHoldingANulNamesNoFile) {
+  folder.Write("KYT.CFG", "x");
+  const ShortText withNul(std::string_view("kyt.cfg\0x", 9));
+  EXPECT_EQ(ResolveFileName(withNul, false).errorNumber, DosPathNotFound);
+  EXPECT_EQ(ResolveFileName(withNul, false).path, "");
+  EXPECT_EQ(TryOpenFile(withNul), DosPathNotFound);
+  FileReader reader;
+  EXPECT_EQ(OpenFileReader(reader, withNul), DosPathNotFound);
+  CloseFileReader(reader);
+  EXPECT_FALSE(IdentifyFile(withNul).exists);
+  const FileContent content{withNul, "new\r\n"};
+  EXPECT_EQ(SaveFileSet(&content, 1).errorNumber, DosPathNotFound);
+  EXPECT_EQ(CreatePrivateFile(withNul, "new"), DosPathNotFound);
+  EXPECT_EQ(folder.Read("KYT.CFG"), "x");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
 // ---- opening and reading ------------------------------------------------

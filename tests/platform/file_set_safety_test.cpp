@@ -229,3 +229,35 @@ TEST_F(FileSetSafety, RepairRemovesOnlyWhatEndedProcessesLeft) {
 }
 
 }  // namespace
+
+// A rename fails, and so does every rename of the undo after it (the
+// journal's too, so it still says "save"): the save says the set is left
+// mixed, and the next start makes it whole, here all new. A failure whose
+// undo worked says the set is whole, all old.
+TEST_F(FileSetSafety, AnUndoThatFailsTooSaysSoAndTheNextStartPutsTheSetBack) {
+  for (bool undoFails : {false, true}) {
+    SCOPED_TRACE(undoFails ? "the undo fails too" : "the undo works");
+    Reset();
+    InjectFileFaults(3, EIO, "rename");
+    if (undoFails) {
+      FileFaults.beforeCall = [](const std::string& kind) {
+        if (FileFaults.fired && kind == "rename") FileFaults.failAt = FileFaults.calls + 1;
+      };
+    }
+    FileFailure failure = Save();
+    RemoveFileFaults();
+    EXPECT_EQ(failure.errorNumber, DosDiskWriteError);
+    EXPECT_EQ(failure.setLeftMixed, undoFails);
+    if (!undoFails) {
+      EXPECT_EQ(State(), "old");
+      continue;
+    }
+    EXPECT_NE(State(), "old");
+    RepairReport report = RepairAsNextStart();
+    EXPECT_EQ(report.errorNumber, 0);
+    EXPECT_FALSE(report.lines.empty());
+    EXPECT_EQ(State(), "new");
+    EXPECT_EQ(Listing(), Expected("new"));
+    ExpectLinksKept();
+  }
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/run_watch.h"
 
+#include <sys/stat.h>
+
 #include <iterator>
 
 #include "app/main_menu.h"
@@ -57,9 +59,33 @@ ShortText MovementName() {
   return ScriptFileName(FileOf(ScriptFileId::Movements), FileUse::ReadOrWrite);
 }
 
-bool NameLeavesFolder(const ShortText& name) {
-  std::string cut = name.String().substr(0, name.View().find('\0'));
-  return cut.empty() || cut == "." || cut == ".." || cut.find('/') != std::string::npos;
+// A "/", a NUL or any control byte: the name names no file of the folder.
+bool NamesNoFileHere(const ShortText& name) {
+  for (uint8_t byte : name.View()) {
+    if (byte == '/' || byte < 0x20) return true;
+  }
+  return false;
+}
+
+// A run that ended without the user's choice keeps each file whose lines
+// changed in NAME.save beside it: the written form of its lines, private.
+// Adds them to what the folder is expected to hold.
+std::string AddRecoveryFiles(FolderContents& expected, const FolderContents& after) {
+  for (int i = 0; i < static_cast<int>(std::size(ScriptFiles)); ++i) {
+    if (!LinesChangedSinceRead(i)) continue;
+    const ShortText name = ScriptFileName(ScriptFiles[i], FileUse::ReadOrWrite);
+    if (NamesNoFileHere(name)) continue;  // reported as not kept
+    std::string kept = ResolveFileName(name, false).path + ".save";
+    auto found = after.find(kept);
+    if (found == after.end()) return "no " + kept;
+    if (found->second != WrittenForm(ScriptFiles[i])) return kept + " is not the lines kept";
+    struct stat status {};
+    if (lstat(kept.c_str(), &status) != 0 || (status.st_mode & 07777) != 0600) {
+      return kept + " is not private";
+    }
+    expected[kept] = found->second;
+  }
+  return "";
 }
 
 }  // namespace
@@ -73,8 +99,10 @@ std::string CheckRunEnd(int exitCode, const FolderContents& before, const Folder
   if (!Watch.fault.empty()) return Watch.fault;
   std::string keys = " after " + std::to_string(Watch.keysRead) + " keys";
   if (exitCode != 0) {
+    // The user quit after a save that a movement name naming no file here
+    // stopped: nothing written, nothing kept.
     if (exitCode != RunErrorNumber || !(RunErrorFile == MovementName()) ||
-        !NameLeavesFolder(MovementName())) {
+        !NamesNoFileHere(MovementName())) {
       return "exit code " + std::to_string(exitCode) + " (run-time error " +
              std::to_string(RunErrorNumber) + " on " + RunErrorFile.String() + ")" + keys;
     }
@@ -84,7 +112,12 @@ std::string CheckRunEnd(int exitCode, const FolderContents& before, const Folder
   bool timedOut = MonotonicMs() - Watch.lastKeyMs >= TimeoutGapMs;
   bool saves = !timedOut && Watch.changesMade && Watch.saveOnExit;
   if (!saves) {
-    std::string difference = FolderDifference(before, after);
+    FolderContents expected = before;
+    if (timedOut) {
+      std::string fault = AddRecoveryFiles(expected, after);
+      if (!fault.empty()) return "a run that timed out: " + fault + keys;
+    }
+    std::string difference = FolderDifference(expected, after);
     return difference.empty() ? "" : "files changed without a save" + keys + ":\n" + difference;
   }
   // Resolved in the folder as it stood before the save, as the save does; a

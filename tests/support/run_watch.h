@@ -24,9 +24,11 @@ extern RunWatch Watch;
 void StartRunWatch();
 
 // The fault of a run's end, or "". A run ends with exit code 0, or with a
-// run-time error on a movement name that cannot name a file in this folder
-// (empty up to a NUL, ".", "..", or holding a "/"), changing nothing. A run
-// that timed out, or quit without a change pending with saving on, leaves
-// the folder as it was; one that quit with both replaces exactly the five
-// files with the tables in their written form (exact line counts, CR LF).
+// run-time error on a movement name that names no file in this folder (a
+// "/", a NUL or a control byte in it), when the user quit after the save
+// it stopped, changing nothing. A run that quit without a change pending
+// with saving on leaves the folder as it was; one that timed out adds only
+// the recovery files of the files whose lines changed; one that quit with
+// both replaces exactly the five files with the tables in their written
+// form (exact line counts, CR LF).
 std::string CheckRunEnd(int exitCode, const FolderContents& before, const FolderContents& after);

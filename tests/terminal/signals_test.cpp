@@ -73,7 +73,7 @@ int RaiseOnTheWaitsRoad(int signalNumber) {
 
 int RaiseOnTheCrashRoad(int signalNumber) {
   InstallWaitSignals();
-  InstallCrashSignals(Reset, termios{});
+  InstallCrashSignals(Reset, STDOUT_FILENO, termios{}, -1);
   char path[] = "/tmp/kytcfg-signals-XXXXXX";
   int descriptor = mkstemp(path);
   if (descriptor < 0) return 1;

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#include "app/shown_file_names.h"
+
+#include <string>
+
+#include "platform/file_services.h"
+
+ShortText EscapedForScreen(const ShortText& text) {
+  // A bar left in would be read as a colour code by the screen.
+  std::string shown;
+  for (char c : EscapedFileName(text)) {
+    if (c == '|') {
+      shown += "\\x7C";
+    } else {
+      shown += c;
+    }
+  }
+  return ShortText(shown);
+}
+
+ShortText ShownFileName(const ShortText& name) {
+  return IsPlainFileName(name) ? name : EscapedForScreen(name);
+}

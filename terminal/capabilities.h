@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What a terminal type can do, read once from its terminfo entry: the
+// strings that move the cursor, set the look of text, erase, and enter and
+// leave full-screen mode. The frame encoder works from this table alone.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/text_screen.h"
+#include "terminal/colours.h"
+
+struct Capabilities {
+  ColourDepth depth = ColourDepth::None;
+  bool autoMargins = false;      // am: writing the last column moves to the next row
+  bool pendingWrap = false;      // xenl: ... only when the next glyph comes
+  bool backgroundErase = false;  // bce: erasing fills with the current background
+  // The terminal reports the mouse as xterm does (kmous), and so has its
+  // paste brackets too; or it names the brackets (BE).
+  bool xtermMouse = false;
+  bool bracketedPaste = false;
+
+  // Strings as terminfo has them, padding removed; empty when absent.
+  std::string cursorAddress;    // cup (row, column)
+  std::string carriageReturn;   // cr
+  std::string home;             // home
+  std::string down;             // cud1
+  std::string up;               // cuu1
+  std::string right;            // cuf1
+  std::string left;             // cub1
+  std::string eraseToEnd;       // el
+  std::string repeat;           // rep (character, count)
+  std::string insertCharacter;  // ich1, else ich with 1
+  std::string clear;            // clear
+  std::string attributesOff;    // sgr0
+  std::string bold;             // bold
+  std::string blink;            // blink
+  std::string reverse;          // rev
+  std::string hideCursor;       // civis
+  std::string showCursor;       // cnorm, else cvvis
+  std::string ringBell;         // bel
+  std::string enterFullScreen;  // smcup
+  std::string leaveFullScreen;  // rmcup
+
+  // Parameterised strings expanded once for every value the 80 x 25 screen
+  // needs; empty where the terminal lacks the capability.
+  std::string foregrounds[16];             // setaf
+  std::string backgrounds[8];              // setab
+  std::string toColumn[ScreenColumns];     // hpa
+  std::string toRow[ScreenRows];           // vpa
+  std::string rightBy[ScreenColumns + 1];  // cuf
+  std::string leftBy[ScreenColumns + 1];   // cub
+  std::string downBy[ScreenRows + 1];      // cud
+  std::string upBy[ScreenRows + 1];        // cuu
+  // The bytes of the shortest repeat (rep of two): a run no longer than
+  // this is never cheaper repeated. 0 without rep.
+  size_t shortestRepeat = 0;
+
+  // Cursor addresses (cup) of the screen and their lengths, each expanded
+  // when first asked for (CursorAddressLength): expanding all 2000 at
+  // start would cost more than a whole run uses, expanding one for every
+  // move costs the most of a frame. The lengths stand apart, in a few
+  // cache lines, since most moves only weigh an address.
+  mutable uint8_t addressLengths[ScreenRows][ScreenColumns] = {};
+  mutable std::string addresses[ScreenRows][ScreenColumns];
+  // Repeats (rep) already expanded, by glyph byte << 8 | count.
+  mutable std::unordered_map<uint32_t, std::string> repeats;
+};
+
+// Reads the entry of terminalType (setupterm, without a terminal) into
+// caps; false with a reason when the type is unknown or cannot place the
+// cursor.
+bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string& whyNot);
+
+// A parameterised string with its parameters filled in (tiparm).
+std::string ExpandCapability(const std::string& capability, int first, int second = 0);
+
+// The length of the cursor address of a cell of the screen (0-based); it
+// stands in caps.addresses[row][column] from then on.
+size_t CursorAddressLength(const Capabilities& caps, int row, int column);
+// A repeat of a glyph (its byte, as rep takes it) `count` times.
+const std::string& RepeatOf(const Capabilities& caps, int glyph, int count);

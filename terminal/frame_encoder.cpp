@@ -1,0 +1,497 @@
+// SPDX-License-Identifier: MIT
+#include "terminal/frame_encoder.h"
+
+#include "terminal/glyphs.h"
+
+namespace {
+
+// A cell as the terminal shows it: the glyph's byte (the blanks 0x00 and
+// 0xFF as 0x20) in bits 16-23, its look in bits 0-12 (see CodeOfLook).
+// A cleared cell is a blank in the look the terminal was cleared in; in
+// the terminal's own colours that is look code 0.
+constexpr uint32_t ClearedCell = 0x20U << 16;
+// A cell of a terminal that cannot clear: never equal to a cell of a frame.
+constexpr uint32_t UnknownCell = 0xFFFFFFFFU;
+
+uint32_t CodeOfLook(const Look& look) {
+  return static_cast<uint32_t>(look.foreground + 1) |
+         static_cast<uint32_t>(look.background + 1) << 5 | static_cast<uint32_t>(look.bold) << 10 |
+         static_cast<uint32_t>(look.blink) << 11 | static_cast<uint32_t>(look.reverse) << 12;
+}
+
+Look LookOfCode(uint32_t code) {
+  Look look;
+  look.foreground = static_cast<int8_t>(static_cast<int>(code & 0x1F) - 1);
+  look.background = static_cast<int8_t>(static_cast<int>((code >> 5) & 0x1F) - 1);
+  look.bold = (code & (1U << 10)) != 0;
+  look.blink = (code & (1U << 11)) != 0;
+  look.reverse = (code & (1U << 12)) != 0;
+  return look;
+}
+
+uint8_t GlyphByteOf(uint32_t cell) { return static_cast<uint8_t>(cell >> 16); }
+bool IsBlankGlyph(uint8_t byte) { return GlyphOf(byte) == U' '; }
+
+// The look code of every attribute on a terminal of each depth, made once.
+struct LookCodes {
+  uint32_t codes[3][256];
+  LookCodes() : codes{} {
+    for (int depth = 0; depth < 3; ++depth) {
+      for (int attribute = 0; attribute < 256; ++attribute) {
+        codes[depth][attribute] = CodeOfLook(
+            LookOfAttribute(static_cast<uint8_t>(attribute), static_cast<ColourDepth>(depth)));
+      }
+    }
+  }
+};
+
+// A blank shows only its background (or, reversed, its foreground): the
+// look of a blank that is not reversed keeps its background alone, so that
+// any pen of that background writes it, and the text colour a screen was
+// cleared in never costs a byte.
+uint32_t BlankCode(uint32_t lookCode) {
+  return (lookCode & (1U << 12)) != 0 ? lookCode : lookCode & (0x1FU << 5);
+}
+
+// The look bits of the attributes the terminal can show: one it lacks is
+// never asked for, so the pen never waits for it to go off.
+uint32_t ShownLookBits(const Capabilities& caps) {
+  uint32_t bits = 0xFFFFFFFFU;
+  if (caps.bold.empty()) bits &= ~(1U << 10);
+  if (caps.blink.empty()) bits &= ~(1U << 11);
+  if (caps.reverse.empty()) bits &= ~(1U << 12);
+  return bits;
+}
+
+// A row of the model as the terminal should show it.
+void WantedRow(const ScreenCell* cells, const Capabilities& caps, uint32_t* wanted) {
+  static const LookCodes table;
+  const uint32_t* codes = table.codes[static_cast<int>(caps.depth)];
+  const uint32_t shownBits = ShownLookBits(caps);
+  for (int column = 0; column < ScreenColumns; ++column) {
+    const ScreenCell& cell = cells[column];
+    uint32_t look = codes[cell.attribute] & shownBits;
+    if (IsBlankGlyph(cell.character)) {
+      wanted[column] = ClearedCell | BlankCode(look);
+    } else {
+      wanted[column] = static_cast<uint32_t>(cell.character) << 16 | look;
+    }
+  }
+}
+
+// The look a cell is written in: its own, or for a blank the pen's with
+// the blank's background.
+Look LookToWrite(uint32_t cell, const Pen& pen) {
+  Look look = LookOfCode(cell & 0xFFFF);
+  if (GlyphByteOf(cell) != 0x20 || look.reverse || !pen.known || pen.look.reverse) return look;
+  Look onPen = pen.look;
+  onPen.background = look.background;
+  // Back to the terminal's own background only from its own colours.
+  if (onPen.background < 0 && onPen.foreground >= 0) return look;
+  return onPen;
+}
+
+// True when the pen writes the cell as it is.
+bool PenWrites(const Pen& pen, uint32_t cell) {
+  return pen.known && cell != UnknownCell && LookToWrite(cell, pen) == pen.look &&
+         (GlyphByteOf(cell) == 0x20 ? BlankCode(CodeOfLook(pen.look)) : CodeOfLook(pen.look)) ==
+             (cell & 0xFFFF);
+}
+
+// ---- the pen ------------------------------------------------------------
+
+// True when text is one SGR sequence, ESC [ parameters m; its parameters
+// start at `parameters`.
+bool IsSgr(const std::string& text, size_t start, size_t& parameters) {
+  if (text.size() < start + 3 || text[start] != '\x1b' || text[start + 1] != '[') return false;
+  if (text.back() != 'm') return false;
+  for (size_t i = start + 2; i + 1 < text.size(); ++i) {
+    if ((text[i] < '0' || text[i] > '9') && text[i] != ';') return false;
+  }
+  parameters = start + 2;
+  return true;
+}
+
+// Appends an attribute string to the change that began at `start` of out;
+// when it is an SGR sequence and the change so far ends in one, the two
+// become one (ESC [ 1 m ESC [ 3 3 m is ESC [ 1 ; 3 3 m), as ECMA-48
+// defines the parameters.
+void AppendAttribute(std::string& out, size_t start, const std::string& attribute) {
+  size_t parameters = 0;
+  size_t last = out.rfind('\x1b');
+  size_t lastParameters = 0;
+  if (last == std::string::npos || last < start || !IsSgr(attribute, 0, parameters) ||
+      !IsSgr(out, last, lastParameters)) {
+    out += attribute;
+    return;
+  }
+  out.pop_back();                                // the 'm'
+  if (out.size() == lastParameters) out += '0';  // ESC [ m is ESC [ 0 m
+  out += ';';
+  out.append(attribute, parameters);
+}
+
+// ---- cursor moves ----------------------------------------------------------
+
+// A move as the terminal's own strings, each sent `times` over; weighed
+// before any byte of it is copied (or, for an address, read).
+struct Step {
+  const std::string* text = nullptr;
+  int times = 0;
+  size_t size = 0;
+  size_t Size() const { return size; }
+};
+
+Step StepOf(const std::string& text, int times) {
+  return Step{&text, times, text.size() * static_cast<size_t>(times)};
+}
+
+struct Move {
+  Step steps[3];
+  size_t Size() const { return steps[0].Size() + steps[1].Size() + steps[2].Size(); }
+  void AppendTo(std::string& out) const {
+    for (const Step& step : steps) {
+      for (int i = 0; i < step.times; ++i) out += *step.text;
+    }
+  }
+};
+
+void KeepShorter(Step& best, bool& found, const Step& candidate) {
+  if (!found || candidate.Size() < best.Size()) {
+    best = candidate;
+    found = true;
+  }
+}
+
+void KeepShorter(Move& best, const Move& candidate) {
+  if (candidate.Size() < best.Size()) best = candidate;
+}
+
+// The cheapest way along one axis: `count` single steps, the step by a
+// count, or the absolute position; false when the terminal has none.
+bool StepsAlong(const std::string& single, const std::string& byCount, const std::string& absolute,
+                int count, Step& step) {
+  step = Step{};
+  if (count == 0) return true;
+  bool found = false;
+  if (!single.empty() && count <= 8) KeepShorter(step, found, StepOf(single, count));
+  if (!byCount.empty()) KeepShorter(step, found, StepOf(byCount, 1));
+  if (!absolute.empty()) KeepShorter(step, found, StepOf(absolute, 1));
+  return found;
+}
+
+bool VerticalMove(const Capabilities& caps, int from, int to, Step& step) {
+  if (from < 0 || to < 0 || from >= ScreenRows || to >= ScreenRows) return false;
+  if (to >= from)
+    return StepsAlong(caps.down, caps.downBy[to - from], caps.toRow[to], to - from, step);
+  return StepsAlong(caps.up, caps.upBy[from - to], caps.toRow[to], from - to, step);
+}
+
+bool HorizontalMove(const Capabilities& caps, int from, int to, Step& step) {
+  if (from < 0 || to < 0 || from >= ScreenColumns || to >= ScreenColumns) return false;
+  if (to >= from)
+    return StepsAlong(caps.right, caps.rightBy[to - from], caps.toColumn[to], to - from, step);
+  return StepsAlong(caps.left, caps.leftBy[from - to], caps.toColumn[to], from - to, step);
+}
+
+// The cheapest move from where the cursor stands (when that is known).
+Move CheapestMove(const Capabilities& caps, const ShownTerminal& shown, int row, int column) {
+  Move best;
+  best.steps[0] = Step{&caps.addresses[row][column], 1, CursorAddressLength(caps, row, column)};
+  if (row == 0 && column == 0 && !caps.home.empty())
+    KeepShorter(best, Move{{StepOf(caps.home, 1)}});
+  if (shown.cursorRow < 0 || shown.cursorColumn < 0) return best;
+  Step vertical;
+  if (!VerticalMove(caps, shown.cursorRow, row, vertical)) return best;
+  Step horizontal;
+  if (HorizontalMove(caps, shown.cursorColumn, column, horizontal))
+    KeepShorter(best, Move{{vertical, horizontal}});
+  if (!caps.carriageReturn.empty() && HorizontalMove(caps, 0, column, horizontal))
+    KeepShorter(best, Move{{vertical, StepOf(caps.carriageReturn, 1), horizontal}});
+  return best;
+}
+
+// ---- writing a row ------------------------------------------------------------
+
+struct RowWriter {
+  const Capabilities& caps;
+  ShownTerminal& shown;
+  std::string& out;
+  int row;
+  const uint32_t* wanted;
+};
+
+// Glyphs are written as they stand only this far past the cursor to reach
+// a changed cell; farther, a move is always cheaper.
+constexpr int LongestRewrite = 8;
+
+// Rewriting the unchanged cells between the cursor and `column` when they
+// take the pen as it is and cost less than the move: their bytes, else -1.
+int RewriteCost(const RowWriter& w, int column, size_t moveCost) {
+  const ShownTerminal& shown = w.shown;
+  if (shown.cursorRow != w.row || shown.cursorColumn < 0 || shown.cursorColumn >= column ||
+      column - shown.cursorColumn > LongestRewrite || !shown.pen.known)
+    return -1;
+  size_t cost = 0;
+  for (int c = shown.cursorColumn; c < column; ++c) {
+    uint32_t cell = shown.cells[w.row][c];
+    if (!PenWrites(shown.pen, cell)) return -1;
+    cost += GlyphLength(GlyphByteOf(cell));
+  }
+  return cost < moveCost ? static_cast<int>(cost) : -1;
+}
+
+// The cursor moves on past a glyph written at `column`; past the last
+// column of the terminal it waits to wrap (or wrapped), which is no place
+// a move can start from.
+void CursorPastColumn(ShownTerminal& shown, int column) {
+  shown.cursorColumn = column + 1;
+  if (shown.cursorColumn >= shown.columns) shown.cursorRow = shown.cursorColumn = -1;
+}
+
+// The bytes of the cheapest way to `column` of the row: nothing when the
+// cursor stands there, else a move or the cells before it written over.
+size_t MoveCost(const RowWriter& w, int column) {
+  const ShownTerminal& shown = w.shown;
+  if (shown.cursorRow == w.row && shown.cursorColumn == column) return 0;
+  size_t move = CheapestMove(w.caps, shown, w.row, column).Size();
+  int rewrite = RewriteCost(w, column, move);
+  return rewrite >= 0 ? static_cast<size_t>(rewrite) : move;
+}
+
+void MoveTo(RowWriter& w, int column) {
+  ShownTerminal& shown = w.shown;
+  if (shown.cursorRow == w.row && shown.cursorColumn == column) return;
+  Move move = CheapestMove(w.caps, shown, w.row, column);
+  if (RewriteCost(w, column, move.Size()) >= 0) {
+    for (int c = shown.cursorColumn; c < column; ++c)
+      AppendGlyph(w.out, GlyphByteOf(shown.cells[w.row][c]));
+    shown.cursorColumn = column;
+    return;
+  }
+  move.AppendTo(w.out);
+  shown.cursorRow = w.row;
+  shown.cursorColumn = column;
+}
+
+// A run of cells from `column` alike to it, as far as `limit`.
+int RunLength(const RowWriter& w, int column, int limit) {
+  int end = column + 1;
+  while (end < limit && w.wanted[end] == w.wanted[column]) ++end;
+  return end - column;
+}
+
+// Writes the cell at `column` (and, where a repeat is cheaper, the run of
+// like cells after it); returns the number of cells written.
+int WriteCells(RowWriter& w, int column, int limit) {
+  uint32_t cell = w.wanted[column];
+  MoveTo(w, column);
+  AppendLookChange(w.caps, LookToWrite(cell, w.shown.pen), w.shown.pen, w.out);
+  uint8_t byte = GlyphByteOf(cell);
+  int count = 1;
+  char32_t glyph = GlyphOf(byte);
+  if (!w.caps.repeat.empty() && glyph >= U' ' && glyph < 0x7F) {
+    int run = RunLength(w, column, limit);
+    // A repeat that leaves the cursor on the last column leaves it waiting
+    // to wrap on some terminals, so that the next glyph lands a row down:
+    // such a run stops one cell short.
+    if (column + run == w.shown.columns - 1) --run;
+    const std::string* repeat = nullptr;
+    if (run > 1 && static_cast<size_t>(run) > w.caps.shortestRepeat)
+      repeat = &RepeatOf(w.caps, static_cast<int>(glyph), run);
+    if (repeat != nullptr && !repeat->empty() && repeat->size() < static_cast<size_t>(run)) {
+      w.out += *repeat;
+      count = run;
+    }
+  }
+  if (count == 1) AppendGlyph(w.out, byte);
+  for (int c = column; c < column + count; ++c) w.shown.cells[w.row][c] = cell;
+  CursorPastColumn(w.shown, column + count - 1);
+  return count;
+}
+
+// The cell at the terminal's bottom-right corner, on a terminal that
+// scrolls as soon as it is written: it is left alone.
+bool ScrollsWhenWritten(const RowWriter& w, int column) {
+  return w.caps.autoMargins && !w.caps.pendingWrap && w.row == w.shown.rows - 1 &&
+         column == w.shown.columns - 1;
+}
+
+// The row's trailing run of like blanks, where erasing to the end of the
+// row can take over: from `start` on the cells are blanks of one look, the
+// first of them that changed at `first`; an erase may begin anywhere from
+// one to the other. Both are ScreenColumns where erasing is no use.
+struct BlankTail {
+  int start;
+  int first;
+};
+
+// The tail, when erasing gives its blanks their look and costs less than
+// writing the changed ones.
+BlankTail ErasableTail(const RowWriter& w) {
+  const BlankTail none{ScreenColumns, ScreenColumns};
+  const Capabilities& caps = w.caps;
+  uint32_t last = w.wanted[ScreenColumns - 1];
+  Look look = LookOfCode(last & 0xFFFF);
+  bool erasesToLook = (caps.backgroundErase || (last & 0xFFFF) == 0) && !look.reverse;
+  // Erasing reaches the end of the terminal's row, past the screen's.
+  if (caps.eraseToEnd.empty() || !erasesToLook || w.shown.columns != ScreenColumns ||
+      (last >> 16) != 0x20)
+    return none;
+  int start = ScreenColumns - 1;
+  while (start > 0 && w.wanted[start - 1] == last) --start;
+  int first = ScreenColumns;
+  int changed = 0;
+  for (int c = start; c < ScreenColumns; ++c) {
+    if (w.shown.cells[w.row][c] == last) continue;
+    if (first == ScreenColumns) first = c;
+    ++changed;
+  }
+  if (changed <= static_cast<int>(caps.eraseToEnd.size())) return none;
+  return BlankTail{start, first};
+}
+
+// The bottom-right cell of a terminal that scrolls when it is written:
+// its glyph written one cell to the left, then pushed into the corner by
+// inserting the glyph that belongs there in front of it.
+void WriteCorner(RowWriter& w) {
+  const int corner = ScreenColumns - 1;
+  if (w.caps.insertCharacter.empty() || w.shown.cells[w.row][corner] == w.wanted[corner]) return;
+  const uint32_t cell = w.wanted[corner];
+  const uint32_t left = w.wanted[corner - 1];
+  MoveTo(w, corner - 1);
+  AppendLookChange(w.caps, LookToWrite(cell, w.shown.pen), w.shown.pen, w.out);
+  AppendGlyph(w.out, GlyphByteOf(cell));
+  w.shown.cursorColumn = corner;
+  MoveTo(w, corner - 1);
+  AppendLookChange(w.caps, LookToWrite(left, w.shown.pen), w.shown.pen, w.out);
+  w.out += w.caps.insertCharacter;
+  AppendGlyph(w.out, GlyphByteOf(left));
+  w.shown.cells[w.row][corner - 1] = left;
+  w.shown.cells[w.row][corner] = cell;
+  w.shown.cursorColumn = corner;
+}
+
+void WriteRow(RowWriter& w) {
+  const uint32_t* shownRow = w.shown.cells[w.row];
+  const BlankTail tail = ErasableTail(w);
+  // No glyph, nor a repeat, goes into a corner that scrolls when written.
+  bool corner = tail.start == ScreenColumns && ScrollsWhenWritten(w, ScreenColumns - 1);
+  int end = corner ? ScreenColumns - 1 : tail.start;
+  for (int column = 0; column < end;) {
+    if (shownRow[column] == w.wanted[column]) {
+      ++column;
+      continue;
+    }
+    column += WriteCells(w, column, end);
+  }
+  if (corner) WriteCorner(w);
+  if (tail.start == ScreenColumns) return;
+  // Erasing the unchanged blanks again costs nothing, and reaching the
+  // start of the run may cost less than reaching its first change.
+  int from = MoveCost(w, tail.start) < MoveCost(w, tail.first) ? tail.start : tail.first;
+  MoveTo(w, from);
+  AppendLookChange(w.caps, LookToWrite(w.wanted[from], w.shown.pen), w.shown.pen, w.out);
+  w.out += w.caps.eraseToEnd;
+  for (int c = from; c < ScreenColumns; ++c) w.shown.cells[w.row][c] = w.wanted[c];
+}
+
+// The look to clear in: on a terminal that clears in the current
+// background, the background most of the frame's blanks have, so that they
+// need no byte more; else the terminal's own colours.
+Look ClearingLook(const Capabilities& caps, const Frame& frame) {
+  Look look;
+  if (!caps.backgroundErase || caps.depth == ColourDepth::None) return look;
+  int counts[9] = {};  // by background, the terminal's own (-1) first
+  for (int row = 0; row < ScreenRows; ++row) {
+    for (const ScreenCell& cell : frame.cells[row]) {
+      if (IsBlankGlyph(cell.character))
+        ++counts[LookOfAttribute(cell.attribute, caps.depth).background + 1];
+    }
+  }
+  int most = 0;
+  for (int background = 1; background < 9; ++background) {
+    if (counts[background] > counts[most]) most = background;
+  }
+  look.background = static_cast<int8_t>(most - 1);
+  return look;
+}
+
+void StartFromCleared(const Capabilities& caps, const Frame& frame, ShownTerminal& shown,
+                      std::string& out) {
+  shown.pen.known = false;
+  uint32_t cell = UnknownCell;
+  if (caps.clear.empty()) {
+    AppendLookChange(caps, Look{}, shown.pen, out);
+  } else {
+    AppendLookChange(caps, ClearingLook(caps, frame), shown.pen, out);
+    out += caps.clear;
+    cell = ClearedCell | BlankCode(CodeOfLook(shown.pen.look));
+    shown.cursorRow = shown.cursorColumn = 0;
+  }
+  for (auto& row : shown.cells) {
+    for (uint32_t& c : row) c = cell;
+  }
+  shown.cellsKnown = true;
+}
+
+}  // namespace
+
+void AppendLookChange(const Capabilities& caps, const Look& look, Pen& pen, std::string& out) {
+  if (pen.known && pen.look == look) return;
+  Look from = pen.look;
+  bool offNeeded = !pen.known || (from.bold && !look.bold) || (from.blink && !look.blink) ||
+                   (from.reverse && !look.reverse) ||
+                   (look.foreground < 0 && from.foreground >= 0) ||
+                   (look.background < 0 && from.background >= 0);
+  const size_t start = out.size();
+  if (offNeeded) {
+    out += caps.attributesOff;
+    from = Look{};
+  }
+  if (look.bold && !from.bold) AppendAttribute(out, start, caps.bold);
+  if (look.blink && !from.blink) AppendAttribute(out, start, caps.blink);
+  if (look.reverse && !from.reverse) AppendAttribute(out, start, caps.reverse);
+  if (look.foreground >= 0 && look.foreground != from.foreground)
+    AppendAttribute(out, start, caps.foregrounds[look.foreground]);
+  if (look.background >= 0 && look.background != from.background)
+    AppendAttribute(out, start, caps.backgrounds[look.background]);
+  pen = Pen{true, look};
+}
+
+void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& shown,
+                 std::string& out) {
+  if (frame.bell) out += caps.ringBell;
+  if (!shown.cellsKnown) StartFromCleared(caps, frame, shown, out);
+  if (!frame.cursorVisible && shown.cursorVisible != 0) {
+    out += caps.hideCursor;
+    shown.cursorVisible = 0;
+  }
+  uint32_t wanted[ScreenColumns];
+  for (int row = 0; row < ScreenRows; ++row) {
+    WantedRow(frame.cells[row], caps, wanted);
+    RowWriter writer{caps, shown, out, row, wanted};
+    WriteRow(writer);
+  }
+  if (!frame.cursorVisible || frame.cursorRow < 0 || frame.cursorRow >= ScreenRows ||
+      frame.cursorColumn < 0 || frame.cursorColumn >= ScreenColumns)
+    return;
+  uint32_t noCells[ScreenColumns] = {};
+  RowWriter writer{caps, shown, out, frame.cursorRow, noCells};
+  MoveTo(writer, frame.cursorColumn);
+  // Typing goes on in the look of the cell under the cursor: with the pen
+  // ready, a character echoed there costs its glyph alone.
+  uint32_t under = shown.cells[frame.cursorRow][frame.cursorColumn];
+  if (under != UnknownCell) AppendLookChange(caps, LookToWrite(under, shown.pen), shown.pen, out);
+  if (shown.cursorVisible != 1) {
+    out += caps.showCursor;
+    shown.cursorVisible = 1;
+  }
+}
+
+void ForgetShown(ShownTerminal& shown) {
+  shown.cellsKnown = false;
+  shown.pen.known = false;
+  shown.cursorRow = shown.cursorColumn = -1;
+  shown.cursorVisible = -1;
+}

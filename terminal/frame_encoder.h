@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The bytes that bring a terminal from what it shows to a new screen of
+// the model. Pure: the capability table, the new screen and what the
+// terminal shows (cells, pen, cursor) go in; the bytes come out and the
+// record of what the terminal shows is brought up to date. Only changed
+// cells are sent, with the cheapest cursor moves the terminal offers, one
+// change of look (only of what changed) where the look changes, erase to
+// the end of a row and repeats where they cost less.
+#include <cstdint>
+#include <string>
+
+#include "platform/text_screen.h"
+#include "terminal/capabilities.h"
+#include "terminal/colours.h"
+
+// The terminal's current attributes, which every glyph written takes.
+struct Pen {
+  bool known = false;
+  Look look;
+};
+
+// What the terminal shows, carried from one frame to the next. A cell is
+// kept as its glyph byte and look (see the encoder), so that two cells that
+// look alike count as equal.
+struct ShownTerminal {
+  bool cellsKnown = false;
+  uint32_t cells[ScreenRows][ScreenColumns] = {};
+  Pen pen;
+  int cursorRow = -1;  // 0-based; -1 while unknown
+  int cursorColumn = -1;
+  int cursorVisible = -1;  // 0 or 1; -1 while unknown
+  int rows = ScreenRows;   // the terminal's size
+  int columns = ScreenColumns;
+};
+
+struct Frame {
+  const ScreenCell (*cells)[ScreenColumns];
+  int cursorRow;  // 0-based
+  int cursorColumn;
+  bool cursorVisible;
+  bool bell;
+};
+
+// Appends the bytes that show frame on a terminal that shows `shown`, and
+// records in `shown` what the terminal shows after them. With the cells
+// unknown it clears the terminal first. Appends nothing when nothing the
+// terminal shows would change.
+void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& shown,
+                 std::string& out);
+
+// Appends what sets the pen to look: only what differs, in one SGR
+// sequence where the terminal's strings allow it; an attribute that must
+// go off resets all first.
+void AppendLookChange(const Capabilities& caps, const Look& look, Pen& pen, std::string& out);
+
+// Forgets what the terminal shows, so the next frame clears and repaints.
+void ForgetShown(ShownTerminal& shown);
