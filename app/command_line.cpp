@@ -89,6 +89,10 @@ int TakeOption(Parse& parse, std::string_view option, const char* next) {
     parse.line.valuesFromStdin = true;
   } else if (option == "--no-color") {
     parse.line.noColour = true;
+  } else if (option == "--no-mouse") {
+    // Only the screens use the mouse; the commands take it and go on, so
+    // that an alias with it still runs them.
+    parse.line.mouse = false;
   } else if (option == "-C") {
     if (next == nullptr) {
       Fail(parse, "-C needs a folder");

@@ -16,6 +16,7 @@ struct CommandLine {
   bool showSecrets = false;
   bool valuesFromStdin = false;  // a --set NAME without =VALUE reads its value
   bool noColour = false;         // --no-color: the screens without colour
+  bool mouse = true;             // the screens take clicks (--no-mouse: off)
   std::string error;             // not empty: the arguments were not understood
 };
 

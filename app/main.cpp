@@ -26,7 +26,7 @@ int RunScreens(const CommandLine& line) {
   int folderTaken = TakeScriptFolder();
   if (folderTaken != 0) return folderTaken;
   std::string whyNot;
-  if (!StartTerminal(whyNot, line.noColour)) {
+  if (!StartTerminal(whyNot, TerminalWishes{line.noColour, line.mouse})) {
     // The reason may quote TERM, which is anything the environment holds.
     std::fprintf(stderr, "kytcfg: %s\n", EscapedText(whyNot).c_str());
     return ExitBadUsage;

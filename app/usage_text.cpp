@@ -9,7 +9,7 @@
 namespace {
 
 const char UsageLines[] =
-    "Usage: kytcfg [-C DIR | DIR] [--no-color]\n"
+    "Usage: kytcfg [-C DIR | DIR] [--no-color] [--no-mouse]\n"
     "       kytcfg [-C DIR | DIR] --list [--show-secrets]\n"
     "       kytcfg [-C DIR | DIR] --get NAME... [--show-secrets]\n"
     "       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]\n"
@@ -29,6 +29,14 @@ const char HelpText[] =
     "what to do. Changes not saved when the program ends otherwise (SIGTERM,\n"
     "a hangup, the time limit) are kept in NAME.save beside each file. One\n"
     "kytcfg at a time edits a folder.\n"
+    "\n"
+    "On the screens, the New Line input edits with Left, Right, Home, End,\n"
+    "Delete, Backspace, Ctrl-A, Ctrl-E, Ctrl-U and Ctrl-K, and takes a paste\n"
+    "(its line breaks dropped); a click on an option acts as its key, the\n"
+    "wheel pages the relog editor, and Ctrl-Z suspends the program.\n"
+    "\n"
+    "  --no-mouse         leave the mouse to the terminal: no clicks, the\n"
+    "                     terminal's own selection without Shift\n"
     "\n"
     "Options (none but --no-color needs a terminal):\n"
     "  -C DIR             work in DIR\n"

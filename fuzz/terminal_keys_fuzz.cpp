@@ -4,7 +4,9 @@
 // code other than 0 (a 0 would be read as the start of an extended key), an
 // extended key has a scan code the PC keyboard gives. Nothing is held back
 // once the escape delay has passed, and how the bytes were cut into reads
-// matters not at all while they arrive at the same moment.
+// matters not at all while they arrive at the same moment. With mouse
+// reports asked for, a click names a cell counted from 1 and a wheel turn
+// carries no code.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bitset>
@@ -39,7 +41,14 @@ std::bitset<256> KnownScanCodes() {
 void CheckKeys(const std::vector<DecodedKey>& keys) {
   static const std::bitset<256> known = KnownScanCodes();
   for (const DecodedKey& key : keys) {
-    if (key.extended) {
+    bool mouse = key.kind == DecodedKind::Click || key.kind == DecodedKind::WheelBack ||
+                 key.kind == DecodedKind::WheelForward;
+    if (mouse) {
+      FUZZ_CHECK(key.code == 0 && !key.extended, "a mouse event with a key code %d", key.code);
+      if (key.kind == DecodedKind::Click)
+        FUZZ_CHECK(key.column >= 1 && key.row >= 1 && key.column <= 9999 && key.row <= 9999,
+                   "a click at %d, %d", key.column, key.row);
+    } else if (key.extended) {
       FUZZ_CHECK(known.test(key.code), "extended key with scan code %d", key.code);
     } else {
       FUZZ_CHECK(key.code != 0, "a character key delivered as 0");
@@ -50,7 +59,9 @@ void CheckKeys(const std::vector<DecodedKey>& keys) {
 bool SameKeys(const std::vector<DecodedKey>& a, const std::vector<DecodedKey>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].extended != b[i].extended || a[i].code != b[i].code) return false;
+    if (a[i].extended != b[i].extended || a[i].code != b[i].code || a[i].kind != b[i].kind ||
+        a[i].column != b[i].column || a[i].row != b[i].row)
+      return false;
   }
   return true;
 }
@@ -59,6 +70,7 @@ bool SameKeys(const std::vector<DecodedKey>& a, const std::vector<DecodedKey>& b
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
+  bool mouseReports = input.ConsumeBool();
   // Reads of any length at any moment: a gap before each, 0 to 255 ms.
   struct Read {
     int64_t atMs;
@@ -73,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   KeyDecoder timed;
+  timed.mouseReports = mouseReports;
   delivered.clear();
   for (const Read& read : reads) {
     int64_t wait = KeyDecoderWaitMs(timed, read.atMs);
@@ -90,11 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> all;
   for (const Read& read : reads) all.insert(all.end(), read.bytes.begin(), read.bytes.end());
   KeyDecoder oneRead;
+  oneRead.mouseReports = mouseReports;
   delivered.clear();
   DecodeTerminalBytes(oneRead, all.data(), all.size(), now, Collect);
   SettleKeyDecoder(oneRead, now + EscapeDelayMs, Collect);
   std::vector<DecodedKey> inOneRead = delivered;
   KeyDecoder cut;
+  cut.mouseReports = mouseReports;
   delivered.clear();
   for (const Read& read : reads)
     DecodeTerminalBytes(cut, read.bytes.data(), read.bytes.size(), now, Collect);

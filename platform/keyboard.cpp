@@ -9,7 +9,7 @@ namespace {
 // Ample for a paste into the terminal; codes past it are dropped, as a full
 // PC keyboard buffer drops keys.
 constexpr int QueueCapacity = 4096;
-uint8_t queue[QueueCapacity];
+KeyEvent queue[QueueCapacity];
 int queueHead = 0;
 int queueCount = 0;
 
@@ -31,11 +31,13 @@ void NoteKeyTyped() {
 uint32_t KeysTypedCount() { return keysTyped; }
 int64_t LastKeyTypedElapsedMs() { return lastKeyTypedElapsed; }
 
-void QueueKeyCode(uint8_t code) {
+void QueueKeyEvent(const KeyEvent& event) {
   if (queueCount == QueueCapacity) return;
-  queue[(queueHead + queueCount) % QueueCapacity] = code;
+  queue[(queueHead + queueCount) % QueueCapacity] = event;
   ++queueCount;
 }
+
+void QueueKeyCode(uint8_t code) { QueueKeyEvent({KeyKind::Typed, code, 0, 0}); }
 
 void QueueExtendedKey(uint8_t scanCode) {
   QueueKeyCode(0);
@@ -54,14 +56,18 @@ bool KeyPressed() {
   return queueCount > 0;
 }
 
-uint8_t ReadKey() {
+KeyEvent ReadKeyEvent() {
   while (queueCount == 0) backend.poll(60'000);
-  uint8_t code = queue[queueHead];
+  KeyEvent event = queue[queueHead];
   queueHead = (queueHead + 1) % QueueCapacity;
   --queueCount;
   if (AfterKeyRead != nullptr) AfterKeyRead();
-  return code;
+  return event;
 }
+
+uint8_t ReadKey() { return ReadKeyEvent().code; }
+
+bool TypedCodeWaiting() { return KeyPressed() && queue[queueHead].kind == KeyKind::Typed; }
 
 void NapForInput(int32_t ms) {
   if (queueCount == 0) backend.poll(ms < 0 ? 0 : ms);

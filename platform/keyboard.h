@@ -4,10 +4,33 @@
 // its byte; a key without one is two codes, 0 and then its scan code. Codes
 // come from an input backend: the terminal presenter in the program, the
 // scripted keyboard in tests.
+//
+// Beside the typed codes the queue holds what a terminal of today sends as
+// well: the characters of a paste, each marked as pasted so that only a line
+// being typed takes them, and mouse clicks and wheel turns at a cell of the
+// screen, which the Console turns into the key of the option shown there.
 #include <cstdint>
 
-bool KeyPressed();  // never waits (it may look for new input without waiting)
-uint8_t ReadKey();  // waits until a code is there
+enum class KeyKind : uint8_t {
+  Typed,         // code: a key code as above
+  Pasted,        // code: a character of a paste
+  Click,         // column, row: the cell clicked, 1-based
+  WheelBack,     // the wheel turned up, towards what came before
+  WheelForward,  // the wheel turned down
+};
+struct KeyEvent {
+  KeyKind kind = KeyKind::Typed;
+  uint8_t code = 0;
+  uint8_t column = 0;
+  uint8_t row = 0;
+};
+
+bool KeyPressed();        // never waits (it may look for new input without waiting)
+uint8_t ReadKey();        // waits until a code is there; the code of ReadKeyEvent
+KeyEvent ReadKeyEvent();  // waits until an event is there
+// Whether the next event in the queue is a typed code (the scan code after
+// a 0 is one). Never waits.
+bool TypedCodeWaiting();
 
 // The wait loops' nap: brings the terminal up to date and waits at most ms
 // for input to arrive. Returns early on input; costs no processor.
@@ -28,6 +51,7 @@ int64_t LastKeyTypedElapsedMs();
 
 void QueueKeyCode(uint8_t code);
 void QueueExtendedKey(uint8_t scanCode);  // 0, then the scan code
+void QueueKeyEvent(const KeyEvent& event);
 void ClearKeyQueue();
 int QueuedKeyCount();
 

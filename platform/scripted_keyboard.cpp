@@ -9,13 +9,13 @@ namespace {
 
 struct ScriptedKey {
   int64_t dueMs;
-  uint8_t code;
+  KeyEvent event;
 };
 std::deque<ScriptedKey> script;
 
 void DeliverDueKeys() {
   while (!script.empty() && script.front().dueMs <= MonotonicMs()) {
-    QueueKeyCode(script.front().code);
+    QueueKeyEvent(script.front().event);
     script.pop_front();
   }
 }
@@ -47,7 +47,23 @@ void StartScriptedKeyboard() {
 void ScriptKeys(std::string_view codes) { ScriptKeysAt(MonotonicMs(), codes); }
 
 void ScriptKeysAt(int64_t dueMs, std::string_view codes) {
-  for (char c : codes) script.push_back({dueMs, static_cast<uint8_t>(c)});
+  for (char c : codes) script.push_back({dueMs, {KeyKind::Typed, static_cast<uint8_t>(c), 0, 0}});
 }
+
+void ScriptPaste(std::string_view characters) { ScriptPasteAt(MonotonicMs(), characters); }
+
+void ScriptPasteAt(int64_t dueMs, std::string_view characters) {
+  for (char c : characters)
+    script.push_back({dueMs, {KeyKind::Pasted, static_cast<uint8_t>(c), 0, 0}});
+}
+
+void ScriptClick(int column, int row) { ScriptClickAt(MonotonicMs(), column, row); }
+
+void ScriptClickAt(int64_t dueMs, int column, int row) {
+  script.push_back(
+      {dueMs, {KeyKind::Click, 0, static_cast<uint8_t>(column), static_cast<uint8_t>(row)}});
+}
+
+void ScriptWheel(KeyKind direction) { script.push_back({MonotonicMs(), {direction, 0, 0, 0}}); }
 
 int ScriptedKeysLeft() { return static_cast<int>(script.size()); }

@@ -16,4 +16,11 @@ void StartScriptedKeyboard();
 // Codes due now, or when the settable clock's monotonic count reaches dueMs.
 void ScriptKeys(std::string_view codes);
 void ScriptKeysAt(int64_t dueMs, std::string_view codes);
+// A paste of these characters, a click at a cell, a turn of the wheel: due
+// now, as the terminal would queue them.
+void ScriptPaste(std::string_view characters);
+void ScriptPasteAt(int64_t dueMs, std::string_view characters);
+void ScriptClick(int column, int row);
+void ScriptClickAt(int64_t dueMs, int column, int row);
+void ScriptWheel(KeyKind direction);  // WheelBack or WheelForward
 int ScriptedKeysLeft();

@@ -135,6 +135,8 @@ bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string&
   caps.autoMargins = FlagOf("am");
   caps.pendingWrap = FlagOf("xenl");
   caps.backgroundErase = FlagOf("bce");
+  caps.xtermMouse = !StringOf("kmous").empty();
+  caps.bracketedPaste = caps.xtermMouse || !StringOf("BE").empty();
   ReadStrings(caps);
   if (caps.cursorAddress.empty()) {
     whyNot = std::string("a terminal of type '") + terminalType + "' cannot place the cursor";

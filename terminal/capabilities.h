@@ -16,6 +16,10 @@ struct Capabilities {
   bool autoMargins = false;      // am: writing the last column moves to the next row
   bool pendingWrap = false;      // xenl: ... only when the next glyph comes
   bool backgroundErase = false;  // bce: erasing fills with the current background
+  // The terminal reports the mouse as xterm does (kmous), and so has its
+  // paste brackets too; or it names the brackets (BE).
+  bool xtermMouse = false;
+  bool bracketedPaste = false;
 
   // Strings as terminfo has them, padding removed; empty when absent.
   std::string cursorAddress;    // cup (row, column)

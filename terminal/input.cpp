@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/exit_codes.h"
 #include "platform/program_end.h"
+#include "platform/text_screen.h"
 #include "terminal/keys.h"
 #include "terminal/parts.h"
 
@@ -56,16 +57,53 @@ void ActOnSignals() {
   if (ResizeSignalled != 0) BringTerminalUpToDate();
 }
 
+constexpr uint8_t CtrlC = 3;
+constexpr uint8_t CtrlZ = 26;
+
+// A click on a cell of the 80 x 25 screen, which stands at the terminal's
+// top-left (from its row 2 while a 24-row terminal shows rows 2-25); false
+// for a cell outside it.
+bool QueueClick(const DecodedKey& key) {
+  int row = key.row + FirstScreenRowShown();
+  if (key.column < 1 || key.column > ScreenColumns || key.row < 1 || row > ScreenRows) return false;
+  QueueKeyEvent({KeyKind::Click, 0, static_cast<uint8_t>(key.column), static_cast<uint8_t>(row)});
+  return true;
+}
+
+// Puts a decoded key in the keyboard's queue; false when it goes nowhere.
+// A paste brings characters: a key without one in it is dropped.
+bool QueueDecoded(const DecodedKey& key) {
+  switch (key.kind) {
+    case DecodedKind::Key:
+      if (key.extended) {
+        QueueExtendedKey(key.code);
+      } else {
+        QueueKeyCode(key.code);
+      }
+      return true;
+    case DecodedKind::Pasted:
+      if (key.extended) return false;
+      QueueKeyEvent({KeyKind::Pasted, key.code, 0, 0});
+      return true;
+    case DecodedKind::Click: return QueueClick(key);
+    case DecodedKind::WheelBack: QueueKeyEvent({KeyKind::WheelBack, 0, 0, 0}); return true;
+    case DecodedKind::WheelForward: QueueKeyEvent({KeyKind::WheelForward, 0, 0, 0}); return true;
+  }
+  return false;
+}
+
 void TakeKey(DecodedKey key) {
   NoteKeyTyped();  // activity even when the key goes no further
-  if (!key.extended && key.code == 3) ctrlBreakTyped = true;  // Ctrl-C is Ctrl-Break
-  if (ctrlBreakTyped || !ScreenFitsTerminal()) return;  // keys behind the size notice are lost
-  if (key.extended) {
-    QueueExtendedKey(key.code);
-  } else {
-    QueueKeyCode(key.code);
+  // Typed, not pasted: Ctrl-C is Ctrl-Break, Ctrl-Z the suspend key, as the
+  // terminal would have them if its own signal keys were on.
+  bool typed = key.kind == DecodedKind::Key && !key.extended;
+  if (typed && key.code == CtrlC) ctrlBreakTyped = true;
+  if (typed && key.code == CtrlZ && !ctrlBreakTyped) {
+    SuspendAsTheTerminalWould();
+    return;
   }
-  keyArrived = true;
+  if (ctrlBreakTyped || !ScreenFitsTerminal()) return;  // keys behind the size notice are lost
+  if (QueueDecoded(key)) keyArrived = true;
 }
 
 void ReadInput() {
@@ -146,5 +184,6 @@ void SleepTerminal(int32_t ms) {
 InputBackend TerminalInputBackend() {
   const GlyphOutput& glyphs = TerminalCapabilities().glyphs;
   keyDecoder.singleByteSet = glyphs.utf8 ? nullptr : glyphs.typedBytes;
+  keyDecoder.mouseReports = MouseReportsOn();
   return InputBackend{PollTerminal, SleepTerminal, BringTerminalUpToDate};
 }

@@ -19,12 +19,14 @@ class Pass {
   KeyDecoder& d;
   KeySink sink;
 
-  void Deliver(uint8_t code) { sink(DecodedKey{false, code}); }
-  void DeliverExtended(uint8_t scanCode) { sink(DecodedKey{true, scanCode}); }
+  DecodedKind KeyKind() const { return d.pasting ? DecodedKind::Pasted : DecodedKind::Key; }
+  void Deliver(uint8_t code) { sink(DecodedKey{false, code, KeyKind()}); }
+  void DeliverExtended(uint8_t scanCode) { sink(DecodedKey{true, scanCode, KeyKind()}); }
   void Forget();
   void Hold(uint8_t byte, int64_t nowMs);
   void DecodePlain(uint8_t byte, int64_t nowMs);
   bool ReadParameters(int first, int last, int numbers[2]) const;
+  void FinishMouseReport(uint8_t finalByte);
   void DeliverNamedKey(NamedKey key, int modifier);
   void FinishCsi(uint8_t finalByte);
   void FinishSs3(uint8_t finalByte);
@@ -95,14 +97,56 @@ void Pass::DeliverNamedKey(NamedKey key, int modifier) {
   if (scanCode != 0) DeliverExtended(scanCode);
 }
 
+// "Esc [ < button ; column ; row M" (a press; "m" is a release). Only a
+// left click without Shift, Alt or Ctrl and the wheel's two turns count.
+void Pass::FinishMouseReport(uint8_t finalByte) {
+  constexpr int LeftButton = 0;
+  constexpr int WheelUp = 64;
+  constexpr int WheelDown = 65;
+  int numbers[3] = {0, 0, 0};
+  int index = 0;
+  for (int i = 3; i < d.heldCount; ++i) {
+    uint8_t byte = d.held[i];
+    if (byte == ';') {
+      if (++index > 2) return;
+    } else if (byte >= '0' && byte <= '9') {
+      numbers[index] = numbers[index] * 10 + (byte - '0');
+      if (numbers[index] > 9999) return;
+    } else {
+      return;
+    }
+  }
+  if (d.discarding || !d.mouseReports || finalByte != 'M' || index != 2) return;
+  if (numbers[1] < 1 || numbers[2] < 1) return;  // cells count from 1
+  DecodedKey event{false, 0, DecodedKind::Click, numbers[1], numbers[2]};
+  if (numbers[0] == WheelUp) {
+    event.kind = DecodedKind::WheelBack;
+  } else if (numbers[0] == WheelDown) {
+    event.kind = DecodedKind::WheelForward;
+  } else if (numbers[0] != LeftButton) {
+    return;
+  }
+  sink(event);
+}
+
 // "Esc [ params final".
 void Pass::FinishCsi(uint8_t finalByte) {
   if (d.heldCount == 3 && d.held[2] == '[') {  // the Linux console's F1-F5
     if (finalByte >= 'A' && finalByte <= 'E') DeliverNamedKey(NamedKey(KeyF1 + finalByte - 'A'), 1);
     return;
   }
+  if (d.heldCount >= 3 && d.held[2] == '<') {
+    FinishMouseReport(finalByte);
+    return;
+  }
   int numbers[2];
   if (d.discarding || !ReadParameters(2, d.heldCount, numbers)) return;
+  constexpr int PasteStart = 200;
+  constexpr int PasteEnd = 201;
+  if (finalByte == '~' && (numbers[0] == PasteStart || numbers[0] == PasteEnd)) {
+    d.pasting = numbers[0] == PasteStart;
+    return;
+  }
   if (finalByte == 'Z') {
     DeliverExtended(15);  // Shift-Tab
   } else if (finalByte == '~') {
@@ -240,8 +284,11 @@ void Pass::Settle() {
 void DecodeTerminalBytes(KeyDecoder& decoder, const uint8_t* bytes, size_t count, int64_t nowMs,
                          KeySink deliver) {
   SettleKeyDecoder(decoder, nowMs, deliver);
+  // A paste arrives in one go; after a quiet spell its end was lost.
+  if (decoder.pasting && nowMs - decoder.pastedLastMs >= PasteQuietMs) decoder.pasting = false;
   Pass pass(decoder, deliver);
   for (size_t i = 0; i < count; ++i) pass.DecodeByte(bytes[i], nowMs);
+  if (decoder.pasting) decoder.pastedLastMs = nowMs;
 }
 
 void SettleKeyDecoder(KeyDecoder& decoder, int64_t nowMs, KeySink deliver) {

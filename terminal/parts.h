@@ -108,6 +108,9 @@ void AppendSizeNotice(std::string& out);
 // Forgets what the terminal shows, so the next update sends every cell.
 void ForgetShownScreen();
 const Capabilities& TerminalCapabilities();
+// The 0-based row of the screen model on the terminal's top row, as the
+// last frame showed it (1 while a 24-row terminal shows rows 2-25).
+int FirstScreenRowShown();
 // The bytes that leave full-screen mode: attributes off, cursor visible,
 // normal screen.
 std::string TerminalResetBytes();
@@ -132,8 +135,29 @@ void GiveTerminalBackOnExit(const termios& saved, int savedFlags);
 // EAGAIN); the exit and a stop put the flags found back.
 void ClearNonBlockingMode();
 
+// ---- paste and mouse modes (input_modes.cpp) -----------------------
+
+// Decides, from the terminal's capabilities, what to turn on: bracketed
+// paste where the terminal has it, and, when mouseWanted, mouse reports in
+// the SGR form (a terminal without that form sends the older one, which is
+// dropped). The bytes go out with those that enter and leave full-screen
+// mode.
+void ChooseInputModes(const Capabilities& caps, bool mouseWanted);
+bool MouseReportsOn();
+const std::string& InputModesOnBytes();
+const std::string& InputModesOffBytes();
+
+// ---- a stop asked for at the keyboard (suspend.cpp) ----------------
+
+// Ctrl-Z, which arrives as a byte because the terminal's signal keys are
+// off: sends SIGTSTP to the program's process group, as the terminal's
+// suspend key would; the program then stops through SuspendTerminal.
+void SuspendAsTheTerminalWould();
+
 // ---- input (input.cpp) --------------------------------------------
 
+// The keyboard's backend; mouse reports are delivered only when
+// MouseReportsOn.
 InputBackend TerminalInputBackend();
 // Set once the terminal has gone away; nothing is written to it then.
 extern bool TerminalGone;

@@ -27,6 +27,9 @@ bool fullScreen = false;
 ShownTerminal shown;
 uint32_t shownChangeCount = 0;
 uint32_t shownBellCount = 0;
+// The model row (0-based) on the terminal's top row in the last frame: 1
+// while a 24-row terminal shows rows 2-25.
+int firstRowShown = 0;
 std::string frameBytes;  // kept, so that a frame allocates nothing
 bool noticeShown = false;
 
@@ -98,7 +101,7 @@ void BringTerminalUpToDate() {
   shownBellCount = BellCount;
   frameBytes.clear();
   if (!fullScreen) {
-    frameBytes += caps.enterFullScreen;
+    frameBytes += caps.enterFullScreen + InputModesOnBytes();
     if (caps.glyphs.usesAlternate) frameBytes += caps.enableAlternate;
   }
   fullScreen = true;
@@ -109,6 +112,7 @@ void BringTerminalUpToDate() {
     ForgetShown(shown);
   } else {
     RowsShown rows = RowsOnTerminal(shown.rows, CursorRow());
+    firstRowShown = rows.first;
     Frame frame{ScreenCells + rows.first,
                 CursorRow() - 1 - rows.first,
                 CursorColumn() - 1,
@@ -120,15 +124,20 @@ void BringTerminalUpToDate() {
   SendBytes(frameBytes);
 }
 
+int FirstScreenRowShown() { return firstRowShown; }
+
 std::string TerminalResetBytes() {
   std::string leaveAlternate = caps.glyphs.usesAlternate ? caps.leaveAlternate : std::string();
-  return caps.attributesOff + leaveAlternate + caps.showCursor + caps.leaveFullScreen;
+  return InputModesOffBytes() + caps.attributesOff + leaveAlternate + caps.showCursor +
+         caps.leaveFullScreen;
 }
 
 void ResumeScreenOutput() {
   // After SIGSTOP the screen is still full-screen, but a shell that took
   // the terminal meanwhile has set its own modes and drawn on it.
   EnterRawModes();
+  // The shell may have turned the paste and mouse modes off as well.
+  if (fullScreen) SendBytes(InputModesOnBytes());
   started = true;
   AdoptTerminalSize();
   BringTerminalUpToDate();

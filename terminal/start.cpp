@@ -6,7 +6,7 @@
 #include "terminal/parts.h"
 #include "terminal/terminal.h"
 
-bool StartTerminal(std::string& whyNot, bool noColourAsked) {
+bool StartTerminal(std::string& whyNot, const TerminalWishes& wishes) {
   termios saved{};
   if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &saved) != 0) {
     whyNot = "needs a terminal: standard input is not one";
@@ -17,13 +17,16 @@ bool StartTerminal(std::string& whyNot, bool noColourAsked) {
     return false;
   }
   int savedFlags = fcntl(STDIN_FILENO, F_GETFL);
-  if (!StartScreenOutput(whyNot, noColourAsked)) {
+  if (!StartScreenOutput(whyNot, wishes.noColour)) {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return false;
   }
   // Non-blocking mode left on the terminal by another program is off for
   // the run (reads wait in poll() anyway) and comes back at the end.
   ClearNonBlockingMode();
+  // Before the reset bytes are copied for the crash handlers, which turn
+  // the modes off as well.
+  ChooseInputModes(TerminalCapabilities(), wishes.mouse);
   InstallWaitSignals();
   InstallCrashSignals(TerminalResetBytes(), TerminalOutputFd(), saved, savedFlags);
   GiveTerminalBackOnExit(saved, savedFlags);

@@ -17,6 +17,12 @@
 //   - a handler pushed on the exit chain that, on every road out, gives
 //     the terminal back as it was and prints the final screen, row 1 down
 //     to the cursor's row, on the normal screen in its colours;
+//   - bracketed paste, and unless mouseWanted is false, mouse reports, where
+//     the terminal has them: a paste reaches the keyboard as pasted
+//     characters, a left click as a click at a cell of the screen, the
+//     wheel as its turns; both modes are off again on every road out;
+//   - Ctrl-Z stops the program as a terminal's suspend key does, and once
+//     it goes on, the terminal and the whole screen come back;
 //   - crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS,
 //     SIGABRT, SIGXCPU, SIGSTKFLT) give the terminal back, remove pending
 //     temporary files and end the program as the signal would; SIGPIPE and
@@ -24,6 +30,11 @@
 // Call it once, before InitConsole, so that the Console's exit step runs
 // before the terminal is given back. Returns false, changing nothing, with
 // the reason in whyNot when stdin or stdout is not a terminal or the
-// terminal type is unknown. With noColourAsked (--no-color), or NO_COLOR
-// set to any value but the empty one, no colour escape is ever sent.
-bool StartTerminal(std::string& whyNot, bool noColourAsked = false);
+// terminal type is unknown. With wishes.noColour (--no-color), or NO_COLOR
+// set to any value but the empty one, no colour escape is ever sent; with
+// wishes.mouse false (--no-mouse) no mouse reports are asked for.
+struct TerminalWishes {
+  bool noColour = false;
+  bool mouse = true;
+};
+bool StartTerminal(std::string& whyNot, const TerminalWishes& wishes = {});

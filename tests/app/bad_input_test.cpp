@@ -359,9 +359,11 @@ TEST_F(BadInput, MovementNamesWithFoldersOrOf255Bytes) {
        true,
        3,
        {"kytcfg: run-time error 3 (path not found) on sub/CAVE.mov"}},
-      {"an extended key typed into it",
+      // Keys without a character typed into the name: Left edits it, Up
+      // does nothing, and neither puts a byte in it.
+      {"typed with Left and Up",
        "DUNGEON",
-       "\r1BCA\0KVE\rQ21new\rQ0"s,
+       "\r1BCVE\0K\0KA\0H\rQ21new\rQ0"s,
        false,
        0,
        {"CAVE.mov", FileBytes(ScriptFileId::Movements, {"new"})}},

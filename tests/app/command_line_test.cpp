@@ -226,6 +226,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "--stdin goes with --set"}),
     CaseName());
 
+// The screens take the mouse unless --no-mouse says not to; the commands
+// take the option too, so that an alias with it runs them as well.
+TEST(CommandLines, NoMouseTurnsTheMouseOffAnywhere) {
+  EXPECT_TRUE(Parsed({}).mouse);
+  EXPECT_TRUE(Parsed({"kyt"}).mouse);
+  for (const Arguments& arguments :
+       {Arguments{"--no-mouse"}, Arguments{"kyt", "--no-mouse"},
+        Arguments{"--no-mouse", "-C", "kyt"}, Arguments{"--no-mouse", "--list"}}) {
+    CommandLine line = Parsed(arguments);
+    EXPECT_EQ(line.error, "") << arguments[0];
+    EXPECT_FALSE(line.mouse) << arguments[0];
+  }
+  EXPECT_EQ(Parsed({"--no-mouse", "kyt"}).folder, "kyt");
+  EXPECT_EQ(Parsed({"--no-mouse", "--list"}).mode, RunMode::List);
+  EXPECT_NE(Parsed({"--no-mice"}).error, "");
+}
+
 TEST(CommandLines, AFolderAfterSetIsNamedInTheMistake) {
   TempFolder folder;
   std::filesystem::create_directory(folder.Path() / "kyt");

@@ -141,9 +141,9 @@ TEST_F(Recovery, TheWholeProgramKeepsOnlyWhatAnEndNotChosenWouldLose) {
        "1",
        0,
        {"KYT.PVP.save"}},
-      {"time out at a failed save", "\r1BCA\x01VE\rQ0", 0, {"KYT.CFG.save"}},
+      {"time out at a failed save", "\r1BCA\x02VE\rQ0", 0, {"KYT.CFG.save"}},
       {"quit with saving off", "\r1Anew\rQ60", 0, {}},
-      {"quit after a failed save", "\r1BCA\x01VE\rQ0Q", 3, {}},
+      {"quit after a failed save", "\r1BCA\x02VE\rQ0Q", 3, {}},
       {"quit with nothing changed", "\r0", 0, {}},
   };
   for (const Case& c : cases) {

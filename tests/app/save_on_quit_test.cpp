@@ -178,17 +178,17 @@ TEST_F(SaveOnQuit, ASetLeftMixedOffersOnlyQuitAndKeepsTheChanges) {
 // before any file, says so with the name escaped, and field B can be
 // mended from the menu.
 TEST_F(SaveOnQuit, AMovementNameThatNamesNoFileCanBeMendedAndSaved) {
-  const std::string keys = "\r1BCA\x01VE\rQ0"
+  const std::string keys = "\r1BCA\x02VE\rQ0"
                            "M"
                            "1BCAVE\rQ0";
   ASSERT_EQ(Run(keys), 0);
-  EXPECT_EQ(AfterKeys("\r1BCA\x01VE\rQ").Trimmed(8), "(2) Edit Movements          (CA\\x01VE.MOV)");
-  const ScreenShot& prompt = AfterKeys("\r1BCA\x01VE\rQ0");
-  EXPECT_EQ(prompt.Trimmed(21), "Not saved: CA\\x01VE.mov");
+  EXPECT_EQ(AfterKeys("\r1BCA\x02VE\rQ").Trimmed(8), "(2) Edit Movements          (CA\\x02VE.MOV)");
+  const ScreenShot& prompt = AfterKeys("\r1BCA\x02VE\rQ0");
+  EXPECT_EQ(prompt.Trimmed(21), "Not saved: CA\\x02VE.mov");
   EXPECT_EQ(prompt.Trimmed(22), "DOS error 3 (path not found). No file was changed.");
   EXPECT_EQ(TrimmedRow(3), "Changes saved.");
   EXPECT_EQ(folder.Read("CAVE.mov"), FileBytes(ScriptFileId::Movements, {}));
-  EXPECT_FALSE(fs::exists("CA\x01VE.mov"));
+  EXPECT_FALSE(fs::exists("CA\x02VE.mov"));
 }
 
 // Another program writes KYT.SPL while the menu waits for the quit.

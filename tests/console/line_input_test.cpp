@@ -58,14 +58,16 @@ const ReadLineCase ReadLineCases[] = {
     {"masked echo shows stars", Masked, 79, "ab|\r", "ab|", "***", 4},
     {"masked Backspace erases one star", Masked, 79, "ab|\x08\r", "ab", "**", 3},
     // A key without a character (0 and its scan code) and Ctrl-Z never
-    // enter a line: saved, either would break the file it goes into.
-    {"an extended key stores neither of its codes", Echo, 79, "a\0Kb\r"s, "ab", "ab", 3},
-    {"an extended key with one place left", Echo, 2, "a\0Hb\r"s, "ab", "ab", 3},
-    {"an extended key at the maximum", Echo, 1, "a\0H\r"s, "a", "a", 2},
+    // enter a line: saved, either would break the file it goes into. Up
+    // (0 72) is no edit; Left, Right, Home, End and Delete are
+    // (tests/console/line_editing_test.cpp).
+    {"a key without a character stores neither of its codes", Echo, 79, "a\0Hb\r"s, "ab", "ab", 3},
+    {"a key without a character with one place left", Echo, 2, "a\0Hb\r"s, "ab", "ab", 3},
+    {"a key without a character at the maximum", Echo, 1, "a\0H\r"s, "a", "a", 2},
     {"a scan code 13 does not end the line", Echo, 79, "a\0\rb\r"s, "ab", "ab", 3},
     {"a scan code 8 does not erase", Echo, 79, "ab\0\x08\r"s, "ab", "ab", 3},
-    {"extended keys in a row", Echo, 79, "\0H\0P\0K\0Mx\r"s, "x", "x", 2},
-    {"masked: an extended key shows no star", Masked, 79, "a\0Kb\r"s, "ab", "**", 3},
+    {"keys without a character in a row", Echo, 79, "\0H\0P\0I\0Qx\r"s, "x", "x", 2},
+    {"masked: a key without a character shows no star", Masked, 79, "a\0Hb\r"s, "ab", "**", 3},
     {"Ctrl-Z is never stored", Echo, 79, "Zed\x1aTester\r", "ZedTester", "ZedTester", 10},
     {"masked: Ctrl-Z shows no star", Masked, 79, "a\x1a\r", "a", "*", 2},
     {"Esc is still stored among them", Echo, 79, "\x1b\x1a\0H\r"s, "\x1b", "\x1b", 2},

@@ -443,4 +443,29 @@ TEST(ConsoleExitStep, StandsOnTheChainAboveTheHandlersBeforeItAndLeavesThemThere
   EXPECT_EQ(NewestExitHandler(), ConsoleExitStep);
 }
 
+// A paste, even one the prompt drops, and a click on no option are
+// activity like a key: each starts the idle count again.
+uint8_t promptAnswer = 0;
+void PromptOnce() { promptAnswer = PromptKey(); }
+
+TEST(IdleLimit, APasteOrAClickThatGoesNowhereCountsAsActivity) {
+  constexpr int64_t Minute = 60'000;
+  for (bool paste : {true, false}) {
+    SCOPED_TRACE(paste ? "a paste" : "a click");
+    StartTestMachine(At(12, 0, 0));
+    UseCountingKeyboard();
+    if (paste) {
+      ScriptPasteAt(8 * Minute + 30'000, "1\r");
+    } else {
+      ScriptClickAt(8 * Minute + 30'000, 40, 12);
+    }
+    ScriptKeysAt(15 * Minute, "x");
+    promptAnswer = 0;
+    ASSERT_EQ(RunProgram(PromptOnce), 0);
+    EXPECT_EQ(promptAnswer, 'x') << "the prompt waited on past the first idle limit";
+    EXPECT_EQ(TrimmedRow(1), "x");
+    EXPECT_EQ(MonotonicMs(), 15 * Minute);
+  }
+}
+
 }  // namespace

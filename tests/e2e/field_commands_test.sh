@@ -62,7 +62,7 @@ all_five_written() {
 }
 line_of() { sed -n "${2}p" "$WORK/$1" | tr -d '\r'; }
 
-USAGE='Usage: kytcfg [-C DIR | DIR] [--no-color]
+USAGE='Usage: kytcfg [-C DIR | DIR] [--no-color] [--no-mouse]
        kytcfg [-C DIR | DIR] --list [--show-secrets]
        kytcfg [-C DIR | DIR] --get NAME... [--show-secrets]
        kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]
@@ -77,7 +77,7 @@ VERSION="kytcfg $("$KYTCFG" --version | sed 's/^kytcfg //')"$'\n'
 e2e_fresh_folder
 "$KYTCFG" --help >"$E2E_DIR/help"
 expect "-h" 0 "$(cat "$E2E_DIR/help")"$'\n' "" "" -h
-check "--help: the usage comes first" grep -q "^Usage: kytcfg \[-C DIR | DIR\] \[--no-color\]$" "$E2E_DIR/help"
+check "--help: the usage comes first" grep -q "^Usage: kytcfg \[-C DIR | DIR\] \[--no-color\] \[--no-mouse\]$" "$E2E_DIR/help"
 expect "-V" 0 "$VERSION" "" "" -V
 expect "-C DIR --version" 0 "$VERSION" "" "" -C /nonexistent --version
 expect "--version after a mistake" 0 "$VERSION" "" "" --bogus --version

@@ -3,7 +3,9 @@
 # Mouse reports that a terminal sends because an earlier program left its
 # mouse mode on are dropped whole at the main menu: an X10 click whose
 # coordinate bytes read as "0" (quit and save) or Enter, and an SGR report,
-# change nothing. Keys typed after them act as usual.
+# change nothing. Keys typed after them act as usual. The program runs
+# with --no-mouse, so it asked for no reports itself (with the mouse on,
+# an SGR click acts; tests/e2e/mouse_test.sh).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/robustness.sh"
 
@@ -12,7 +14,7 @@ send_bytes() { e2e_tmux send-keys -H "$@"; sleep 0.05; }
 
 e2e_fresh_folder
 keep_bytes
-e2e_start
+e2e_start --no-mouse
 make_change || exit 1
 menu=$(e2e_screen)
 pid=$(program_pid) || exit 1

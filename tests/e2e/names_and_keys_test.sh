@@ -6,12 +6,15 @@
 #   says it is not found (escaped) and ends with 1; the file outside the
 #   folder is never read nor cut to 9 lines;
 # - a name with backspaces after a NUL: not found, shown escaped;
-# - a control byte typed into field B: the menu shows the name escaped, the
-#   save stops before any file and asks; mended, it saves;
+# - a control byte (Ctrl-B; Ctrl-A is Home there) typed into field B: the
+#   menu shows the name escaped, the save stops before any file and asks;
+#   mended, it saves;
 # - Left typed after a movement name ("NEWMOVS", "KYT.SPL"): no byte of it
 #   is stored, the file of that name is written and KYT.SPL stays whole;
 # - Ctrl-Z typed into field A and into a relog line: not stored, and the
-#   next start reads every line.
+#   next start reads every line. (Ctrl-Z is the suspend key; no shell with
+#   job control runs the pane, so the stop is dropped and the program goes
+#   on at once, tests/e2e/suspend_test.sh has one.)
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/editors_lib.sh"
 
@@ -63,12 +66,12 @@ e2e_keys 1
 e2e_wait_for "[B]" || exit 1
 e2e_keys b
 e2e_wait_for "New Line (or hit ENTER to keep):" || exit 1
-e2e_type CA; e2e_keys C-a; e2e_type VE; e2e_keys Enter
+e2e_type CA; e2e_keys C-b; e2e_type VE; e2e_keys Enter
 wait_gone "New Line (or hit ENTER to keep):" || exit 1
 e2e_keys q
-check "control byte: the menu shows the name escaped" wait_row 8 '(2) Edit Movements          (CA\x01VE.MOV)'
+check "control byte: the menu shows the name escaped" wait_row 8 '(2) Edit Movements          (CA\x02VE.MOV)'
 e2e_keys 0
-check "control byte: the save stops and asks" wait_row 21 'Not saved: CA\x01VE.mov'
+check "control byte: the save stops and asks" wait_row 21 'Not saved: CA\x02VE.mov'
 check "control byte: error 3" wait_row 22 "DOS error 3 (path not found). No file was changed."
 check_eq "control byte: no file was written" "$before" "$(cd "$WORK" && cat ./* | md5sum)"
 e2e_keys m

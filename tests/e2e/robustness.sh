@@ -77,11 +77,12 @@ wait_gone() {
 
 # check_terminal_given_back WHAT: after the program ended, the pane's
 # terminal modes are those it had before, on the normal screen, with the
-# cursor visible.
+# cursor visible and no mouse reports asked for.
 check_terminal_given_back() {
   e2e_wait_until 5 test -s "$WORK/.stty-after"
   check_eq "$1: terminal modes as before (stty -g)" "$(cat "$WORK/.stty-before")" \
     "$(cat "$WORK/.stty-after" 2>/dev/null)"
   check_eq "$1: normal screen (no alternate screen)" "0" "$(e2e_tmux display -p '#{alternate_on}')"
   check_eq "$1: cursor visible" "1" "$(e2e_tmux display -p '#{cursor_flag}')"
+  check_eq "$1: mouse reports off" "0 0" "$(e2e_tmux display -p '#{mouse_any_flag} #{mouse_sgr_flag}')"
 }

@@ -182,6 +182,77 @@ TEST(TerminalKeys, DecodesTerminalBytesIntoPcKeyCodes) {
   }
 }
 
+// Pastes and the mouse: each key of a paste marked "p", a click as "click
+// COLUMN ROW", the wheel as "back" and "forward".
+std::string described;
+void Describe(DecodedKey key) {
+  if (!described.empty()) described += ' ';
+  switch (key.kind) {
+    case DecodedKind::Key: break;
+    case DecodedKind::Pasted: described += 'p'; break;
+    case DecodedKind::Click:
+      described += "click " + std::to_string(key.column) + " " + std::to_string(key.row);
+      return;
+    case DecodedKind::WheelBack: described += "back"; return;
+    case DecodedKind::WheelForward: described += "forward"; return;
+  }
+  described += key.extended ? "0 " + std::to_string(key.code) : std::to_string(key.code);
+}
+
+struct EventCase {
+  const char* what;
+  bool mouseReports;
+  std::vector<Read> reads;
+  const char* events;
+};
+
+const EventCase EventCases[] = {
+    // Bracketed paste.
+    {"a paste", false, {{0, "a\x1b[200~b\r\n\x1b[201~c"}}, "97 p98 p13 p13 99"},
+    {"a paste's keys without a character are marked too",
+     false,
+     {{0, "\x1b[200~\x1b[A\x1b\x1bx\x1b[201~"}},
+     "p0 72 p27 p0 45"},
+    {"a paste over several reads",
+     false,
+     {{0, "\x1b[20"}, {5, "0~ab"}, {9, "c\x1b[201~d"}},
+     "p97 p98 p99 100"},
+    {"a paste of UTF-8", false, {{0, "\x1b[200~é\x1b[201~"}}, "p130"},
+    {"a paste whose end never came ends after a quiet second",
+     false,
+     {{0, "\x1b[200~a"}, {999, "b"}, {1999, "c"}},
+     "p97 p98 99"},
+    // SGR mouse reports, when the program asked for them.
+    {"a left click", true, {{0, "\x1b[<0;10;5M\x1b[<0;10;5m"}}, "click 10 5"},
+    {"the wheel", true, {{0, "\x1b[<64;1;1M\x1b[<65;80;25M"}}, "back forward"},
+    {"other buttons and modifiers do nothing",
+     true,
+     {{0,
+       "\x1b[<1;2;2M\x1b[<2;2;2M\x1b[<4;2;2M\x1b[<8;2;2M\x1b[<16;2;2M\x1b[<32;2;2M\x1b[<66;2;2Mz"}},
+     "122"},
+    {"a release alone does nothing", true, {{0, "\x1b[<0;3;3mz"}}, "122"},
+    {"a click split over reads", true, {{0, "\x1b[<0;1"}, {2, "2;7"}, {3, "M"}}, "click 12 7"},
+    {"a broken report is dropped",
+     true,
+     {{0, "\x1b[<0;1M\x1b[<0;1;2;3M\x1b[<0;;M\x1b[<0;1;99999Mz"}},
+     "122"},
+    {"X10 reports are still dropped", true, {{0, "\x1b[M !!\x1b[M#!!x"}}, "120"},
+    {"a click where the program asked for none", false, {{0, "\x1b[<0;10;5My"}}, "121"},
+};
+
+TEST(TerminalKeys, DecodesPastesAndTheMouse) {
+  for (const EventCase& c : EventCases) {
+    KeyDecoder decoder;
+    decoder.mouseReports = c.mouseReports;
+    described.clear();
+    for (const Read& read : c.reads) {
+      DecodeTerminalBytes(decoder, reinterpret_cast<const uint8_t*>(read.bytes.data()),
+                          read.bytes.size(), read.atMs, Describe);
+    }
+    EXPECT_EQ(described, c.events) << c.what;
+  }
+}
+
 TEST(TerminalKeys, SaysHowLongTheHeldStartOfASequenceMayWait) {
   KeyDecoder decoder;
   decoded.clear();
