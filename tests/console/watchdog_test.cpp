@@ -304,7 +304,7 @@ TEST_P(ClockSteps, NeitherEndARunEarlyNorLate) {
     SCOPED_TRACE(testing::Message() << "the clock stepped by " << step << " ms");
     StartTestMachine(c.firstReading);
     UseCountingKeyboard();
-    UseInputBackend({PollSteppingTheClock, CountingSleep});
+    UseInputBackend({PollSteppingTheClock, CountingSleep, nullptr});
     SetTimeLimit(c.limitMinutes);
     for (const Key& key : c.keys) ScriptKeysAt(key.dueMs, std::string(1, key.code));
     stepAtMs = c.stepAtMs;
