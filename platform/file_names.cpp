@@ -26,6 +26,14 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 // folder that could not be read.
 int MatchInFolder(const std::string& folder, const std::string& part, std::string& match) {
   match.clear();
+  // The name as written wins over every other spelling, so when it is
+  // there the folder need not be read at all.
+  std::string exact = folder.empty() ? part : folder + "/" + part;
+  struct stat status {};
+  if (FileCalls.lstat(exact.c_str(), &status) == 0) {
+    match = part;
+    return 0;
+  }
   DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
   if (directory == nullptr) return errno;
   int failure = 0;
