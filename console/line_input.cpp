@@ -135,8 +135,10 @@ bool TakeEvent(Reading& reading, const KeyEvent& event) {
 // Takes one event if one is waiting, else naps until input comes or the
 // watchdog's verdict may change, so waiting costs no processor while every
 // check still sees what a loop turning without pause would see.
+// The nap itself takes in what has arrived, so no look without waiting
+// comes first: one poll a key.
 bool TakeWaitingEvent(KeyEvent& event) {
-  if (!KeyPressed()) {
+  if (!KeyQueued()) {
     NapForInput(WatchdogNapMs());
     return false;
   }

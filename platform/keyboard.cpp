@@ -56,6 +56,8 @@ bool KeyPressed() {
   return queueCount > 0;
 }
 
+bool KeyQueued() { return queueCount > 0; }
+
 KeyEvent ReadKeyEvent() {
   while (queueCount == 0) backend.poll(60'000);
   KeyEvent event = queue[queueHead];

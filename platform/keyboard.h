@@ -26,6 +26,7 @@ struct KeyEvent {
 };
 
 bool KeyPressed();        // never waits (it may look for new input without waiting)
+bool KeyQueued();         // never waits, never looks: a key already taken in is waiting
 uint8_t ReadKey();        // waits until a code is there; the code of ReadKeyEvent
 KeyEvent ReadKeyEvent();  // waits until an event is there
 // Whether the next event in the queue is a typed code (the scan code after
