@@ -3,11 +3,9 @@
 
 #include <cstdint>
 
+#include "platform/file_services.h"
+
 namespace {
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
-bool IsPlainAscii(uint8_t byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\'; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -46,22 +44,7 @@ int EscapedByte(std::string_view text, size_t& at) {
 
 }  // namespace
 
-std::string EscapedValue(std::string_view bytes) {
-  std::string text;
-  for (char c : bytes) {
-    auto byte = static_cast<uint8_t>(c);
-    if (IsPlainAscii(byte)) {
-      text += c;
-    } else if (c == '\\') {
-      text += "\\\\";
-    } else {
-      text += "\\x";
-      text += HexDigits[byte >> 4];
-      text += HexDigits[byte & 0x0F];
-    }
-  }
-  return text;
-}
+std::string EscapedValue(std::string_view bytes) { return EscapedText(bytes, "\\\\"); }
 
 std::string StarredValue(std::string_view bytes) { return std::string(bytes.size(), '*'); }
 

@@ -80,7 +80,9 @@ bool IsPlainFileName(const ShortText& name);
 std::string EscapedFileName(const ShortText& name);
 // The same for any text that reaches a terminal from outside (an argument,
 // an environment variable): nothing in it can send a control sequence.
-std::string EscapedText(std::string_view text);
+// backslashAs is what a backslash becomes (two backslashes where the text
+// must read back, as a value does).
+std::string EscapedText(std::string_view text, std::string_view backslashAs = "\\x5C");
 
 // Opens the file and closes it again without reading: 0, or the DOS error
 // of the open.

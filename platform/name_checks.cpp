@@ -15,12 +15,14 @@ bool IsPlainFileName(const ShortText& name) {
 
 std::string EscapedFileName(const ShortText& name) { return EscapedText(name.View()); }
 
-std::string EscapedText(std::string_view text) {
+std::string EscapedText(std::string_view text, std::string_view backslashAs) {
   static const char hex[] = "0123456789ABCDEF";
   std::string shown;
   for (char c : text) {
     auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+    if (byte == '\\') {
+      shown += backslashAs;
+    } else if (byte >= 0x20 && byte < 0x7F) {
       shown += static_cast<char>(byte);
     } else {
       shown += "\\x";
