@@ -18,9 +18,7 @@ ShortText FirstMissingFile() {
   for (const StartupStep& step : StartupSteps) {
     if (step.action != StartupAction::StopIfMissing) continue;
     const ScriptFile& file = FileOf(step.file);
-    ShortText name = ScriptFileName(file, FileUse::StartupTest);
-    // A name that names no file of the folder was not found, whatever is there.
-    if (!NamesAFileHere(file, FileUse::StartupTest) || !FileExists(name)) return name;
+    if (MissingAtStartup(file)) return ScriptFileName(file, FileUse::StartupTest);
   }
   return ShortText();
 }

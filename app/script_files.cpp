@@ -74,8 +74,8 @@ void RememberAsRead(const ScriptFile& file, const FileIdentity& identity) {
 }
 
 void StopIfMissing(const ScriptFile& file) {
+  if (!MissingAtStartup(file)) return;
   ShortText name = ScriptFileName(file, FileUse::StartupTest);
-  if (NamesAFileHere(file, FileUse::StartupTest) && FileExists(name)) return;
   WritePipe(LightRed + ShownFileName(name) + " not found!");
   EndProgram(ExitFileMissing);
 }
@@ -166,6 +166,11 @@ void ReloadMovementFile() {
 
 bool NamesAFileHere(const ScriptFile& file, FileUse use) {
   return IsPlainFileName(ScriptFileName(file, use));
+}
+
+bool MissingAtStartup(const ScriptFile& file) {
+  return !NamesAFileHere(file, FileUse::StartupTest) ||
+         !FileExists(ScriptFileName(file, FileUse::StartupTest));
 }
 
 FileFailure SaveScriptFiles() {

@@ -35,6 +35,9 @@ std::string FileBytesOf(const ScriptFile& file);
 // Whether a file's name names a file of the script's folder. Only the
 // movement file's can fail: its base name is a line of KYT.CFG, free text.
 bool NamesAFileHere(const ScriptFile& file, FileUse use);
+// Whether the start-up test finds the file missing: not there, or under a
+// name that names no file of the folder, whatever is there.
+bool MissingAtStartup(const ScriptFile& file);
 
 // Saves the five files as one set when changes were made (without changes
 // it is a success that writes nothing). Never ends the program: on a

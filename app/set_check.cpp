@@ -145,9 +145,7 @@ bool CheckScriptFile(const ScriptFile& file, std::vector<std::string>& problems)
 }
 
 void CheckMovementName(std::vector<std::string>& problems) {
-  const ScriptFile& movements = FileOf(ScriptFileId::Movements);
-  ShortText name = ScriptFileName(movements, FileUse::StartupTest);
-  if (IsPlainFileName(name) && FileExists(name)) return;
+  if (!MissingAtStartup(FileOf(ScriptFileId::Movements))) return;
   problems.push_back("KYT.CFG line " + std::to_string(MovementNameLine) + ": the movement name '" +
                      EscapedValue(ConfigLines[MovementNameLine].View()) +
                      "' names no file of this folder");

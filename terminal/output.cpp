@@ -22,9 +22,8 @@ size_t sent = 0;
 
 // A signal whose road runs through the wait loop: a write gives way to it.
 bool SignalWaiting() {
-  // EndingSignal covers every signal of the waits' road, QUIT and USR1 among them.
-  return EndingSignal != 0 || InterruptSignalled != 0 || TerminateSignalled != 0 ||
-         HangupSignalled != 0 || SuspendSignalled != 0;
+  // EndingSignal is set by every signal of the waits' road, HUP among them.
+  return EndingSignal != 0 || SuspendSignalled != 0;
 }
 
 // The terminal of the standard output opened once more, as a new open file

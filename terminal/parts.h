@@ -32,8 +32,6 @@ extern const std::span<const SignalRow> SignalTable;
 // Set by the handlers of the waits' signals and of SIGWINCH, which do
 // nothing else; the wait loops act on them. EndingSignal is the first
 // signal of the waits' road that arrived (0: none).
-extern volatile sig_atomic_t InterruptSignalled;
-extern volatile sig_atomic_t TerminateSignalled;
 extern volatile sig_atomic_t HangupSignalled;
 extern volatile sig_atomic_t ResizeSignalled;
 extern volatile sig_atomic_t EndingSignal;

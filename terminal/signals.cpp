@@ -14,8 +14,6 @@
 #include "platform/file_services.h"
 #include "terminal/parts.h"
 
-volatile sig_atomic_t InterruptSignalled = 0;
-volatile sig_atomic_t TerminateSignalled = 0;
 volatile sig_atomic_t HangupSignalled = 0;
 volatile sig_atomic_t ResizeSignalled = 0;
 volatile sig_atomic_t EndingSignal = 0;
@@ -70,12 +68,9 @@ bool installed = false;
 bool suspendHandled = false;
 
 void NoteSignal(int signalNumber) {
-  switch (signalNumber) {
-    case SIGINT: InterruptSignalled = 1; break;
-    case SIGTERM: TerminateSignalled = 1; break;
-    case SIGHUP: HangupSignalled = 1; break;
-    default: break;
-  }
+  // A hangup is told apart even after another signal came first: it may
+  // mean the terminal is gone, which the end must not wait for.
+  if (signalNumber == SIGHUP) HangupSignalled = 1;
   if (EndingSignal == 0) EndingSignal = signalNumber;
 }
 

@@ -215,23 +215,32 @@ e2e_row() { e2e_screen | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }
 # e2e_text_at COLUMN ROW LENGTH
 e2e_text_at() { e2e_screen | sed -n "${2}p" | cut -c "$1-$(($1 + $3 - 1))"; }
 
-# e2e_change_full_name VALUE: from the start-up screen through the main
-# configuration editor's field A (Full Name) back to the main menu, which
-# then shows the save toggle "ON EXIT".
-e2e_change_full_name() {
-  e2e_wait_for "[Hit Enter]" || exit 1
+# e2e_open_field_a: from the start-up screen to the New Line input of the
+# main configuration editor's field A (Full Name); 1 when a screen fails to
+# come.
+e2e_open_field_a() {
+  e2e_wait_for "[Hit Enter]" || return 1
   e2e_keys Enter
-  e2e_wait_for "Your Option:" || exit 1
+  e2e_wait_for "Your Option:" || return 1
   e2e_keys 1
-  e2e_wait_for "[A]" || exit 1
+  e2e_wait_for "[A]" || return 1
   e2e_keys a
-  e2e_wait_for "New Line" || exit 1
+  e2e_wait_for "New Line" || return 1
+}
+
+# e2e_set_full_name VALUE: from the start-up screen through field A back to
+# the main menu, which then shows the save toggle "ON EXIT"; 1 on a failure.
+e2e_set_full_name() {
+  e2e_open_field_a || return 1
   e2e_type "$1"
   e2e_keys Enter
-  e2e_wait_for "$1" || exit 1
+  e2e_wait_for "$1" || return 1
   e2e_keys q
-  e2e_wait_for "ON EXIT" || exit 1
+  e2e_wait_for "ON EXIT" || return 1
 }
+
+# e2e_change_full_name VALUE: the same, ending the test when it fails.
+e2e_change_full_name() { e2e_set_full_name "$1" || exit 1; }
 
 check() {  # check DESCRIPTION COMMAND...: counts a failure, goes on
   local what="$1"; shift

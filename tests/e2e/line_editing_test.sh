@@ -19,22 +19,13 @@ others_kept() {
     cmp -s "$KEPT/$name" "$WORK/$name" || { echo "     $name differs"; return 1; }
   done
 }
-to_field_a() {
-  e2e_wait_for "[Hit Enter]" || exit 1
-  e2e_keys Enter
-  e2e_wait_for "Your Option:" || exit 1
-  e2e_keys 1
-  e2e_wait_for "[A]" || exit 1
-  e2e_keys a
-  e2e_wait_for "New Line" || exit 1
-}
 
 # A typo mended: Left five times, Delete; Home, a word in front; End, a
 # letter too many taken off with Backspace; Up and Down do nothing.
 e2e_fresh_folder
 keep_bytes
 e2e_start
-to_field_a
+e2e_open_field_a || exit 1
 e2e_type "Zed Tesster"
 e2e_keys Left Left Left Left Left DC
 check_eq "Left and Delete: row 24 shows the mended line" "Zed Tester" "$(e2e_row 24)"
@@ -58,7 +49,7 @@ check "the other files as they were" others_kept
 e2e_fresh_folder
 keep_bytes
 e2e_start
-to_field_a
+e2e_open_field_a || exit 1
 e2e_tmux set-buffer -- $'second line\nq0\n'
 e2e_tmux paste-buffer -p
 check "the paste shows on row 24" e2e_wait_for "second lineq0"

@@ -32,20 +32,7 @@ temp_files_left() {
 
 # make_change: from the start-up screen to the main menu with line 1 of
 # KYT.CFG changed to "Zed Tester", so that quitting would save.
-make_change() {
-  e2e_wait_for "[Hit Enter]" || return 1
-  e2e_keys Enter
-  e2e_wait_for "Your Option:" || return 1
-  e2e_keys 1
-  e2e_wait_for "[A]" || return 1
-  e2e_keys a
-  e2e_wait_for "New Line" || return 1
-  e2e_type "Zed Tester"
-  e2e_keys Enter
-  e2e_wait_for "Zed Tester" || return 1
-  e2e_keys q
-  e2e_wait_for "ON EXIT" || return 1
-}
+make_change() { e2e_set_full_name "Zed Tester"; }
 
 # program_pid: the process of the binary among the pane shell's children
 # (the one whose executable is $KYTCFG); waits up to 5 s for it.
