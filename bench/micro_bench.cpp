@@ -19,6 +19,7 @@
 #include "console/pipe_output.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/text_screen.h"
+#include "terminal/frame_encoder.h"
 
 namespace {
 
@@ -102,6 +103,38 @@ void BM_CompareScreens(benchmark::State& state) {
   state.counters["cells"] = changed;
 }
 BENCHMARK(BM_CompareScreens)->Arg(0)->Arg(1);
+
+// The frame encoder alone, without a terminal: the main menu and the main
+// configuration in turn, as xterm-256color in UTF-8 shows them.
+void BM_EncodeFrame(benchmark::State& state) {
+  static Grid menu;
+  static Grid editor;
+  MakeSampleScreens(menu, editor);
+  static Capabilities caps;
+  std::string whyNot;
+  if (!LoadCapabilities("xterm-256color", caps, whyNot)) {
+    state.SkipWithError(whyNot.c_str());
+    return;
+  }
+  const Grid* screens[2] = {&menu, &editor};
+  ShownTerminal shown;
+  std::string out;
+  Frame frame{*screens[0], 2, 13, true, false};
+  EncodeFrame(caps, frame, shown, out);
+  size_t bytes = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    turn ^= 1;
+    frame.cells = *screens[turn];
+    out.clear();
+    EncodeFrame(caps, frame, shown, out);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EncodeFrame);
 
 }  // namespace
 

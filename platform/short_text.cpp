@@ -24,11 +24,14 @@ void ShortText::Append(uint8_t byte) {
 }
 
 void ShortText::Append(const ShortText& other) {
-  for (int i = 0; i < other.length; ++i) Append(other.bytes[i]);
+  const size_t count = std::min<size_t>(other.length, Capacity - length);
+  std::memcpy(bytes + length, other.bytes, count);
+  length = static_cast<uint8_t>(length + count);
 }
 
 ShortText RepeatByte(uint8_t byte, int count) {
   ShortText text;
-  for (int i = 0; i < count && i < ShortText::Capacity; ++i) text.Append(byte);
+  text.length = static_cast<uint8_t>(std::clamp(count, 0, ShortText::Capacity));
+  std::memset(text.bytes, byte, text.length);
   return text;
 }

@@ -12,7 +12,7 @@ struct ShortText {
   static constexpr int Capacity = 255;
 
   uint8_t length = 0;
-  uint8_t bytes[Capacity] = {};
+  uint8_t bytes[Capacity];
 
   ShortText() = default;
   // From a literal or any byte run; bytes past 255 are dropped. Use a

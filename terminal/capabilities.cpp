@@ -97,6 +97,30 @@ void ExpandParameterised(Capabilities& caps) {
   ExpandEach(StringOf("cuu"), caps.upBy, ScreenRows + 1, 1);
 }
 
+uint8_t LengthOf(const std::string& text) {
+  return static_cast<uint8_t>(text.size() < 255 ? text.size() : 255);
+}
+
+void LengthsOf(const std::string* texts, uint8_t* lengths, int count) {
+  for (int i = 0; i < count; ++i) lengths[i] = LengthOf(texts[i]);
+}
+
+void MeasureMoves(Capabilities& caps) {
+  Capabilities::MoveLengths& m = caps.moveLengths;
+  m.down = LengthOf(caps.down);
+  m.up = LengthOf(caps.up);
+  m.right = LengthOf(caps.right);
+  m.left = LengthOf(caps.left);
+  m.carriageReturn = LengthOf(caps.carriageReturn);
+  m.home = LengthOf(caps.home);
+  LengthsOf(caps.toColumn, m.toColumn, ScreenColumns);
+  LengthsOf(caps.toRow, m.toRow, ScreenRows);
+  LengthsOf(caps.rightBy, m.rightBy, ScreenColumns + 1);
+  LengthsOf(caps.leftBy, m.leftBy, ScreenColumns + 1);
+  LengthsOf(caps.downBy, m.downBy, ScreenRows + 1);
+  LengthsOf(caps.upBy, m.upBy, ScreenRows + 1);
+}
+
 }  // namespace
 
 std::string ExpandCapability(const std::string& capability, int first, int second) {
@@ -109,7 +133,7 @@ size_t CursorAddressLength(const Capabilities& caps, int row, int column) {
   if (length == 0) {
     std::string& address = caps.addresses[row][column];
     address = ExpandCapability(caps.cursorAddress, row, column);
-    length = static_cast<uint8_t>(address.size() < 255 ? address.size() : 255);
+    length = LengthOf(address);
   }
   return length;
 }
@@ -143,5 +167,6 @@ bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string&
     return false;
   }
   ExpandParameterised(caps);
+  MeasureMoves(caps);
   return true;
 }

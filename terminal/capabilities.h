@@ -61,6 +61,18 @@ struct Capabilities {
   std::string leftBy[ScreenColumns + 1];   // cub
   std::string downBy[ScreenRows + 1];      // cud
   std::string upBy[ScreenRows + 1];        // cuu
+  // The byte counts of the move strings above (0 where absent), side by
+  // side in a few cache lines: a frame weighs many moves and sends few,
+  // and the strings themselves are read only for the moves sent.
+  struct MoveLengths {
+    uint8_t down, up, right, left, carriageReturn, home;
+    uint8_t toColumn[ScreenColumns];
+    uint8_t toRow[ScreenRows];
+    uint8_t rightBy[ScreenColumns + 1];
+    uint8_t leftBy[ScreenColumns + 1];
+    uint8_t downBy[ScreenRows + 1];
+    uint8_t upBy[ScreenRows + 1];
+  } moveLengths = {};
   // The bytes of the shortest repeat (rep of two): a run no longer than
   // this is never cheaper repeated. 0 without rep.
   size_t shortestRepeat = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/frame_encoder.h"
 
+#include <cstring>
+
 #include "terminal/glyph_output.h"
 #include "terminal/glyphs.h"
 
@@ -80,23 +82,35 @@ void WantedRow(const ScreenCell* cells, const Capabilities& caps, uint32_t* want
   }
 }
 
-// The look a cell is written in: its own, or for a blank the pen's with
-// the blank's background.
-Look LookToWrite(uint32_t cell, const Pen& pen) {
-  Look look = LookOfCode(cell & 0xFFFF);
-  if (GlyphByteOf(cell) != 0x20 || look.reverse || !pen.known || pen.look.reverse) return look;
-  Look onPen = pen.look;
-  onPen.background = look.background;
+constexpr uint32_t ForegroundBits = 0x1FU;
+constexpr uint32_t BackgroundBits = 0x1FU << 5;
+constexpr uint32_t ReverseBit = 1U << 12;
+
+// The code of the look a cell is written in: its own, or for a blank the
+// pen's with the blank's background.
+uint32_t CodeToWrite(uint32_t cell, const Pen& pen) {
+  const uint32_t code = cell & 0xFFFF;
+  const uint32_t penCode = CodeOfLook(pen.look);
+  if (GlyphByteOf(cell) != 0x20 || (code & ReverseBit) != 0 || !pen.known ||
+      (penCode & ReverseBit) != 0)
+    return code;
   // Back to the terminal's own background only from its own colours.
-  if (onPen.background < 0 && onPen.foreground >= 0) return look;
-  return onPen;
+  if ((code & BackgroundBits) == 0 && (penCode & ForegroundBits) != 0) return code;
+  return (penCode & ~BackgroundBits) | (code & BackgroundBits);
 }
 
 // True when the pen writes the cell as it is.
 bool PenWrites(const Pen& pen, uint32_t cell) {
-  return pen.known && cell != UnknownCell && LookToWrite(cell, pen) == pen.look &&
-         (GlyphByteOf(cell) == 0x20 ? BlankCode(CodeOfLook(pen.look)) : CodeOfLook(pen.look)) ==
-             (cell & 0xFFFF);
+  if (!pen.known || cell == UnknownCell) return false;
+  const uint32_t penCode = CodeOfLook(pen.look);
+  return CodeToWrite(cell, pen) == penCode &&
+         (GlyphByteOf(cell) == 0x20 ? BlankCode(penCode) : penCode) == (cell & 0xFFFF);
+}
+
+// Sets the pen to the look of code, when it is not in it already.
+void AppendCodeChange(const Capabilities& caps, uint32_t code, Pen& pen, std::string& out) {
+  if (pen.known && code == CodeOfLook(pen.look)) return;
+  AppendLookChange(caps, LookOfCode(code), pen, out);
 }
 
 // ---- the pen ------------------------------------------------------------
@@ -143,8 +157,8 @@ struct Step {
   size_t Size() const { return size; }
 };
 
-Step StepOf(const std::string& text, int times) {
-  return Step{&text, times, text.size() * static_cast<size_t>(times)};
+Step StepOf(const std::string& text, size_t length, int times) {
+  return Step{&text, times, length * static_cast<size_t>(times)};
 }
 
 struct Move {
@@ -168,47 +182,66 @@ void KeepShorter(Move& best, const Move& candidate) {
   if (candidate.Size() < best.Size()) best = candidate;
 }
 
+// One way along an axis: the terminal's string and its length (0 where
+// the terminal lacks it).
+struct AxisWay {
+  const std::string& text;
+  uint8_t length;
+};
+
 // The cheapest way along one axis: `count` single steps, the step by a
 // count, or the absolute position; false when the terminal has none.
-bool StepsAlong(const std::string& single, const std::string& byCount, const std::string& absolute,
-                int count, Step& step) {
+bool StepsAlong(AxisWay single, AxisWay byCount, AxisWay absolute, int count, Step& step) {
   step = Step{};
   if (count == 0) return true;
   bool found = false;
-  if (!single.empty() && count <= 8) KeepShorter(step, found, StepOf(single, count));
-  if (!byCount.empty()) KeepShorter(step, found, StepOf(byCount, 1));
-  if (!absolute.empty()) KeepShorter(step, found, StepOf(absolute, 1));
+  if (single.length != 0 && count <= 8)
+    KeepShorter(step, found, StepOf(single.text, single.length, count));
+  if (byCount.length != 0) KeepShorter(step, found, StepOf(byCount.text, byCount.length, 1));
+  if (absolute.length != 0) KeepShorter(step, found, StepOf(absolute.text, absolute.length, 1));
   return found;
 }
 
 bool VerticalMove(const Capabilities& caps, int from, int to, Step& step) {
   if (from < 0 || to < 0 || from >= ScreenRows || to >= ScreenRows) return false;
-  if (to >= from)
-    return StepsAlong(caps.down, caps.downBy[to - from], caps.toRow[to], to - from, step);
-  return StepsAlong(caps.up, caps.upBy[from - to], caps.toRow[to], from - to, step);
+  const Capabilities::MoveLengths& m = caps.moveLengths;
+  const AxisWay absolute{caps.toRow[to], m.toRow[to]};
+  if (to >= from) {
+    const int n = to - from;
+    return StepsAlong({caps.down, m.down}, {caps.downBy[n], m.downBy[n]}, absolute, n, step);
+  }
+  const int n = from - to;
+  return StepsAlong({caps.up, m.up}, {caps.upBy[n], m.upBy[n]}, absolute, n, step);
 }
 
 bool HorizontalMove(const Capabilities& caps, int from, int to, Step& step) {
   if (from < 0 || to < 0 || from >= ScreenColumns || to >= ScreenColumns) return false;
-  if (to >= from)
-    return StepsAlong(caps.right, caps.rightBy[to - from], caps.toColumn[to], to - from, step);
-  return StepsAlong(caps.left, caps.leftBy[from - to], caps.toColumn[to], from - to, step);
+  const Capabilities::MoveLengths& m = caps.moveLengths;
+  const AxisWay absolute{caps.toColumn[to], m.toColumn[to]};
+  if (to >= from) {
+    const int n = to - from;
+    return StepsAlong({caps.right, m.right}, {caps.rightBy[n], m.rightBy[n]}, absolute, n, step);
+  }
+  const int n = from - to;
+  return StepsAlong({caps.left, m.left}, {caps.leftBy[n], m.leftBy[n]}, absolute, n, step);
 }
 
 // The cheapest move from where the cursor stands (when that is known).
 Move CheapestMove(const Capabilities& caps, const ShownTerminal& shown, int row, int column) {
   Move best;
   best.steps[0] = Step{&caps.addresses[row][column], 1, CursorAddressLength(caps, row, column)};
-  if (row == 0 && column == 0 && !caps.home.empty())
-    KeepShorter(best, Move{{StepOf(caps.home, 1)}});
+  const Capabilities::MoveLengths& m = caps.moveLengths;
+  if (row == 0 && column == 0 && m.home != 0)
+    KeepShorter(best, Move{{StepOf(caps.home, m.home, 1)}});
   if (shown.cursorRow < 0 || shown.cursorColumn < 0) return best;
   Step vertical;
   if (!VerticalMove(caps, shown.cursorRow, row, vertical)) return best;
   Step horizontal;
   if (HorizontalMove(caps, shown.cursorColumn, column, horizontal))
     KeepShorter(best, Move{{vertical, horizontal}});
-  if (!caps.carriageReturn.empty() && HorizontalMove(caps, 0, column, horizontal))
-    KeepShorter(best, Move{{vertical, StepOf(caps.carriageReturn, 1), horizontal}});
+  if (m.carriageReturn != 0 && HorizontalMove(caps, 0, column, horizontal))
+    KeepShorter(best,
+                Move{{vertical, StepOf(caps.carriageReturn, m.carriageReturn, 1), horizontal}});
   return best;
 }
 
@@ -283,12 +316,39 @@ int RunLength(const RowWriter& w, int column, int limit) {
   return end - column;
 }
 
+// The changed cells from `column` on that the pen writes as it stands,
+// with the cursor already there, no switch of character set and no run
+// a repeat could take: each is its glyph's bytes alone, as WriteCells
+// would send them, without weighing a move, a look or a repeat again.
+// Returns the number of cells written.
+int WriteAlong(RowWriter& w, int column, int limit) {
+  ShownTerminal& shown = w.shown;
+  uint32_t* shownRow = shown.cells[w.row];
+  const uint32_t penCode = CodeOfLook(shown.pen.look);
+  const bool repeats = !w.caps.repeat.empty();
+  const OutputGlyph* glyphs = w.caps.glyphs.glyphs;
+  int c = column;
+  for (; c < limit && shown.cursorRow == w.row && shown.cursorColumn == c; ++c) {
+    const uint32_t cell = w.wanted[c];
+    if (cell == shownRow[c]) break;
+    const uint8_t byte = GlyphByteOf(cell);
+    const bool penWrites =
+        byte == 0x20 ? CodeToWrite(cell, shown.pen) == penCode : (cell & 0xFFFF) == penCode;
+    if (!penWrites || NeedsCharsetSwitch(w.caps, shown.pen.alternate, byte)) break;
+    if (repeats && c + 1 < limit && w.wanted[c + 1] == cell) break;
+    w.out.append(glyphs[byte].bytes, glyphs[byte].length);
+    shownRow[c] = cell;
+    CursorPastColumn(shown, c);
+  }
+  return c - column;
+}
+
 // Writes the cell at `column` (and, where a repeat is cheaper, the run of
 // like cells after it); returns the number of cells written.
 int WriteCells(RowWriter& w, int column, int limit) {
   uint32_t cell = w.wanted[column];
   MoveTo(w, column);
-  AppendLookChange(w.caps, LookToWrite(cell, w.shown.pen), w.shown.pen, w.out);
+  AppendCodeChange(w.caps, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
   uint8_t byte = GlyphByteOf(cell);
   AppendCharsetSwitch(w.caps, w.shown.pen.alternate, w.out, byte);
   int count = 1;
@@ -310,7 +370,7 @@ int WriteCells(RowWriter& w, int column, int limit) {
   if (count == 1) AppendTerminalGlyph(w.caps, w.shown.pen.alternate, w.out, byte);
   for (int c = column; c < column + count; ++c) w.shown.cells[w.row][c] = cell;
   CursorPastColumn(w.shown, column + count - 1);
-  return count;
+  return count + WriteAlong(w, column + count, limit);
 }
 
 // The cell at the terminal's bottom-right corner, on a terminal that
@@ -363,11 +423,11 @@ void WriteCorner(RowWriter& w) {
   const uint32_t cell = w.wanted[corner];
   const uint32_t left = w.wanted[corner - 1];
   MoveTo(w, corner - 1);
-  AppendLookChange(w.caps, LookToWrite(cell, w.shown.pen), w.shown.pen, w.out);
+  AppendCodeChange(w.caps, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
   AppendTerminalGlyph(w.caps, w.shown.pen.alternate, w.out, GlyphByteOf(cell));
   w.shown.cursorColumn = corner;
   MoveTo(w, corner - 1);
-  AppendLookChange(w.caps, LookToWrite(left, w.shown.pen), w.shown.pen, w.out);
+  AppendCodeChange(w.caps, CodeToWrite(left, w.shown.pen), w.shown.pen, w.out);
   w.out += w.caps.insertCharacter;
   AppendTerminalGlyph(w.caps, w.shown.pen.alternate, w.out, GlyphByteOf(left));
   w.shown.cells[w.row][corner - 1] = left;
@@ -394,7 +454,7 @@ void WriteRow(RowWriter& w) {
   // start of the run may cost less than reaching its first change.
   int from = MoveCost(w, tail.start) < MoveCost(w, tail.first) ? tail.start : tail.first;
   MoveTo(w, from);
-  AppendLookChange(w.caps, LookToWrite(w.wanted[from], w.shown.pen), w.shown.pen, w.out);
+  AppendCodeChange(w.caps, CodeToWrite(w.wanted[from], w.shown.pen), w.shown.pen, w.out);
   w.out += w.caps.eraseToEnd;
   for (int c = from; c < ScreenColumns; ++c) w.shown.cells[w.row][c] = w.wanted[c];
 }
@@ -435,6 +495,7 @@ void StartFromCleared(const Capabilities& caps, const Frame& frame, ShownTermina
   for (auto& row : shown.cells) {
     for (uint32_t& c : row) c = cell;
   }
+  for (bool& settled : shown.rowShowsEncoded) settled = false;
   shown.cellsKnown = true;
 }
 
@@ -474,9 +535,14 @@ void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& sh
   }
   uint32_t wanted[ScreenColumns];
   for (int row = 0; row < frame.rows; ++row) {
+    ScreenCell(&encoded)[ScreenColumns] = shown.encodedRows[row];
+    if (shown.rowShowsEncoded[row] && std::memcmp(encoded, frame.cells[row], sizeof encoded) == 0)
+      continue;
     WantedRow(frame.cells[row], caps, wanted);
     RowWriter writer{caps, shown, out, row, wanted};
     WriteRow(writer);
+    std::memcpy(encoded, frame.cells[row], sizeof encoded);
+    shown.rowShowsEncoded[row] = std::memcmp(shown.cells[row], wanted, sizeof wanted) == 0;
   }
   if (!frame.cursorVisible || frame.cursorRow < 0 || frame.cursorRow >= frame.rows ||
       frame.cursorColumn < 0 || frame.cursorColumn >= ScreenColumns)
@@ -487,7 +553,7 @@ void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& sh
   // Typing goes on in the look of the cell under the cursor: with the pen
   // ready, a character echoed there costs its glyph alone.
   uint32_t under = shown.cells[frame.cursorRow][frame.cursorColumn];
-  if (under != UnknownCell) AppendLookChange(caps, LookToWrite(under, shown.pen), shown.pen, out);
+  if (under != UnknownCell) AppendCodeChange(caps, CodeToWrite(under, shown.pen), shown.pen, out);
   if (shown.cursorVisible != 1) {
     out += caps.showCursor;
     shown.cursorVisible = 1;
