@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-ShortText::ShortText(std::string_view text) {
-  length = static_cast<uint8_t>(std::min<size_t>(text.size(), Capacity));
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): bytes past length are never read
+ShortText::ShortText(std::string_view text)
+    : length(static_cast<uint8_t>(std::min<size_t>(text.size(), Capacity))) {
   std::memcpy(bytes, text.data(), length);
 }
 

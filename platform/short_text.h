@@ -11,10 +11,13 @@
 struct ShortText {
   static constexpr int Capacity = 255;
 
-  uint8_t length = 0;
+  uint8_t length;
+  // Only the first `length` bytes are ever read. An empty text holds zeros
+  // (so that the program's tables of texts need no code at start); a text
+  // made from bytes leaves the rest as it finds it.
   uint8_t bytes[Capacity];
 
-  ShortText() = default;
+  constexpr ShortText() : length(0), bytes{} {}
   // From a literal or any byte run; bytes past 255 are dropped. Use a
   // std::string_view literal ("..."sv) when the text holds a NUL byte.
   ShortText(std::string_view text);  // NOLINT(google-explicit-constructor)

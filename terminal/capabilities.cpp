@@ -129,13 +129,26 @@ std::string ExpandCapability(const std::string& capability, int first, int secon
 }
 
 size_t CursorAddressLength(const Capabilities& caps, int row, int column) {
-  uint8_t& length = caps.addressLengths[row][column];
+  if (!caps.cursorAddresses) caps.cursorAddresses.reset(new Capabilities::CursorAddresses);
+  Capabilities::CursorAddresses& table = *caps.cursorAddresses;
+  uint8_t& length = table.lengths[row][column];
   if (length == 0) {
-    std::string& address = caps.addresses[row][column];
-    address = ExpandCapability(caps.cursorAddress, row, column);
+    const std::string address = ExpandCapability(caps.cursorAddress, row, column);
+    if (address.size() < Capabilities::CursorAddresses::Room) {
+      address.copy(table.texts[row][column], address.size());
+    } else {
+      table.longer[row * ScreenColumns + column] = address;
+    }
     length = LengthOf(address);
   }
   return length;
+}
+
+const char* CursorAddressText(const Capabilities& caps, int row, int column) {
+  const Capabilities::CursorAddresses& table = *caps.cursorAddresses;
+  if (table.lengths[row][column] < Capabilities::CursorAddresses::Room)
+    return table.texts[row][column];
+  return table.longer.at(row * ScreenColumns + column).c_str();
 }
 
 const std::string& RepeatOf(const Capabilities& caps, int glyph, int count) {

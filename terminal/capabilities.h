@@ -4,6 +4,7 @@
 // strings that move the cursor, set the look of text, erase, and enter and
 // leave full-screen mode. The frame encoder works from this table alone.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -77,15 +78,32 @@ struct Capabilities {
   // this is never cheaper repeated. 0 without rep.
   size_t shortestRepeat = 0;
 
-  // Cursor addresses (cup) of the screen and their lengths, each expanded
-  // when first asked for (CursorAddressLength): expanding all 2000 at
-  // start would cost more than a whole run uses, expanding one for every
-  // move costs the most of a frame. The lengths stand apart, in a few
-  // cache lines, since most moves only weigh an address.
-  mutable uint8_t addressLengths[ScreenRows][ScreenColumns] = {};
-  mutable std::string addresses[ScreenRows][ScreenColumns];
+  // Cursor addresses (cup) of the screen, each expanded when first asked
+  // for (CursorAddressLength): expanding all 2000 at start would cost more
+  // than a whole run uses, expanding one for every move costs the most of
+  // a frame. The table is made with the first address and its texts are
+  // written only as they are asked for, so that the pages of the addresses
+  // never used are never touched; the lengths stand apart, in a few cache
+  // lines, since most moves only weigh an address.
+  struct CursorAddresses {
+    static constexpr size_t Room = 24;
+    uint8_t lengths[ScreenRows][ScreenColumns] = {};
+    char texts[ScreenRows][ScreenColumns][Room];  // NOLINT: written before read
+    std::unordered_map<int, std::string> longer;  // those longer than Room
+  };
+  mutable std::unique_ptr<CursorAddresses> cursorAddresses;
   // Repeats (rep) already expanded, by glyph byte << 8 | count.
   mutable std::unordered_map<uint32_t, std::string> repeats;
+  // Changes of look already worked out (see the frame encoder), by the
+  // pen before and the look after: a screen moves among a few looks many
+  // times over. Direct-mapped; a key of 0 is an empty slot.
+  struct KnownLookChange {
+    uint32_t key = 0;
+    int8_t alternateAfter = -1;
+    uint8_t length = 0;
+    char bytes[26] = {};
+  };
+  mutable KnownLookChange lookChanges[64];
 };
 
 // Reads the entry of terminalType (setupterm, without a terminal) into
@@ -96,8 +114,9 @@ bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string&
 // A parameterised string with its parameters filled in (tiparm).
 std::string ExpandCapability(const std::string& capability, int first, int second = 0);
 
-// The length of the cursor address of a cell of the screen (0-based); it
-// stands in caps.addresses[row][column] from then on.
+// The length of the cursor address of a cell of the screen (0-based), and
+// its bytes, which CursorAddressText gives from then on.
 size_t CursorAddressLength(const Capabilities& caps, int row, int column);
+const char* CursorAddressText(const Capabilities& caps, int row, int column);
 // A repeat of a glyph (its byte, as rep takes it) `count` times.
 const std::string& RepeatOf(const Capabilities& caps, int glyph, int count);

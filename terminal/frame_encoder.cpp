@@ -107,10 +107,31 @@ bool PenWrites(const Pen& pen, uint32_t cell) {
          (GlyphByteOf(cell) == 0x20 ? BlankCode(penCode) : penCode) == (cell & 0xFFFF);
 }
 
-// Sets the pen to the look of code, when it is not in it already.
+// The key of a change of look: the pen before (known or not, its look
+// and character set) and the look after; never 0.
+uint32_t LookChangeKey(const Pen& pen, uint32_t code) {
+  const uint32_t before = pen.known ? CodeOfLook(pen.look) : 0x1FFFU;
+  return 1U << 31 | static_cast<uint32_t>(pen.alternate + 1) << 26 | before << 13 | code;
+}
+
+// Sets the pen to the look of code, when it is not in it already; a
+// change worked out before is copied as it was made.
 void AppendCodeChange(const Capabilities& caps, uint32_t code, Pen& pen, std::string& out) {
   if (pen.known && code == CodeOfLook(pen.look)) return;
+  const uint32_t key = LookChangeKey(pen, code);
+  Capabilities::KnownLookChange& known = caps.lookChanges[(key ^ key >> 13) % 64];
+  if (known.key == key) {
+    out.append(known.bytes, known.length);
+    pen = Pen{true, LookOfCode(code), known.alternateAfter};
+    return;
+  }
+  const size_t start = out.size();
   AppendLookChange(caps, LookOfCode(code), pen, out);
+  if (out.size() - start > sizeof known.bytes) return;
+  known.key = key;
+  known.alternateAfter = pen.alternate;
+  known.length = static_cast<uint8_t>(out.size() - start);
+  out.copy(known.bytes, known.length, start);
 }
 
 // ---- the pen ------------------------------------------------------------
@@ -151,14 +172,15 @@ void AppendAttribute(std::string& out, size_t start, const std::string& attribut
 // A move as the terminal's own strings, each sent `times` over; weighed
 // before any byte of it is copied (or, for an address, read).
 struct Step {
-  const std::string* text = nullptr;
+  const char* text = nullptr;
+  size_t length = 0;
   int times = 0;
   size_t size = 0;
   size_t Size() const { return size; }
 };
 
 Step StepOf(const std::string& text, size_t length, int times) {
-  return Step{&text, times, length * static_cast<size_t>(times)};
+  return Step{text.data(), length, times, length * static_cast<size_t>(times)};
 }
 
 struct Move {
@@ -166,7 +188,7 @@ struct Move {
   size_t Size() const { return steps[0].Size() + steps[1].Size() + steps[2].Size(); }
   void AppendTo(std::string& out) const {
     for (const Step& step : steps) {
-      for (int i = 0; i < step.times; ++i) out += *step.text;
+      for (int i = 0; i < step.times; ++i) out.append(step.text, step.length);
     }
   }
 };
@@ -229,7 +251,8 @@ bool HorizontalMove(const Capabilities& caps, int from, int to, Step& step) {
 // The cheapest move from where the cursor stands (when that is known).
 Move CheapestMove(const Capabilities& caps, const ShownTerminal& shown, int row, int column) {
   Move best;
-  best.steps[0] = Step{&caps.addresses[row][column], 1, CursorAddressLength(caps, row, column)};
+  const size_t addressLength = CursorAddressLength(caps, row, column);
+  best.steps[0] = Step{CursorAddressText(caps, row, column), addressLength, 1, addressLength};
   const Capabilities::MoveLengths& m = caps.moveLengths;
   if (row == 0 && column == 0 && m.home != 0)
     KeepShorter(best, Move{{StepOf(caps.home, m.home, 1)}});
