@@ -56,8 +56,11 @@ void WritePipe(PipeText text) {
   while (i < text.length) {
     uint8_t byte = text[i];
     if (byte != Bar) {
-      WriteScreenChar(byte);
-      ++i;
+      // The plain bytes up to the next bar, in one go.
+      int end = i + 1;
+      while (end < text.length && text[end] != Bar) ++end;
+      WriteScreenChars(text.bytes + i, end - i);
+      i = end;
       continue;
     }
     if (i + 1 >= text.length) break;  // a bar with no code byte shows nothing

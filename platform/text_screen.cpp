@@ -69,6 +69,21 @@ void WriteScreenChar(uint8_t byte) {
   }
 }
 
+void WriteScreenChars(const uint8_t* bytes, int count) {
+  ++ScreenChangeCount;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t byte = bytes[i];
+    // Glyphs that stay on the row go straight into it; the rest (the four
+    // controls, the last column) take the teletype's own way.
+    if (byte == 7 || byte == 8 || byte == 10 || byte == 13 || cursorColumn == ScreenColumns) {
+      WriteScreenChar(byte);
+      continue;
+    }
+    ScreenCells[cursorRow - 1][cursorColumn - 1] = {byte, TextAttribute};
+    ++cursorColumn;
+  }
+}
+
 void ClearScreen() {
   for (int row = 1; row <= ScreenRows; ++row) BlankRow(row);
   cursorColumn = 1;

@@ -36,6 +36,8 @@ void ResetTextScreen();
 // every other byte is shown as its glyph. Column 80 wraps at once, and the
 // bottom row scrolls the screen up with a new row blank in TextAttribute.
 void WriteScreenChar(uint8_t byte);
+// The same for a run of bytes, each as WriteScreenChar writes it.
+void WriteScreenChars(const uint8_t* bytes, int count);
 
 // Fills every cell with a space in TextAttribute; the cursor goes to 1,1.
 void ClearScreen();
