@@ -89,20 +89,16 @@ void ExpandParameterised(Capabilities& caps) {
     if (!insertCharacters.empty()) caps.insertCharacter = ExpandCapability(insertCharacters, 1);
   }
   if (!caps.repeat.empty()) caps.shortestRepeat = ExpandCapability(caps.repeat, 'x', 2).size();
-  ExpandEach(StringOf("hpa"), caps.toColumn, ScreenColumns, 0);
-  ExpandEach(StringOf("vpa"), caps.toRow, ScreenRows, 0);
-  ExpandEach(StringOf("cuf"), caps.rightBy, ScreenColumns + 1, 1);
-  ExpandEach(StringOf("cub"), caps.leftBy, ScreenColumns + 1, 1);
-  ExpandEach(StringOf("cud"), caps.downBy, ScreenRows + 1, 1);
-  ExpandEach(StringOf("cuu"), caps.upBy, ScreenRows + 1, 1);
+  caps.toColumn.format = StringOf("hpa");
+  caps.toRow.format = StringOf("vpa");
+  caps.rightBy.format = StringOf("cuf");
+  caps.leftBy.format = StringOf("cub");
+  caps.downBy.format = StringOf("cud");
+  caps.upBy.format = StringOf("cuu");
 }
 
 uint8_t LengthOf(const std::string& text) {
   return static_cast<uint8_t>(text.size() < 255 ? text.size() : 255);
-}
-
-void LengthsOf(const std::string* texts, uint8_t* lengths, int count) {
-  for (int i = 0; i < count; ++i) lengths[i] = LengthOf(texts[i]);
 }
 
 void MeasureMoves(Capabilities& caps) {
@@ -113,12 +109,6 @@ void MeasureMoves(Capabilities& caps) {
   m.left = LengthOf(caps.left);
   m.carriageReturn = LengthOf(caps.carriageReturn);
   m.home = LengthOf(caps.home);
-  LengthsOf(caps.toColumn, m.toColumn, ScreenColumns);
-  LengthsOf(caps.toRow, m.toRow, ScreenRows);
-  LengthsOf(caps.rightBy, m.rightBy, ScreenColumns + 1);
-  LengthsOf(caps.leftBy, m.leftBy, ScreenColumns + 1);
-  LengthsOf(caps.downBy, m.downBy, ScreenRows + 1);
-  LengthsOf(caps.upBy, m.upBy, ScreenRows + 1);
 }
 
 }  // namespace
@@ -149,6 +139,15 @@ const char* CursorAddressText(const Capabilities& caps, int row, int column) {
   if (table.lengths[row][column] < Capabilities::CursorAddresses::Room)
     return table.texts[row][column];
   return table.longer.at(row * ScreenColumns + column).c_str();
+}
+
+size_t MoveLength(const Capabilities::ParameterisedMove& move, int value) {
+  uint8_t& length = move.lengths[value];
+  if (length == 0 && !move.format.empty()) {
+    move.texts[value] = ExpandCapability(move.format, value);
+    length = LengthOf(move.texts[value]);
+  }
+  return length;
 }
 
 const std::string& RepeatOf(const Capabilities& caps, int glyph, int count) {

@@ -52,27 +52,24 @@ struct Capabilities {
   // the locale's character set to be another.
   GlyphOutput glyphs;
 
-  // Parameterised strings expanded once for every value the 80 x 25 screen
-  // needs; empty where the terminal lacks the capability.
-  std::string foregrounds[16];             // setaf
-  std::string backgrounds[8];              // setab
-  std::string toColumn[ScreenColumns];     // hpa
-  std::string toRow[ScreenRows];           // vpa
-  std::string rightBy[ScreenColumns + 1];  // cuf
-  std::string leftBy[ScreenColumns + 1];   // cub
-  std::string downBy[ScreenRows + 1];      // cud
-  std::string upBy[ScreenRows + 1];        // cuu
-  // The byte counts of the move strings above (0 where absent), side by
-  // side in a few cache lines: a frame weighs many moves and sends few,
-  // and the strings themselves are read only for the moves sent.
+  // Parameterised strings: the colours expanded at start, the moves by a
+  // count or to a place each when a frame first weighs it.
+  std::string foregrounds[16];  // setaf
+  std::string backgrounds[8];   // setab
+  struct ParameterisedMove {
+    std::string format;  // as terminfo has it; empty where the terminal lacks it
+    mutable std::string texts[ScreenColumns + 1];
+    mutable uint8_t lengths[ScreenColumns + 1] = {};  // 0 until expanded
+  };
+  ParameterisedMove toColumn;  // hpa
+  ParameterisedMove toRow;     // vpa
+  ParameterisedMove rightBy;   // cuf
+  ParameterisedMove leftBy;    // cub
+  ParameterisedMove downBy;    // cud
+  ParameterisedMove upBy;      // cuu
+  // The byte counts of the single moves (0 where absent), side by side.
   struct MoveLengths {
     uint8_t down, up, right, left, carriageReturn, home;
-    uint8_t toColumn[ScreenColumns];
-    uint8_t toRow[ScreenRows];
-    uint8_t rightBy[ScreenColumns + 1];
-    uint8_t leftBy[ScreenColumns + 1];
-    uint8_t downBy[ScreenRows + 1];
-    uint8_t upBy[ScreenRows + 1];
   } moveLengths = {};
   // The bytes of the shortest repeat (rep of two): a run no longer than
   // this is never cheaper repeated. 0 without rep.
@@ -118,5 +115,12 @@ std::string ExpandCapability(const std::string& capability, int first, int secon
 // its bytes, which CursorAddressText gives from then on.
 size_t CursorAddressLength(const Capabilities& caps, int row, int column);
 const char* CursorAddressText(const Capabilities& caps, int row, int column);
+// A move by a count or to a place (value from 0 to 80), expanded when
+// first asked for: its length (0 where the terminal lacks it), and its
+// text from then on.
+size_t MoveLength(const Capabilities::ParameterisedMove& move, int value);
+inline const std::string& MoveText(const Capabilities::ParameterisedMove& move, int value) {
+  return move.texts[value];
+}
 // A repeat of a glyph (its byte, as rep takes it) `count` times.
 const std::string& RepeatOf(const Capabilities& caps, int glyph, int count);

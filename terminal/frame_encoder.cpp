@@ -208,8 +208,13 @@ void KeepShorter(Move& best, const Move& candidate) {
 // the terminal lacks it).
 struct AxisWay {
   const std::string& text;
-  uint8_t length;
+  size_t length;
 };
+
+AxisWay WayOf(const Capabilities::ParameterisedMove& move, int value) {
+  const size_t length = MoveLength(move, value);
+  return AxisWay{MoveText(move, value), length};
+}
 
 // The cheapest way along one axis: `count` single steps, the step by a
 // count, or the absolute position; false when the terminal has none.
@@ -224,28 +229,31 @@ bool StepsAlong(AxisWay single, AxisWay byCount, AxisWay absolute, int count, St
   return found;
 }
 
+// Along the rows and the columns: nothing to do where the cursor stands
+// already, else the cheapest of the terminal's ways.
 bool VerticalMove(const Capabilities& caps, int from, int to, Step& step) {
   if (from < 0 || to < 0 || from >= ScreenRows || to >= ScreenRows) return false;
+  step = Step{};
+  if (to == from) return true;
   const Capabilities::MoveLengths& m = caps.moveLengths;
-  const AxisWay absolute{caps.toRow[to], m.toRow[to]};
-  if (to >= from) {
-    const int n = to - from;
-    return StepsAlong({caps.down, m.down}, {caps.downBy[n], m.downBy[n]}, absolute, n, step);
-  }
-  const int n = from - to;
-  return StepsAlong({caps.up, m.up}, {caps.upBy[n], m.upBy[n]}, absolute, n, step);
+  const AxisWay absolute = WayOf(caps.toRow, to);
+  if (to > from)
+    return StepsAlong({caps.down, m.down}, WayOf(caps.downBy, to - from), absolute, to - from,
+                      step);
+  return StepsAlong({caps.up, m.up}, WayOf(caps.upBy, from - to), absolute, from - to, step);
 }
 
 bool HorizontalMove(const Capabilities& caps, int from, int to, Step& step) {
   if (from < 0 || to < 0 || from >= ScreenColumns || to >= ScreenColumns) return false;
+  step = Step{};
+  if (to == from) return true;
   const Capabilities::MoveLengths& m = caps.moveLengths;
-  const AxisWay absolute{caps.toColumn[to], m.toColumn[to]};
-  if (to >= from) {
-    const int n = to - from;
-    return StepsAlong({caps.right, m.right}, {caps.rightBy[n], m.rightBy[n]}, absolute, n, step);
+  const AxisWay absolute = WayOf(caps.toColumn, to);
+  if (to > from) {
+    return StepsAlong({caps.right, m.right}, WayOf(caps.rightBy, to - from), absolute, to - from,
+                      step);
   }
-  const int n = from - to;
-  return StepsAlong({caps.left, m.left}, {caps.leftBy[n], m.leftBy[n]}, absolute, n, step);
+  return StepsAlong({caps.left, m.left}, WayOf(caps.leftBy, from - to), absolute, from - to, step);
 }
 
 // The cheapest move from where the cursor stands (when that is known).
