@@ -118,7 +118,7 @@ std::string ExpandCapability(const std::string& capability, int first, int secon
   return text == nullptr ? std::string() : std::string(text);
 }
 
-size_t CursorAddressLength(const Capabilities& caps, int row, int column) {
+size_t ExpandCursorAddress(const Capabilities& caps, int row, int column) {
   if (!caps.cursorAddresses) caps.cursorAddresses.reset(new Capabilities::CursorAddresses);
   Capabilities::CursorAddresses& table = *caps.cursorAddresses;
   uint8_t& length = table.lengths[row][column];
@@ -141,13 +141,10 @@ const char* CursorAddressText(const Capabilities& caps, int row, int column) {
   return table.longer.at(row * ScreenColumns + column).c_str();
 }
 
-size_t MoveLength(const Capabilities::ParameterisedMove& move, int value) {
-  uint8_t& length = move.lengths[value];
-  if (length == 0 && !move.format.empty()) {
-    move.texts[value] = ExpandCapability(move.format, value);
-    length = LengthOf(move.texts[value]);
-  }
-  return length;
+size_t ExpandMove(const Capabilities::ParameterisedMove& move, int value) {
+  move.texts[value] = ExpandCapability(move.format, value);
+  move.lengths[value] = LengthOf(move.texts[value]);
+  return move.lengths[value];
 }
 
 const std::string& RepeatOf(const Capabilities& caps, int glyph, int count) {

@@ -113,12 +113,21 @@ std::string ExpandCapability(const std::string& capability, int first, int secon
 
 // The length of the cursor address of a cell of the screen (0-based), and
 // its bytes, which CursorAddressText gives from then on.
-size_t CursorAddressLength(const Capabilities& caps, int row, int column);
+size_t ExpandCursorAddress(const Capabilities& caps, int row, int column);
+inline size_t CursorAddressLength(const Capabilities& caps, int row, int column) {
+  const Capabilities::CursorAddresses* table = caps.cursorAddresses.get();
+  const uint8_t length = table != nullptr ? table->lengths[row][column] : 0;
+  return length != 0 ? length : ExpandCursorAddress(caps, row, column);
+}
 const char* CursorAddressText(const Capabilities& caps, int row, int column);
 // A move by a count or to a place (value from 0 to 80), expanded when
 // first asked for: its length (0 where the terminal lacks it), and its
 // text from then on.
-size_t MoveLength(const Capabilities::ParameterisedMove& move, int value);
+size_t ExpandMove(const Capabilities::ParameterisedMove& move, int value);
+inline size_t MoveLength(const Capabilities::ParameterisedMove& move, int value) {
+  const uint8_t length = move.lengths[value];
+  return length != 0 || move.format.empty() ? length : ExpandMove(move, value);
+}
 inline const std::string& MoveText(const Capabilities::ParameterisedMove& move, int value) {
   return move.texts[value];
 }

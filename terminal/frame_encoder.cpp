@@ -35,18 +35,19 @@ Look LookOfCode(uint32_t code) {
 uint8_t GlyphByteOf(uint32_t cell) { return static_cast<uint8_t>(cell >> 16); }
 bool IsBlankGlyph(uint8_t byte) { return GlyphOf(byte) == U' '; }
 
-// The look code of every attribute on a terminal of each depth, made once.
-struct LookCodes {
-  uint32_t codes[3][256];
-  LookCodes() : codes{} {
-    for (int depth = 0; depth < 3; ++depth) {
-      for (int attribute = 0; attribute < 256; ++attribute) {
-        codes[depth][attribute] = CodeOfLook(
-            LookOfAttribute(static_cast<uint8_t>(attribute), static_cast<ColourDepth>(depth)));
-      }
-    }
+// The look code of every attribute on a terminal of a depth, made when
+// a frame first asks for that depth.
+const uint32_t* LookCodesOf(ColourDepth depth) {
+  static uint32_t codes[3][256];
+  static bool made[3] = {};
+  const int index = static_cast<int>(depth);
+  if (!made[index]) {
+    for (int attribute = 0; attribute < 256; ++attribute)
+      codes[index][attribute] = CodeOfLook(LookOfAttribute(static_cast<uint8_t>(attribute), depth));
+    made[index] = true;
   }
-};
+  return codes[index];
+}
 
 // A blank shows only its background (or, reversed, its foreground): the
 // look of a blank that is not reversed keeps its background alone, so that
@@ -68,8 +69,7 @@ uint32_t ShownLookBits(const Capabilities& caps) {
 
 // A row of the model as the terminal should show it.
 void WantedRow(const ScreenCell* cells, const Capabilities& caps, uint32_t* wanted) {
-  static const LookCodes table;
-  const uint32_t* codes = table.codes[static_cast<int>(caps.depth)];
+  const uint32_t* codes = LookCodesOf(caps.depth);
   const uint32_t shownBits = ShownLookBits(caps);
   for (int column = 0; column < ScreenColumns; ++column) {
     const ScreenCell& cell = cells[column];
