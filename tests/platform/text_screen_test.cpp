@@ -93,6 +93,38 @@ TEST_P(TextScreenOutput, ShowsTheBytesAsTheFirmwareDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextScreenOutput, testing::ValuesIn(OutputCases), CaseName());
 
+// A run written in one go leaves the screen, the cursor and the bells as
+// the same bytes written one by one: controls, the wrap at column 80 and
+// the scroll at the bottom row within the run.
+TEST(TextScreen, ARunInOneGoIsItsBytesOneByOne) {
+  const std::string longRun(170, 'w');
+  struct RunCase {
+    int column, row;
+    std::string bytes;
+  };
+  const RunCase cases[] = {{1, 3, "abc"},           {77, 3, "abcdef"},
+                           {79, 25, "xyz\r\nnext"}, {5, 7, "a\x07\x08\x08b\rc\nd"},
+                           {80, 24, longRun},       {1, 1, "\x00\x1b\xff\x0d\x0a"s}};
+  for (const RunCase& c : cases) {
+    StartTestMachine();
+    MoveCursor(c.column, c.row);
+    WriteBytes(c.bytes);
+    const std::string byteByByte = ScreenDump();
+    const int column = CursorColumn();
+    const int row = CursorRow();
+    const uint32_t bells = BellCount;
+
+    StartTestMachine();
+    MoveCursor(c.column, c.row);
+    WriteScreenChars(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                     static_cast<int>(c.bytes.size()));
+    EXPECT_EQ(ScreenDump(), byteByByte) << c.bytes;
+    EXPECT_EQ(CursorColumn(), column) << c.bytes;
+    EXPECT_EQ(CursorRow(), row) << c.bytes;
+    EXPECT_EQ(BellCount, bells) << c.bytes;
+  }
+}
+
 // Both ways off the bottom row scroll the whole screen up one row, and the
 // new bottom row is blank in the current colours.
 TEST(TextScreen, BottomRowScrollsWithANewRowInTheCurrentColours) {

@@ -197,6 +197,19 @@ TEST_P(FrameReplay, FramesInARowCarryPenAndCursor) {
   }
 }
 
+// A terminal forgotten (as after a resize) is cleared and drawn whole on
+// the next frame, even where the model's rows are those sent before.
+TEST_P(FrameReplay, AForgottenTerminalIsDrawnWhole) {
+  const std::vector<Screen> screens = ProgramScreens();
+  ShownTerminal shown;
+  Encode(caps, screens[0], shown);
+  ForgetShown(shown);
+  Emulator emulator;
+  emulator.Feed(std::string(200, 'x'));  // what the terminal showed meanwhile
+  emulator.Feed(Encode(caps, screens[0], shown));
+  EXPECT_EQ(Differences(emulator, screens[0], caps), "");
+}
+
 // Every screen of the program, one after the other and then back again:
 // each frame from what the one before left, the emulated terminal showing
 // the model after each.
