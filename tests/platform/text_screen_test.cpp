@@ -102,9 +102,14 @@ TEST(TextScreen, ARunInOneGoIsItsBytesOneByOne) {
     int column, row;
     std::string bytes;
   };
-  const RunCase cases[] = {{1, 3, "abc"},           {77, 3, "abcdef"},
-                           {79, 25, "xyz\r\nnext"}, {5, 7, "a\x07\x08\x08b\rc\nd"},
-                           {80, 24, longRun},       {1, 1, "\x00\x1b\xff\x0d\x0a"s}};
+  const RunCase cases[] = {{1, 3, "abc"},
+                           {77, 3, "abcdef"},
+                           {79, 25, "xyz\r\nnext"},
+                           {5, 7,
+                            "a\x07\x08\x08"
+                            "b\rc\nd"},
+                           {80, 24, longRun},
+                           {1, 1, "\x00\x1b\xff\x0d\x0a"s}};
   for (const RunCase& c : cases) {
     StartTestMachine();
     MoveCursor(c.column, c.row);
