@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Micro-benchmarks of the screen model: pipe-code output of the texts an
-// editor screen is made of, whole screens drawn in-process, and the
-// comparison of two screens that decides which cells go to the terminal.
+// editor screen is made of, whole screens drawn in-process, the
+// comparison of two screens that decides which cells go to the terminal,
+// and the frame encoder alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
