@@ -101,16 +101,6 @@ uint8_t LengthOf(const std::string& text) {
   return static_cast<uint8_t>(text.size() < 255 ? text.size() : 255);
 }
 
-void MeasureMoves(Capabilities& caps) {
-  Capabilities::MoveLengths& m = caps.moveLengths;
-  m.down = LengthOf(caps.down);
-  m.up = LengthOf(caps.up);
-  m.right = LengthOf(caps.right);
-  m.left = LengthOf(caps.left);
-  m.carriageReturn = LengthOf(caps.carriageReturn);
-  m.home = LengthOf(caps.home);
-}
-
 }  // namespace
 
 std::string ExpandCapability(const std::string& capability, int first, int second) {
@@ -141,10 +131,10 @@ const char* CursorAddressText(const Capabilities& caps, int row, int column) {
   return table.longer.at(row * ScreenColumns + column).c_str();
 }
 
-size_t ExpandMove(const Capabilities::ParameterisedMove& move, int value) {
-  move.texts[value] = ExpandCapability(move.format, value);
-  move.lengths[value] = LengthOf(move.texts[value]);
-  return move.lengths[value];
+const std::string& ExpandMove(const Capabilities::ParameterisedMove& move, int value) {
+  if (!move.format.empty()) move.texts[value] = ExpandCapability(move.format, value);
+  move.expanded[value] = true;
+  return move.texts[value];
 }
 
 const std::string& RepeatOf(const Capabilities& caps, int glyph, int count) {
@@ -176,6 +166,5 @@ bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string&
     return false;
   }
   ExpandParameterised(caps);
-  MeasureMoves(caps);
   return true;
 }

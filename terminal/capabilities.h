@@ -59,7 +59,7 @@ struct Capabilities {
   struct ParameterisedMove {
     std::string format;  // as terminfo has it; empty where the terminal lacks it
     mutable std::string texts[ScreenColumns + 1];
-    mutable uint8_t lengths[ScreenColumns + 1] = {};  // 0 until expanded
+    mutable bool expanded[ScreenColumns + 1] = {};
   };
   ParameterisedMove toColumn;  // hpa
   ParameterisedMove toRow;     // vpa
@@ -67,10 +67,6 @@ struct Capabilities {
   ParameterisedMove leftBy;    // cub
   ParameterisedMove downBy;    // cud
   ParameterisedMove upBy;      // cuu
-  // The byte counts of the single moves (0 where absent), side by side.
-  struct MoveLengths {
-    uint8_t down, up, right, left, carriageReturn, home;
-  } moveLengths = {};
   // The bytes of the shortest repeat (rep of two): a run no longer than
   // this is never cheaper repeated. 0 without rep.
   size_t shortestRepeat = 0;
@@ -91,16 +87,6 @@ struct Capabilities {
   mutable std::unique_ptr<CursorAddresses> cursorAddresses;
   // Repeats (rep) already expanded, by glyph byte << 8 | count.
   mutable std::unordered_map<uint32_t, std::string> repeats;
-  // Changes of look already worked out (see the frame encoder), by the
-  // pen before and the look after: a screen moves among a few looks many
-  // times over. Direct-mapped; a key of 0 is an empty slot.
-  struct KnownLookChange {
-    uint32_t key = 0;
-    int8_t alternateAfter = -1;
-    uint8_t length = 0;
-    char bytes[26] = {};
-  };
-  mutable KnownLookChange lookChanges[64];
 };
 
 // Reads the entry of terminalType (setupterm, without a terminal) into
@@ -121,15 +107,10 @@ inline size_t CursorAddressLength(const Capabilities& caps, int row, int column)
 }
 const char* CursorAddressText(const Capabilities& caps, int row, int column);
 // A move by a count or to a place (value from 0 to 80), expanded when
-// first asked for: its length (0 where the terminal lacks it), and its
-// text from then on.
-size_t ExpandMove(const Capabilities::ParameterisedMove& move, int value);
-inline size_t MoveLength(const Capabilities::ParameterisedMove& move, int value) {
-  const uint8_t length = move.lengths[value];
-  return length != 0 || move.format.empty() ? length : ExpandMove(move, value);
-}
-inline const std::string& MoveText(const Capabilities::ParameterisedMove& move, int value) {
-  return move.texts[value];
+// first asked for; empty where the terminal lacks it.
+const std::string& ExpandMove(const Capabilities::ParameterisedMove& move, int value);
+inline const std::string& MoveOf(const Capabilities::ParameterisedMove& move, int value) {
+  return move.expanded[value] ? move.texts[value] : ExpandMove(move, value);
 }
 // A repeat of a glyph (its byte, as rep takes it) `count` times.
 const std::string& RepeatOf(const Capabilities& caps, int glyph, int count);

@@ -107,31 +107,10 @@ bool PenWrites(const Pen& pen, uint32_t cell) {
          (GlyphByteOf(cell) == 0x20 ? BlankCode(penCode) : penCode) == (cell & 0xFFFF);
 }
 
-// The key of a change of look: the pen before (known or not, its look
-// and character set) and the look after; never 0.
-uint32_t LookChangeKey(const Pen& pen, uint32_t code) {
-  const uint32_t before = pen.known ? CodeOfLook(pen.look) : 0x1FFFU;
-  return 1U << 31 | static_cast<uint32_t>(pen.alternate + 1) << 26 | before << 13 | code;
-}
-
-// Sets the pen to the look of code, when it is not in it already; a
-// change worked out before is copied as it was made.
+// Sets the pen to the look of code, when it is not in it already.
 void AppendCodeChange(const Capabilities& caps, uint32_t code, Pen& pen, std::string& out) {
   if (pen.known && code == CodeOfLook(pen.look)) return;
-  const uint32_t key = LookChangeKey(pen, code);
-  Capabilities::KnownLookChange& known = caps.lookChanges[(key ^ key >> 13) % 64];
-  if (known.key == key) {
-    out.append(known.bytes, known.length);
-    pen = Pen{true, LookOfCode(code), known.alternateAfter};
-    return;
-  }
-  const size_t start = out.size();
   AppendLookChange(caps, LookOfCode(code), pen, out);
-  if (out.size() - start > sizeof known.bytes) return;
-  known.key = key;
-  known.alternateAfter = pen.alternate;
-  known.length = static_cast<uint8_t>(out.size() - start);
-  out.copy(known.bytes, known.length, start);
 }
 
 // ---- the pen ------------------------------------------------------------
@@ -179,8 +158,8 @@ struct Step {
   size_t Size() const { return size; }
 };
 
-Step StepOf(const std::string& text, size_t length, int times) {
-  return Step{text.data(), length, times, length * static_cast<size_t>(times)};
+Step StepOf(const std::string& text, int times) {
+  return Step{text.data(), text.size(), times, text.size() * static_cast<size_t>(times)};
 }
 
 struct Move {
@@ -204,28 +183,16 @@ void KeepShorter(Move& best, const Move& candidate) {
   if (candidate.Size() < best.Size()) best = candidate;
 }
 
-// One way along an axis: the terminal's string and its length (0 where
-// the terminal lacks it).
-struct AxisWay {
-  const std::string& text;
-  size_t length;
-};
-
-AxisWay WayOf(const Capabilities::ParameterisedMove& move, int value) {
-  const size_t length = MoveLength(move, value);
-  return AxisWay{MoveText(move, value), length};
-}
-
-// The cheapest way along one axis: `count` single steps, the step by a
-// count, or the absolute position; false when the terminal has none.
-bool StepsAlong(AxisWay single, AxisWay byCount, AxisWay absolute, int count, Step& step) {
+// The cheapest way along one axis (`count` above 0): `count` single
+// steps, the step by a count, or the absolute position; false when the
+// terminal has none.
+bool StepsAlong(const std::string& single, const std::string& byCount, const std::string& absolute,
+                int count, Step& step) {
   step = Step{};
-  if (count == 0) return true;
   bool found = false;
-  if (single.length != 0 && count <= 8)
-    KeepShorter(step, found, StepOf(single.text, single.length, count));
-  if (byCount.length != 0) KeepShorter(step, found, StepOf(byCount.text, byCount.length, 1));
-  if (absolute.length != 0) KeepShorter(step, found, StepOf(absolute.text, absolute.length, 1));
+  if (!single.empty() && count <= 8) KeepShorter(step, found, StepOf(single, count));
+  if (!byCount.empty()) KeepShorter(step, found, StepOf(byCount, 1));
+  if (!absolute.empty()) KeepShorter(step, found, StepOf(absolute, 1));
   return found;
 }
 
@@ -235,25 +202,20 @@ bool VerticalMove(const Capabilities& caps, int from, int to, Step& step) {
   if (from < 0 || to < 0 || from >= ScreenRows || to >= ScreenRows) return false;
   step = Step{};
   if (to == from) return true;
-  const Capabilities::MoveLengths& m = caps.moveLengths;
-  const AxisWay absolute = WayOf(caps.toRow, to);
+  const std::string& absolute = MoveOf(caps.toRow, to);
   if (to > from)
-    return StepsAlong({caps.down, m.down}, WayOf(caps.downBy, to - from), absolute, to - from,
-                      step);
-  return StepsAlong({caps.up, m.up}, WayOf(caps.upBy, from - to), absolute, from - to, step);
+    return StepsAlong(caps.down, MoveOf(caps.downBy, to - from), absolute, to - from, step);
+  return StepsAlong(caps.up, MoveOf(caps.upBy, from - to), absolute, from - to, step);
 }
 
 bool HorizontalMove(const Capabilities& caps, int from, int to, Step& step) {
   if (from < 0 || to < 0 || from >= ScreenColumns || to >= ScreenColumns) return false;
   step = Step{};
   if (to == from) return true;
-  const Capabilities::MoveLengths& m = caps.moveLengths;
-  const AxisWay absolute = WayOf(caps.toColumn, to);
-  if (to > from) {
-    return StepsAlong({caps.right, m.right}, WayOf(caps.rightBy, to - from), absolute, to - from,
-                      step);
-  }
-  return StepsAlong({caps.left, m.left}, WayOf(caps.leftBy, from - to), absolute, from - to, step);
+  const std::string& absolute = MoveOf(caps.toColumn, to);
+  if (to > from)
+    return StepsAlong(caps.right, MoveOf(caps.rightBy, to - from), absolute, to - from, step);
+  return StepsAlong(caps.left, MoveOf(caps.leftBy, from - to), absolute, from - to, step);
 }
 
 // The cheapest move from where the cursor stands (when that is known).
@@ -261,18 +223,16 @@ Move CheapestMove(const Capabilities& caps, const ShownTerminal& shown, int row,
   Move best;
   const size_t addressLength = CursorAddressLength(caps, row, column);
   best.steps[0] = Step{CursorAddressText(caps, row, column), addressLength, 1, addressLength};
-  const Capabilities::MoveLengths& m = caps.moveLengths;
-  if (row == 0 && column == 0 && m.home != 0)
-    KeepShorter(best, Move{{StepOf(caps.home, m.home, 1)}});
+  if (row == 0 && column == 0 && !caps.home.empty())
+    KeepShorter(best, Move{{StepOf(caps.home, 1)}});
   if (shown.cursorRow < 0 || shown.cursorColumn < 0) return best;
   Step vertical;
   if (!VerticalMove(caps, shown.cursorRow, row, vertical)) return best;
   Step horizontal;
   if (HorizontalMove(caps, shown.cursorColumn, column, horizontal))
     KeepShorter(best, Move{{vertical, horizontal}});
-  if (m.carriageReturn != 0 && HorizontalMove(caps, 0, column, horizontal))
-    KeepShorter(best,
-                Move{{vertical, StepOf(caps.carriageReturn, m.carriageReturn, 1), horizontal}});
+  if (!caps.carriageReturn.empty() && HorizontalMove(caps, 0, column, horizontal))
+    KeepShorter(best, Move{{vertical, StepOf(caps.carriageReturn, 1), horizontal}});
   return best;
 }
 
