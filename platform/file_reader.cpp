@@ -126,11 +126,12 @@ int ReadFileRecord(const ShortText& name, uint8_t* record, size_t size) {
   int errorNumber = OpenFileReader(reader, name);
   if (errorNumber != 0) return errorNumber;
   size_t got = 0;
-  while (got < size) {
-    int byte = PeekFileByte(reader);
-    if (byte < 0) break;
-    record[got++] = static_cast<uint8_t>(byte);
-    SkipFileByte(reader);
+  while (got < size && PeekFileByte(reader) >= 0) {
+    size_t count = reader.filled - reader.position;
+    if (count > size - got) count = size - got;
+    std::memcpy(record + got, reader.buffer + reader.position, count);
+    reader.position += count;
+    got += count;
   }
   errorNumber = CloseFileReader(reader);
   if (errorNumber != 0) return errorNumber;

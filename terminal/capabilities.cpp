@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/capabilities.h"
 
-#include <term.h>
-#include <unistd.h>
-
 #include <cstring>
+
+#include "terminal/terminfo_entry.h"
 
 namespace {
 
@@ -12,6 +11,7 @@ namespace {
 // that lose characters at speed, which no terminal of today does, and only
 // a delay loop could honour it.
 std::string WithoutPadding(const char* text) {
+  if (std::strstr(text, "$<") == nullptr) return text;
   std::string out;
   for (const char* p = text; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -26,14 +26,10 @@ std::string WithoutPadding(const char* text) {
   return out;
 }
 
-std::string StringOf(const char* name) {
-  const char* text = tigetstr(name);
-  // The answer for a name that is no string capability is -1.
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};  // NOLINT
-  return WithoutPadding(text);
+std::string StringOf(const TerminfoEntry& entry, const char* name) {
+  const char* text = TerminfoString(entry, name);
+  return text == nullptr ? std::string() : WithoutPadding(text);
 }
-
-bool FlagOf(const char* name) { return tigetflag(name) > 0; }
 
 void ExpandEach(const std::string& capability, std::string* out, int count, int first) {
   if (capability.empty()) return;
@@ -47,54 +43,54 @@ ColourDepth DepthOf(int colours, const Capabilities& caps) {
   return ColourDepth::None;
 }
 
-void ReadStrings(Capabilities& caps) {
-  caps.cursorAddress = StringOf("cup");
-  caps.carriageReturn = StringOf("cr");
-  caps.home = StringOf("home");
-  caps.down = StringOf("cud1");
-  caps.up = StringOf("cuu1");
-  caps.right = StringOf("cuf1");
-  caps.left = StringOf("cub1");
-  caps.eraseToEnd = StringOf("el");
-  caps.repeat = StringOf("rep");
-  caps.insertCharacter = StringOf("ich1");
-  caps.clear = StringOf("clear");
-  caps.attributesOff = StringOf("sgr0");
-  caps.bold = StringOf("bold");
-  caps.blink = StringOf("blink");
-  caps.reverse = StringOf("rev");
-  caps.hideCursor = StringOf("civis");
-  caps.showCursor = StringOf("cnorm");
-  if (caps.showCursor.empty()) caps.showCursor = StringOf("cvvis");
-  caps.ringBell = StringOf("bel");
-  caps.enterFullScreen = StringOf("smcup");
-  caps.leaveFullScreen = StringOf("rmcup");
-  caps.acsChars = StringOf("acsc");
-  caps.enterAlternate = StringOf("smacs");
-  caps.leaveAlternate = StringOf("rmacs");
-  caps.enableAlternate = StringOf("enacs");
+void ReadStrings(const TerminfoEntry& entry, Capabilities& caps) {
+  caps.cursorAddress = StringOf(entry, "cup");
+  caps.carriageReturn = StringOf(entry, "cr");
+  caps.home = StringOf(entry, "home");
+  caps.down = StringOf(entry, "cud1");
+  caps.up = StringOf(entry, "cuu1");
+  caps.right = StringOf(entry, "cuf1");
+  caps.left = StringOf(entry, "cub1");
+  caps.eraseToEnd = StringOf(entry, "el");
+  caps.repeat = StringOf(entry, "rep");
+  caps.insertCharacter = StringOf(entry, "ich1");
+  caps.clear = StringOf(entry, "clear");
+  caps.attributesOff = StringOf(entry, "sgr0");
+  caps.bold = StringOf(entry, "bold");
+  caps.blink = StringOf(entry, "blink");
+  caps.reverse = StringOf(entry, "rev");
+  caps.hideCursor = StringOf(entry, "civis");
+  caps.showCursor = StringOf(entry, "cnorm");
+  if (caps.showCursor.empty()) caps.showCursor = StringOf(entry, "cvvis");
+  caps.ringBell = StringOf(entry, "bel");
+  caps.enterFullScreen = StringOf(entry, "smcup");
+  caps.leaveFullScreen = StringOf(entry, "rmcup");
+  caps.acsChars = StringOf(entry, "acsc");
+  caps.enterAlternate = StringOf(entry, "smacs");
+  caps.leaveAlternate = StringOf(entry, "rmacs");
+  caps.enableAlternate = StringOf(entry, "enacs");
 }
 
-void ExpandParameterised(Capabilities& caps) {
-  int colours = tigetnum("colors");
-  std::string setForeground = StringOf("setaf");
-  std::string setBackground = StringOf("setab");
+void ExpandParameterised(const TerminfoEntry& entry, Capabilities& caps) {
+  int colours = TerminfoNumber(entry, "colors");
+  std::string setForeground = StringOf(entry, "setaf");
+  std::string setBackground = StringOf(entry, "setab");
   if (colours >= 8) {
     ExpandEach(setForeground, caps.foregrounds, colours >= 16 ? 16 : 8, 0);
     ExpandEach(setBackground, caps.backgrounds, 8, 0);
   }
   caps.depth = DepthOf(colours, caps);
   if (caps.insertCharacter.empty()) {
-    std::string insertCharacters = StringOf("ich");
+    std::string insertCharacters = StringOf(entry, "ich");
     if (!insertCharacters.empty()) caps.insertCharacter = ExpandCapability(insertCharacters, 1);
   }
   if (!caps.repeat.empty()) caps.shortestRepeat = ExpandCapability(caps.repeat, 'x', 2).size();
-  caps.toColumn.format = StringOf("hpa");
-  caps.toRow.format = StringOf("vpa");
-  caps.rightBy.format = StringOf("cuf");
-  caps.leftBy.format = StringOf("cub");
-  caps.downBy.format = StringOf("cud");
-  caps.upBy.format = StringOf("cuu");
+  caps.toColumn.format = StringOf(entry, "hpa");
+  caps.toRow.format = StringOf(entry, "vpa");
+  caps.rightBy.format = StringOf(entry, "cuf");
+  caps.leftBy.format = StringOf(entry, "cub");
+  caps.downBy.format = StringOf(entry, "cud");
+  caps.upBy.format = StringOf(entry, "cuu");
 }
 
 uint8_t LengthOf(const std::string& text) {
@@ -104,8 +100,7 @@ uint8_t LengthOf(const std::string& text) {
 }  // namespace
 
 std::string ExpandCapability(const std::string& capability, int first, int second) {
-  const char* text = tiparm(capability.c_str(), first, second);
-  return text == nullptr ? std::string() : std::string(text);
+  return ExpandTerminfoParameters(capability, first, second);
 }
 
 size_t ExpandCursorAddress(const Capabilities& caps, int row, int column) {
@@ -132,6 +127,7 @@ const char* CursorAddressText(const Capabilities& caps, int row, int column) {
 }
 
 const std::string& ExpandMove(const Capabilities::ParameterisedMove& move, int value) {
+  if (!move.texts) move.texts.reset(new std::string[ScreenColumns + 1]);
   if (!move.format.empty()) move.texts[value] = ExpandCapability(move.format, value);
   move.expanded[value] = true;
   return move.texts[value];
@@ -145,26 +141,19 @@ const std::string& RepeatOf(const Capabilities& caps, int glyph, int count) {
 }
 
 bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string& whyNot) {
-  int error = 0;
-  // One entry at a time: a second setupterm would leave the first behind.
-  if (cur_term != nullptr) del_curterm(cur_term);
-  // No file descriptor: the size is read from the terminal elsewhere, and
-  // LINES and COLUMNS in the environment never count.
-  if (setupterm(terminalType, -1, &error) != 0) {
-    whyNot = std::string("cannot drive a terminal of type '") + terminalType + "'";
-    return false;
-  }
+  TerminfoEntry entry;
+  if (!ReadTerminfoEntry(terminalType, TerminfoFolders(), entry, whyNot)) return false;
   caps = Capabilities{};
-  caps.autoMargins = FlagOf("am");
-  caps.pendingWrap = FlagOf("xenl");
-  caps.backgroundErase = FlagOf("bce");
-  caps.xtermMouse = !StringOf("kmous").empty();
-  caps.bracketedPaste = caps.xtermMouse || !StringOf("BE").empty();
-  ReadStrings(caps);
+  caps.autoMargins = TerminfoFlag(entry, "am");
+  caps.pendingWrap = TerminfoFlag(entry, "xenl");
+  caps.backgroundErase = TerminfoFlag(entry, "bce");
+  caps.xtermMouse = !StringOf(entry, "kmous").empty();
+  caps.bracketedPaste = caps.xtermMouse || !StringOf(entry, "BE").empty();
+  ReadStrings(entry, caps);
   if (caps.cursorAddress.empty()) {
     whyNot = std::string("a terminal of type '") + terminalType + "' cannot place the cursor";
     return false;
   }
-  ExpandParameterised(caps);
+  ExpandParameterised(entry, caps);
   return true;
 }

@@ -58,7 +58,9 @@ struct Capabilities {
   std::string backgrounds[8];   // setab
   struct ParameterisedMove {
     std::string format;  // as terminfo has it; empty where the terminal lacks it
-    mutable std::string texts[ScreenColumns + 1];
+    // Made with the first move expanded: a table of strings built at start
+    // and never used would cost more than the moves it saves.
+    mutable std::unique_ptr<std::string[]> texts;
     mutable bool expanded[ScreenColumns + 1] = {};
   };
   ParameterisedMove toColumn;  // hpa
@@ -89,12 +91,12 @@ struct Capabilities {
   mutable std::unordered_map<uint32_t, std::string> repeats;
 };
 
-// Reads the entry of terminalType (setupterm, without a terminal) into
+// Reads the terminfo entry of terminalType (terminfo_entry.h) into
 // caps; false with a reason when the type is unknown or cannot place the
 // cursor.
 bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string& whyNot);
 
-// A parameterised string with its parameters filled in (tiparm).
+// A parameterised string with its parameters filled in.
 std::string ExpandCapability(const std::string& capability, int first, int second = 0);
 
 // The length of the cursor address of a cell of the screen (0-based), and

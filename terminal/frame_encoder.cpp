@@ -456,11 +456,11 @@ void WriteRow(RowWriter& w) {
 Look ClearingLook(const Capabilities& caps, const Frame& frame) {
   Look look;
   if (!caps.backgroundErase || caps.depth == ColourDepth::None) return look;
+  const uint32_t* codes = LookCodesOf(caps.depth);
   int counts[9] = {};  // by background, the terminal's own (-1) first
   for (int row = 0; row < frame.rows; ++row) {
     for (const ScreenCell& cell : frame.cells[row]) {
-      if (IsBlankGlyph(cell.character))
-        ++counts[LookOfAttribute(cell.attribute, caps.depth).background + 1];
+      if (IsBlankGlyph(cell.character)) ++counts[(codes[cell.attribute] & BackgroundBits) >> 5];
     }
   }
   int most = 0;

@@ -148,12 +148,24 @@ OutputGlyph GlyphInLocale(const AlternateLetters& alternate, iconv_t toLocale, u
 
 }  // namespace
 
-GlyphOutput::GlyphOutput() : glyphs{} {
-  for (int byte = 0; byte < 256; ++byte) {
-    OutputGlyph& glyph = glyphs[byte];
-    glyph.length = static_cast<uint8_t>(EncodeUtf8(Cp437Glyphs[byte], glyph.bytes));
-    glyph.alternate = false;
+namespace {
+
+// Every glyph in UTF-8, made once: each table of glyphs starts as a copy.
+struct Utf8Glyphs {
+  OutputGlyph glyphs[256] = {};
+  Utf8Glyphs() {
+    for (int byte = 0; byte < 256; ++byte) {
+      OutputGlyph& glyph = glyphs[byte];
+      glyph.length = static_cast<uint8_t>(EncodeUtf8(Cp437Glyphs[byte], glyph.bytes));
+    }
   }
+};
+
+}  // namespace
+
+GlyphOutput::GlyphOutput() {
+  static const Utf8Glyphs everyGlyph;
+  std::memcpy(glyphs, everyGlyph.glyphs, sizeof glyphs);
   for (int16_t& typed : typedBytes) typed = -1;
 }
 

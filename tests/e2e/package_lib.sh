@@ -47,9 +47,10 @@ check_depends() {
   local depends static
   depends=$(dpkg-deb -f "$2" Depends)
   static=$(cache_value "$1" KYTCFG_STATIC_RUNTIME)
-  check "Depends names no curses library, which the program does not link ($depends)" \
-    bash -c "! grep -qE 'libncurses' <<<'$depends'"
-  check "Depends names the terminfo library ($depends)" grep -q 'libtinfo6' <<<"$depends"
+  # The program reads the terminfo database itself; the database comes
+  # with ncurses-base, which is essential and so never named.
+  check "Depends names no curses or terminfo library, which the program does not link ($depends)" \
+    bash -c "! grep -qE 'libncurses|libtinfo' <<<'$depends'"
   check "Depends carries versions from dpkg-shlibdeps ($depends)" grep -q 'libc6 (>= ' <<<"$depends"
   if [ "$static" = ON ]; then
     check "the C++ run time linked in: Depends has no libstdc++6 ($depends)" \

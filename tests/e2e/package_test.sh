@@ -68,7 +68,8 @@ check "Maintainer is set" test -n "$maintainer"
 check "no placeholder address in Maintainer or Homepage ($maintainer)" \
   bash -c "! dpkg-deb -f '$deb' Maintainer Homepage | grep -qiE 'example\.(org|com|net)|\.invalid|localhost'"
 depends=$(dpkg-deb -f "$deb" Depends)
-check "Depends names the terminfo library ($depends)" grep -q 'libtinfo6' <<<"$depends"
+check "Depends names no terminfo library: the program reads the database itself ($depends)" \
+  bash -c "! grep -q 'libtinfo' <<<'$depends'"
 check "Description has a summary and a long text" \
   test "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 2
 check "Description names the samples' folder" \

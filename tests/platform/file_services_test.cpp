@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,33 @@ TEST_F(FileServices, SkipToLineEndStopsAtAFailedRead) {
   EXPECT_EQ(SkipToLineEnd(reader), -1);
   EXPECT_TRUE(FileFaults.fired);
   EXPECT_EQ(CloseFileReader(reader), 100);
+}
+
+// A record takes the first bytes of its file, across the reader's 16 KB
+// blocks; a file shorter than the record is a read error.
+TEST_F(FileServices, RecordHoldsTheFirstBytesOfItsFile) {
+  struct Case {
+    size_t fileSize;
+    size_t recordSize;
+    int expected;
+  };
+  const Case cases[] = {
+      {5600, 5600, 0}, {5599, 5600, 100}, {0, 5600, 100}, {40000, 17000, 0}, {16384, 16384, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fileSize) + " bytes into " + std::to_string(c.recordSize));
+    std::string bytes;
+    for (size_t i = 0; i < c.fileSize; ++i) bytes += static_cast<char>(i * 13 % 251);
+    folder.Write("KYT.HLP", bytes);
+    std::vector<uint8_t> record(c.recordSize, 0xEE);
+    EXPECT_EQ(ReadFileRecord("KYT.HLP", record.data(), record.size()), c.expected);
+    const size_t kept = std::min(c.fileSize, c.recordSize);
+    EXPECT_TRUE(
+        std::equal(record.begin(), record.begin() + kept, bytes.begin(),
+                   [](uint8_t got, char byte) { return got == static_cast<uint8_t>(byte); }));
+    EXPECT_TRUE(
+        std::all_of(record.begin() + kept, record.end(), [](uint8_t b) { return b == 0xEE; }));
+  }
 }
 
 TEST_F(FileServices, RecordIsReadWithReadAccessOnly) {

@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: MIT
+// Parameterised terminfo strings filled in: the stack machine of the
+// %-codes of terminfo(5), with the readings the terminfo libraries give
+// where the page leaves room (printf flags, termcap strings without %p).
+// Only numbers are ever passed, so a %s shows an empty string.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "terminal/terminfo_entry.h"
+
+namespace {
+
+// %PA..%PZ keep their values from one expansion to the next, as terminfo
+// defines them; %Pa..%Pz live for one expansion.
+int staticVariables[26];
+
+constexpr int StackDepth = 20;
+// A width or precision beyond this makes the conversion a plain one.
+constexpr int LargestWidth = 10000;
+
+struct Machine {
+  const std::string& format;
+  std::string& out;
+  int parameters[9] = {};
+  int stack[StackDepth] = {};
+  int depth = 0;
+  int variables[26] = {};
+  bool termcap = false;  // the stack was loaded with the parameters
+  bool incremented = false;
+
+  void Push(int value) {
+    if (depth < StackDepth) stack[depth++] = value;
+  }
+  int Pop() { return depth > 0 ? stack[--depth] : 0; }
+};
+
+// The printf flags, width and precision after a %: appended to spec, and
+// the index of the code that follows them returned. A width or precision
+// too large, or a second '.', leaves spec a bare "%".
+size_t ParseFormat(const std::string& f, size_t at, std::string& spec) {
+  spec = "%";
+  bool minusAllowed = false;
+  bool dot = false;
+  bool error = false;
+  int value = 0;
+  size_t i = at;
+  for (; i < f.size(); ++i) {
+    const char c = f[i];
+    if (c == '.') {
+      error |= dot;
+      dot = true;
+      value = 0;
+    } else if (c == ':') {
+      minusAllowed = true;
+      continue;
+    } else if (c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+      error |= value > LargestWidth;
+      if (error) value = 0;
+    } else if (c != '#' && c != ' ' && !(c == '-' && minusAllowed)) {
+      break;
+    }
+    spec += c;
+  }
+  if (error) spec = "%";
+  return i;
+}
+
+void AppendNumber(std::string& out, const std::string& spec, int value) {
+  // Most numbers are a plain %d: no printf for them.
+  if (spec == "%d") {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<size_t>(end - digits));
+    return;
+  }
+  char buffer[LargestWidth + 32];
+  const int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+  if (length > 0) out.append(buffer, static_cast<size_t>(length));
+}
+
+// From just past a %t or %e whose part is not taken, to just past the
+// %e (when `toElse`) or %; that ends it at the same depth of %?.
+size_t SkipPart(const std::string& format, size_t at, bool toElse) {
+  int level = 0;
+  while (at < format.size()) {
+    if (format[at] != '%') {
+      ++at;
+      continue;
+    }
+    if (at + 1 >= format.size()) return format.size();
+    const char code = format[at + 1];
+    at += 2;
+    if (code == '?') {
+      ++level;
+    } else if (code == ';') {
+      if (level == 0) return at;
+      --level;
+    } else if (code == 'e' && toElse && level == 0) {
+      return at;
+    }
+  }
+  return at;
+}
+
+bool IsBinary(char code) { return code != '\0' && std::strchr("+-*/m&|^=><AO", code) != nullptr; }
+
+// What a look through a string finds before it is filled in: the
+// highest parameter it names (%p1 to %p9), and for a termcap-style string,
+// which names none, how many parameters it pops, counted as the terminfo
+// libraries count them (at most two).
+struct Analysis {
+  int highest = 0;
+  int pops = 0;
+};
+
+Analysis Analyse(const std::string& f) {
+  Analysis result;
+  int level = -1;
+  int lastNamed = -1;
+  const auto bump = [&] {
+    if (level < 0 && result.pops < 2) ++result.pops;
+  };
+  std::string spec;
+  for (size_t at = 0; at < f.size(); ++at) {
+    if (f[at] != '%') continue;
+    at = ParseFormat(f, at + 1, spec);
+    if (at >= f.size()) break;
+    const char code = f[at];
+    if (code != '\0' && std::strchr("doxXc", code) != nullptr) {
+      if (lastNamed <= 0) bump();
+      --level;
+      lastNamed = -1;
+    } else if (code == 'l' || code == 's') {
+      if (lastNamed > 0) --level;
+      bump();
+    } else if (code == 'p' && at + 1 < f.size()) {
+      const int number = f[++at] - '0';
+      if (number >= 0 && number <= 9) {
+        ++level;
+        lastNamed = number;
+        if (number > result.highest) result.highest = number;
+      }
+    } else if (code == 'P') {
+      ++at;
+    } else if (code == 'g') {
+      ++level;
+      ++at;
+    } else if (code == '\'') {
+      ++level;
+      at += 2;
+      lastNamed = -1;
+    } else if (code == '{') {
+      ++level;
+      while (at + 1 < f.size() && f[at + 1] >= '0' && f[at + 1] <= '9') ++at;
+      ++at;  // the '}'
+    } else if (IsBinary(code)) {
+      bump();
+      --level;
+      lastNamed = -1;
+    } else if (code == '!' || code == '~') {
+      bump();
+      lastNamed = -1;
+    }
+  }
+  return result;
+}
+
+int Arithmetic(char code, int x, int y) {
+  switch (code) {
+    case '+': return x + y;
+    case '-': return x - y;
+    case '*': return x * y;
+    case '/': return y != 0 ? x / y : 0;
+    case 'm': return y != 0 ? x % y : 0;
+    case '&': return x & y;
+    case '|': return x | y;
+    case '^': return x ^ y;
+    case '=': return x == y;
+    case '>': return x > y;
+    case '<': return x < y;
+    case 'A': return x != 0 && y != 0;
+    default: return x != 0 || y != 0;  // 'O'
+  }
+}
+
+// The variable a letter names, or nullptr.
+int* VariableOf(Machine& m, char letter) {
+  if (letter >= 'a' && letter <= 'z') return &m.variables[letter - 'a'];
+  if (letter >= 'A' && letter <= 'Z') return &staticVariables[letter - 'A'];
+  return nullptr;
+}
+
+// %i adds one to the first two parameters, once; in a termcap string it
+// adds it where they were loaded onto the stack.
+void IncrementFirstTwo(Machine& m) {
+  if (m.incremented) return;
+  m.incremented = true;
+  ++m.parameters[0];
+  ++m.parameters[1];
+  if (m.termcap) {
+    m.stack[0] = m.parameters[0];
+    m.stack[1] = m.parameters[1];
+  }
+}
+
+// The code at `at` (past the % and any flags), spec its flags; returns
+// where the rest of the string begins.
+size_t Step(Machine& m, size_t at, const std::string& spec) {
+  const std::string& f = m.format;
+  const char code = f[at];
+  const char next = at + 1 < f.size() ? f[at + 1] : '\0';
+  const size_t afterNext = at + 2 < f.size() ? at + 2 : f.size();
+  switch (code) {
+    case '%': m.out += '%'; break;
+    case 'd':
+    case 'o':
+    case 'x':
+    case 'X': AppendNumber(m.out, spec + code, m.Pop()); break;
+    case 'c': {
+      // A NUL cannot go out in a string; terminfo libraries send 0200.
+      const int value = m.Pop();
+      m.out += static_cast<char>(value == 0 ? 0200 : value);
+      break;
+    }
+    case 's': {
+      m.Pop();
+      char buffer[LargestWidth + 32];
+      const int length = std::snprintf(buffer, sizeof buffer, (spec + 's').c_str(), "");
+      if (length > 0) m.out.append(buffer, static_cast<size_t>(length));
+      break;
+    }
+    case 'l':
+      m.Pop();
+      m.Push(0);
+      break;
+    case 'p':
+      if (next >= '1' && next <= '9') m.Push(m.parameters[next - '1']);
+      return afterNext;
+    case 'P':
+      if (int* variable = VariableOf(m, next)) *variable = m.Pop();
+      return afterNext;
+    case 'g':
+      if (int* variable = VariableOf(m, next)) m.Push(*variable);
+      return afterNext;
+    case '\'':
+      m.Push(static_cast<unsigned char>(next));
+      return at + 3 < f.size() ? at + 3 : f.size();
+    case '{': {
+      int value = 0;
+      size_t i = at + 1;
+      for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) value = value * 10 + (f[i] - '0');
+      m.Push(value);
+      return i + 1 < f.size() ? i + 1 : f.size();  // past the '}'
+    }
+    case '!': m.Push(m.Pop() == 0); break;
+    case '~': m.Push(~m.Pop()); break;
+    case 'i': IncrementFirstTwo(m); break;
+    case 't': return m.Pop() != 0 ? at + 1 : SkipPart(f, at + 1, true);
+    case 'e': return SkipPart(f, at + 1, false);
+    default:
+      if (IsBinary(code)) {
+        const int y = m.Pop();
+        const int x = m.Pop();
+        m.Push(Arithmetic(code, x, y));
+      }
+      break;  // %? and %; do nothing; an unknown code is passed over
+  }
+  return at + 1;
+}
+
+}  // namespace
+
+std::string ExpandTerminfoParameters(const std::string& format, int first, int second) {
+  std::string out;
+  Machine m{format, out};
+  m.parameters[0] = first;
+  m.parameters[1] = second;
+  // A termcap string pops its parameters in order, without naming them.
+  const Analysis analysis = Analyse(format);
+  if (analysis.highest == 0) {
+    m.termcap = true;
+    for (int i = analysis.pops - 1; i >= 0; --i) m.Push(m.parameters[i]);
+  }
+  std::string spec;
+  size_t at = 0;
+  while (at < format.size()) {
+    const char* percent =
+        static_cast<const char*>(std::memchr(format.data() + at, '%', format.size() - at));
+    const size_t literal = percent != nullptr ? percent - format.data() : format.size();
+    out.append(format, at, literal - at);
+    if (literal >= format.size()) break;
+    const size_t code = ParseFormat(format, literal + 1, spec);
+    if (code >= format.size()) break;
+    at = Step(m, code, spec);
+  }
+  // A string goes out up to a NUL, as every terminal library sends it.
+  const size_t nul = out.find('\0');
+  if (nul != std::string::npos) out.resize(nul);
+  return out;
+}
