@@ -31,13 +31,9 @@ std::string StringOf(const TerminfoEntry& entry, const char* name) {
   return text == nullptr ? std::string() : WithoutPadding(text);
 }
 
-void ExpandEach(const std::string& capability, std::string* out, int count, int first) {
-  if (capability.empty()) return;
-  for (int value = first; value < count; ++value) out[value] = ExpandCapability(capability, value);
-}
-
 ColourDepth DepthOf(int colours, const Capabilities& caps) {
-  if (caps.foregrounds[0].empty() || caps.backgrounds[0].empty()) return ColourDepth::None;
+  if (ExpandedOf(caps.foregrounds, 0).empty() || ExpandedOf(caps.backgrounds, 0).empty())
+    return ColourDepth::None;
   if (colours >= 16) return ColourDepth::Sixteen;
   if (colours >= 8) return ColourDepth::EightWithBold;
   return ColourDepth::None;
@@ -73,11 +69,9 @@ void ReadStrings(const TerminfoEntry& entry, Capabilities& caps) {
 
 void ExpandParameterised(const TerminfoEntry& entry, Capabilities& caps) {
   int colours = TerminfoNumber(entry, "colors");
-  std::string setForeground = StringOf(entry, "setaf");
-  std::string setBackground = StringOf(entry, "setab");
   if (colours >= 8) {
-    ExpandEach(setForeground, caps.foregrounds, colours >= 16 ? 16 : 8, 0);
-    ExpandEach(setBackground, caps.backgrounds, 8, 0);
+    caps.foregrounds.format = StringOf(entry, "setaf");
+    caps.backgrounds.format = StringOf(entry, "setab");
   }
   caps.depth = DepthOf(colours, caps);
   if (caps.insertCharacter.empty()) {
@@ -126,11 +120,11 @@ const char* CursorAddressText(const Capabilities& caps, int row, int column) {
   return table.longer.at(row * ScreenColumns + column).c_str();
 }
 
-const std::string& ExpandMove(const Capabilities::ParameterisedMove& move, int value) {
-  if (!move.texts) move.texts.reset(new std::string[ScreenColumns + 1]);
-  if (!move.format.empty()) move.texts[value] = ExpandCapability(move.format, value);
-  move.expanded[value] = true;
-  return move.texts[value];
+const std::string& Expand(const Capabilities::ParameterisedString& string, int value) {
+  if (!string.texts) string.texts.reset(new std::string[ScreenColumns + 1]);
+  if (!string.format.empty()) string.texts[value] = ExpandCapability(string.format, value);
+  string.expanded[value] = true;
+  return string.texts[value];
 }
 
 const std::string& RepeatOf(const Capabilities& caps, int glyph, int count) {

@@ -52,23 +52,25 @@ struct Capabilities {
   // the locale's character set to be another.
   GlyphOutput glyphs;
 
-  // Parameterised strings: the colours expanded at start, the moves by a
-  // count or to a place each when a frame first weighs it.
-  std::string foregrounds[16];  // setaf
-  std::string backgrounds[8];   // setab
-  struct ParameterisedMove {
+  // Parameterised strings of one number (0 to 80), each value expanded
+  // when first asked for (ExpandedOf): the colours when a frame first
+  // sets them, the moves by a count or to a place when a frame first
+  // weighs them.
+  struct ParameterisedString {
     std::string format;  // as terminfo has it; empty where the terminal lacks it
-    // Made with the first move expanded: a table of strings built at start
-    // and never used would cost more than the moves it saves.
+    // Made with the first value expanded: a table of strings built at
+    // start and never used would cost more than the moves it saves.
     mutable std::unique_ptr<std::string[]> texts;
     mutable bool expanded[ScreenColumns + 1] = {};
   };
-  ParameterisedMove toColumn;  // hpa
-  ParameterisedMove toRow;     // vpa
-  ParameterisedMove rightBy;   // cuf
-  ParameterisedMove leftBy;    // cub
-  ParameterisedMove downBy;    // cud
-  ParameterisedMove upBy;      // cuu
+  ParameterisedString foregrounds;  // setaf, 0-15 (0-7 on 8 colours)
+  ParameterisedString backgrounds;  // setab, 0-7
+  ParameterisedString toColumn;     // hpa
+  ParameterisedString toRow;        // vpa
+  ParameterisedString rightBy;      // cuf
+  ParameterisedString leftBy;       // cub
+  ParameterisedString downBy;       // cud
+  ParameterisedString upBy;         // cuu
   // The bytes of the shortest repeat (rep of two): a run no longer than
   // this is never cheaper repeated. 0 without rep.
   size_t shortestRepeat = 0;
@@ -108,11 +110,11 @@ inline size_t CursorAddressLength(const Capabilities& caps, int row, int column)
   return length != 0 ? length : ExpandCursorAddress(caps, row, column);
 }
 const char* CursorAddressText(const Capabilities& caps, int row, int column);
-// A move by a count or to a place (value from 0 to 80), expanded when
-// first asked for; empty where the terminal lacks it.
-const std::string& ExpandMove(const Capabilities::ParameterisedMove& move, int value);
-inline const std::string& MoveOf(const Capabilities::ParameterisedMove& move, int value) {
-  return move.expanded[value] ? move.texts[value] : ExpandMove(move, value);
+// A parameterised string with its number (from 0 to 80) filled in,
+// expanded when first asked for; empty where the terminal lacks it.
+const std::string& Expand(const Capabilities::ParameterisedString& string, int value);
+inline const std::string& ExpandedOf(const Capabilities::ParameterisedString& string, int value) {
+  return string.expanded[value] ? string.texts[value] : Expand(string, value);
 }
 // A repeat of a glyph (its byte, as rep takes it) `count` times.
 const std::string& RepeatOf(const Capabilities& caps, int glyph, int count);

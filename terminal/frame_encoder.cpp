@@ -202,20 +202,20 @@ bool VerticalMove(const Capabilities& caps, int from, int to, Step& step) {
   if (from < 0 || to < 0 || from >= ScreenRows || to >= ScreenRows) return false;
   step = Step{};
   if (to == from) return true;
-  const std::string& absolute = MoveOf(caps.toRow, to);
+  const std::string& absolute = ExpandedOf(caps.toRow, to);
   if (to > from)
-    return StepsAlong(caps.down, MoveOf(caps.downBy, to - from), absolute, to - from, step);
-  return StepsAlong(caps.up, MoveOf(caps.upBy, from - to), absolute, from - to, step);
+    return StepsAlong(caps.down, ExpandedOf(caps.downBy, to - from), absolute, to - from, step);
+  return StepsAlong(caps.up, ExpandedOf(caps.upBy, from - to), absolute, from - to, step);
 }
 
 bool HorizontalMove(const Capabilities& caps, int from, int to, Step& step) {
   if (from < 0 || to < 0 || from >= ScreenColumns || to >= ScreenColumns) return false;
   step = Step{};
   if (to == from) return true;
-  const std::string& absolute = MoveOf(caps.toColumn, to);
+  const std::string& absolute = ExpandedOf(caps.toColumn, to);
   if (to > from)
-    return StepsAlong(caps.right, MoveOf(caps.rightBy, to - from), absolute, to - from, step);
-  return StepsAlong(caps.left, MoveOf(caps.leftBy, from - to), absolute, from - to, step);
+    return StepsAlong(caps.right, ExpandedOf(caps.rightBy, to - from), absolute, to - from, step);
+  return StepsAlong(caps.left, ExpandedOf(caps.leftBy, from - to), absolute, from - to, step);
 }
 
 // The cheapest move from where the cursor stands (when that is known).
@@ -510,9 +510,9 @@ void AppendLookChange(const Capabilities& caps, const Look& look, Pen& pen, std:
   if (look.blink && !from.blink) AppendAttribute(out, start, caps.blink);
   if (look.reverse && !from.reverse) AppendAttribute(out, start, caps.reverse);
   if (look.foreground >= 0 && look.foreground != from.foreground)
-    AppendAttribute(out, start, caps.foregrounds[look.foreground]);
+    AppendAttribute(out, start, ExpandedOf(caps.foregrounds, look.foreground));
   if (look.background >= 0 && look.background != from.background)
-    AppendAttribute(out, start, caps.backgrounds[look.background]);
+    AppendAttribute(out, start, ExpandedOf(caps.backgrounds, look.background));
   pen = Pen{true, look, alternate};
 }
 

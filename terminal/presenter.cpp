@@ -35,12 +35,14 @@ bool noticeShown = false;
 
 // Raw input (Ctrl-C, Ctrl-S, Ctrl-Z arrive as keys; Ctrl-C is read as
 // Ctrl-Break), no echo, CR and LF passed as they come both ways (a line
-// feed only moves down).
+// feed only moves down), and output passed as it is: a frame holds no
+// byte the terminal driver would change, and unprocessed it goes through
+// in one copy instead of being looked at byte by byte.
 bool EnterRawModes() {
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) != 0) return false;
   modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
-  modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST | ONLCR);
   modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;

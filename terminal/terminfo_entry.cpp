@@ -134,7 +134,7 @@ bool ParseExtended(EntryReader& reader, int numberSize, TerminfoEntry& entry) {
   CheckOffsets(entry.text, namesStart, namesSize, names.begin(), names.end());
   entry.extendedStrings = values;
   for (int i = 0; i < stringCount; ++i) {
-    const int32_t name = names[static_cast<size_t>(flagCount + numberCount + i)];
+    const int32_t name = names[static_cast<size_t>(flagCount) + numberCount + i];
     entry.extended.emplace_back(name >= 0 ? entry.text.data() + name : "");
   }
   return true;
@@ -155,7 +155,8 @@ bool ReadEntryFile(const std::string& path, std::string& bytes) {
   bool ok = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
             static_cast<size_t>(status.st_size) <= LargestEntry;
   size_t got = 0;
-  if (ok) bytes.resize(LargestEntry + 1);
+  // Room for one byte more than the file holds, to see it did not grow.
+  if (ok) bytes.resize(static_cast<size_t>(status.st_size) + 1);
   while (ok) {
     const ssize_t count = read(descriptor, bytes.data() + got, bytes.size() - got);
     if (count < 0 && errno == EINTR) continue;
@@ -164,8 +165,8 @@ bool ReadEntryFile(const std::string& path, std::string& bytes) {
       break;
     }
     got += static_cast<size_t>(count);
-    // The size grew after the check: no entry of a sane size.
-    if (got > LargestEntry) ok = false;
+    // The file grew after the check: no entry to trust.
+    if (got == bytes.size()) ok = false;
   }
   bytes.resize(got);
   close(descriptor);
@@ -264,7 +265,10 @@ bool ReadTerminfoEntry(const char* terminalType, const std::vector<std::string>&
   std::string bytes;
   for (const std::string& folder : folders) {
     for (const std::string& leaf : leaves) {
-      if (ReadEntryFile(folder + "/" + leaf, bytes) && ParseTerminfoEntry(bytes, entry)) {
+      std::string path = folder;
+      path += '/';
+      path += leaf;
+      if (ReadEntryFile(path, bytes) && ParseTerminfoEntry(bytes, entry)) {
         whyNot.clear();
         return true;
       }

@@ -71,7 +71,7 @@ void AppendNumber(std::string& out, const std::string& spec, int value) {
   // Most numbers are a plain %d: no printf for them.
   if (spec == "%d") {
     char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, static_cast<size_t>(end - digits));
     return;
   }
@@ -167,21 +167,30 @@ Analysis Analyse(const std::string& f) {
   return result;
 }
 
+// Sums, differences and products wrap around, as a terminal library's
+// C arithmetic does on every machine it runs on; no entry can make them
+// overflow.
+int Wrapped(unsigned value) { return static_cast<int>(value); }
+
 int Arithmetic(char code, int x, int y) {
+  const auto ux = static_cast<unsigned>(x);
+  const auto uy = static_cast<unsigned>(y);
   switch (code) {
-    case '+': return x + y;
-    case '-': return x - y;
-    case '*': return x * y;
-    case '/': return y != 0 ? x / y : 0;
-    case 'm': return y != 0 ? x % y : 0;
+    case '+': return Wrapped(ux + uy);
+    case '-': return Wrapped(ux - uy);
+    case '*': return Wrapped(ux * uy);
+    case '/':
+      if (y == -1) return Wrapped(0U - ux);
+      return y != 0 ? x / y : 0;
+    case 'm': return y != 0 && y != -1 ? x % y : 0;
     case '&': return x & y;
     case '|': return x | y;
     case '^': return x ^ y;
-    case '=': return x == y;
-    case '>': return x > y;
-    case '<': return x < y;
-    case 'A': return x != 0 && y != 0;
-    default: return x != 0 || y != 0;  // 'O'
+    case '=': return x == y ? 1 : 0;
+    case '>': return x > y ? 1 : 0;
+    case '<': return x < y ? 1 : 0;
+    case 'A': return x != 0 && y != 0 ? 1 : 0;
+    default: return x != 0 || y != 0 ? 1 : 0;  // 'O'
   }
 }
 
@@ -248,13 +257,14 @@ size_t Step(Machine& m, size_t at, const std::string& spec) {
       m.Push(static_cast<unsigned char>(next));
       return at + 3 < f.size() ? at + 3 : f.size();
     case '{': {
-      int value = 0;
+      unsigned value = 0;
       size_t i = at + 1;
-      for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) value = value * 10 + (f[i] - '0');
-      m.Push(value);
+      for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i)
+        value = value * 10 + static_cast<unsigned>(f[i] - '0');
+      m.Push(Wrapped(value));
       return i + 1 < f.size() ? i + 1 : f.size();  // past the '}'
     }
-    case '!': m.Push(m.Pop() == 0); break;
+    case '!': m.Push(m.Pop() == 0 ? 1 : 0); break;
     case '~': m.Push(~m.Pop()); break;
     case 'i': IncrementFirstTwo(m); break;
     case 't': return m.Pop() != 0 ? at + 1 : SkipPart(f, at + 1, true);
@@ -286,9 +296,8 @@ std::string ExpandTerminfoParameters(const std::string& format, int first, int s
   std::string spec;
   size_t at = 0;
   while (at < format.size()) {
-    const char* percent =
-        static_cast<const char*>(std::memchr(format.data() + at, '%', format.size() - at));
-    const size_t literal = percent != nullptr ? percent - format.data() : format.size();
+    const size_t percent = format.find('%', at);
+    const size_t literal = percent != std::string::npos ? percent : format.size();
     out.append(format, at, literal - at);
     if (literal >= format.size()) break;
     const size_t code = ParseFormat(format, literal + 1, spec);

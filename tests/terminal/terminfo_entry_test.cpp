@@ -163,6 +163,10 @@ TEST(TerminfoParameters, TheCodesOfTheLanguage) {
       {"%i%i%p1%d", 1, 0, "2"},    // once only
       {"%p1%d%d%d", 4, 0, "400"},  // popping an empty stack gives 0
       {"a%p1%cb", 256, 0, "a"},    // out up to a NUL
+      // Arithmetic wraps and never traps, whatever the entry holds.
+      {"%{2147483647}%{1}%+%d %{99999999999}%d", 0, 0, "-2147483648 1215752191"},
+      {"%{0}%{2147483647}%-%{1}%-%{1}%-%d|%{0}%{2147483647}%-%{1}%-%{0}%{1}%-%/%d", 0, 0,
+       "2147483647|-2147483648"},  // the lowest number by -1 stays itself
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ExpandTerminfoParameters(c.format, c.first, c.second), c.expected) << c.format;
