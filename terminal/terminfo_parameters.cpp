@@ -35,11 +35,11 @@ struct Machine {
   int Pop() { return depth > 0 ? stack[--depth] : 0; }
 };
 
-// The printf flags, width and precision after a %: appended to spec, and
+// The printf flags, width and precision after a %: appended to conversion, and
 // the index of the code that follows them returned. A width or precision
-// too large, or a second '.', leaves spec a bare "%".
-size_t ParseFormat(const std::string& f, size_t at, std::string& spec) {
-  spec = "%";
+// too large, or a second '.', leaves conversion a bare "%".
+size_t ParseFormat(const std::string& f, size_t at, std::string& conversion) {
+  conversion = "%";
   bool minusAllowed = false;
   bool dot = false;
   bool error = false;
@@ -61,22 +61,22 @@ size_t ParseFormat(const std::string& f, size_t at, std::string& spec) {
     } else if (c != '#' && c != ' ' && !(c == '-' && minusAllowed)) {
       break;
     }
-    spec += c;
+    conversion += c;
   }
-  if (error) spec = "%";
+  if (error) conversion = "%";
   return i;
 }
 
-void AppendNumber(std::string& out, const std::string& spec, int value) {
+void AppendNumber(std::string& out, const std::string& conversion, int value) {
   // Most numbers are a plain %d: no printf for them.
-  if (spec == "%d") {
+  if (conversion == "%d") {
     char digits[16];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, static_cast<size_t>(end - digits));
     return;
   }
   char buffer[LargestWidth + 32];
-  const int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+  const int length = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
   if (length > 0) out.append(buffer, static_cast<size_t>(length));
 }
 
@@ -122,10 +122,10 @@ Analysis Analyse(const std::string& f) {
   const auto bump = [&] {
     if (level < 0 && result.pops < 2) ++result.pops;
   };
-  std::string spec;
+  std::string conversion;
   for (size_t at = 0; at < f.size(); ++at) {
     if (f[at] != '%') continue;
-    at = ParseFormat(f, at + 1, spec);
+    at = ParseFormat(f, at + 1, conversion);
     if (at >= f.size()) break;
     const char code = f[at];
     if (code != '\0' && std::strchr("doxXc", code) != nullptr) {
@@ -214,9 +214,9 @@ void IncrementFirstTwo(Machine& m) {
   }
 }
 
-// The code at `at` (past the % and any flags), spec its flags; returns
+// The code at `at` (past the % and any flags), conversion its flags; returns
 // where the rest of the string begins.
-size_t Step(Machine& m, size_t at, const std::string& spec) {
+size_t Step(Machine& m, size_t at, const std::string& conversion) {
   const std::string& f = m.format;
   const char code = f[at];
   const char next = at + 1 < f.size() ? f[at + 1] : '\0';
@@ -226,7 +226,7 @@ size_t Step(Machine& m, size_t at, const std::string& spec) {
     case 'd':
     case 'o':
     case 'x':
-    case 'X': AppendNumber(m.out, spec + code, m.Pop()); break;
+    case 'X': AppendNumber(m.out, conversion + code, m.Pop()); break;
     case 'c': {
       // A NUL cannot go out in a string; terminfo libraries send 0200.
       const int value = m.Pop();
@@ -236,7 +236,7 @@ size_t Step(Machine& m, size_t at, const std::string& spec) {
     case 's': {
       m.Pop();
       char buffer[LargestWidth + 32];
-      const int length = std::snprintf(buffer, sizeof buffer, (spec + 's').c_str(), "");
+      const int length = std::snprintf(buffer, sizeof buffer, (conversion + 's').c_str(), "");
       if (length > 0) m.out.append(buffer, static_cast<size_t>(length));
       break;
     }
@@ -293,16 +293,16 @@ std::string ExpandTerminfoParameters(const std::string& format, int first, int s
     m.termcap = true;
     for (int i = analysis.pops - 1; i >= 0; --i) m.Push(m.parameters[i]);
   }
-  std::string spec;
+  std::string conversion;
   size_t at = 0;
   while (at < format.size()) {
     const size_t percent = format.find('%', at);
     const size_t literal = percent != std::string::npos ? percent : format.size();
     out.append(format, at, literal - at);
     if (literal >= format.size()) break;
-    const size_t code = ParseFormat(format, literal + 1, spec);
+    const size_t code = ParseFormat(format, literal + 1, conversion);
     if (code >= format.size()) break;
-    at = Step(m, code, spec);
+    at = Step(m, code, conversion);
   }
   // A string goes out up to a NUL, as every terminal library sends it.
   const size_t nul = out.find('\0');
