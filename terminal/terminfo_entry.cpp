@@ -81,13 +81,15 @@ struct EntryReader {
   }
 };
 
-// String offsets into a table of tableSize bytes; one that points outside
-// it, or to a string without its NUL inside it, counts as absent.
+// The offsets of count strings, as the entry holds them.
 void ReadOffsets(EntryReader& reader, int count, std::vector<int32_t>& offsets) {
   offsets.assign(static_cast<size_t>(count), -1);
   for (int32_t& offset : offsets) offset = reader.Short();
 }
 
+// Makes offsets into a table of tableSize bytes at tableStart of text
+// offsets into text; one that points outside the table, or to a string
+// without its NUL inside it, counts as absent (-1).
 void CheckOffsets(const std::string& text, size_t tableStart, size_t tableSize,
                   std::vector<int32_t>::iterator first, std::vector<int32_t>::iterator last) {
   for (auto it = first; it != last; ++it) {
