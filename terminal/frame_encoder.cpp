@@ -196,26 +196,37 @@ bool StepsAlong(const std::string& single, const std::string& byCount, const std
   return found;
 }
 
-// Along the rows and the columns: nothing to do where the cursor stands
-// already, else the cheapest of the terminal's ways.
-bool VerticalMove(const Capabilities& caps, int from, int to, Step& step) {
-  if (from < 0 || to < 0 || from >= ScreenRows || to >= ScreenRows) return false;
+// The terminal's ways along one axis, forward and back.
+struct Axis {
+  const std::string& forward;
+  const Capabilities::ParameterisedString& forwardBy;
+  const std::string& back;
+  const Capabilities::ParameterisedString& backBy;
+  const Capabilities::ParameterisedString& toPlace;
+  int size;
+};
+
+// Along an axis: nothing to do where the cursor stands already, else the
+// cheapest of the terminal's ways; false when it has none.
+bool AxisMove(const Axis& axis, int from, int to, Step& step) {
+  if (from < 0 || to < 0 || from >= axis.size || to >= axis.size) return false;
   step = Step{};
   if (to == from) return true;
-  const std::string& absolute = ExpandedOf(caps.toRow, to);
+  const std::string& absolute = ExpandedOf(axis.toPlace, to);
   if (to > from)
-    return StepsAlong(caps.down, ExpandedOf(caps.downBy, to - from), absolute, to - from, step);
-  return StepsAlong(caps.up, ExpandedOf(caps.upBy, from - to), absolute, from - to, step);
+    return StepsAlong(axis.forward, ExpandedOf(axis.forwardBy, to - from), absolute, to - from,
+                      step);
+  return StepsAlong(axis.back, ExpandedOf(axis.backBy, from - to), absolute, from - to, step);
+}
+
+bool VerticalMove(const Capabilities& caps, int from, int to, Step& step) {
+  return AxisMove({caps.down, caps.downBy, caps.up, caps.upBy, caps.toRow, ScreenRows}, from, to,
+                  step);
 }
 
 bool HorizontalMove(const Capabilities& caps, int from, int to, Step& step) {
-  if (from < 0 || to < 0 || from >= ScreenColumns || to >= ScreenColumns) return false;
-  step = Step{};
-  if (to == from) return true;
-  const std::string& absolute = ExpandedOf(caps.toColumn, to);
-  if (to > from)
-    return StepsAlong(caps.right, ExpandedOf(caps.rightBy, to - from), absolute, to - from, step);
-  return StepsAlong(caps.left, ExpandedOf(caps.leftBy, from - to), absolute, from - to, step);
+  return AxisMove({caps.right, caps.rightBy, caps.left, caps.leftBy, caps.toColumn, ScreenColumns},
+                  from, to, step);
 }
 
 // The cheapest move from where the cursor stands (when that is known).

@@ -67,6 +67,15 @@ size_t ParseFormat(const std::string& f, size_t at, std::string& conversion) {
   return i;
 }
 
+// A printf conversion of one value (a number, or the empty string %s
+// shows), appended to out.
+template <typename Value>
+void AppendPrinted(std::string& out, const std::string& conversion, Value value) {
+  char buffer[LargestWidth + 32];
+  const int length = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
+  if (length > 0) out.append(buffer, static_cast<size_t>(length));
+}
+
 void AppendNumber(std::string& out, const std::string& conversion, int value) {
   // Most numbers are a plain %d: no printf for them.
   if (conversion == "%d") {
@@ -75,9 +84,7 @@ void AppendNumber(std::string& out, const std::string& conversion, int value) {
     out.append(digits, static_cast<size_t>(end - digits));
     return;
   }
-  char buffer[LargestWidth + 32];
-  const int length = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
-  if (length > 0) out.append(buffer, static_cast<size_t>(length));
+  AppendPrinted(out, conversion, value);
 }
 
 // From just past a %t or %e whose part is not taken, to just past the
@@ -235,9 +242,7 @@ size_t Step(Machine& m, size_t at, const std::string& conversion) {
     }
     case 's': {
       m.Pop();
-      char buffer[LargestWidth + 32];
-      const int length = std::snprintf(buffer, sizeof buffer, (conversion + 's').c_str(), "");
-      if (length > 0) m.out.append(buffer, static_cast<size_t>(length));
+      AppendPrinted(m.out, conversion + 's', "");
       break;
     }
     case 'l':
