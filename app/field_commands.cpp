@@ -69,7 +69,10 @@ bool ParseAssignment(const std::string& operand, Assignment& assignment) {
     return false;
   }
   // The movement file is written under this name beside the others.
-  if (IsMovementName(*assignment.named) && !IsPlainFileName(assignment.value + ".mov")) {
+  const ScriptFile& movements = FileOf(ScriptFileId::Movements);
+  if (IsMovementName(*assignment.named) &&
+      (!FileNameFits(movements, assignment.value) ||
+       !IsPlainFileName(assignment.value + movements.extension))) {
     std::fprintf(stderr,
                  "kytcfg: %s: '%s' is not a file name of this folder; nothing was written\n",
                  assignment.named->name.c_str(), EscapedValue(assignment.value.View()).c_str());

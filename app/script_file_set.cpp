@@ -53,6 +53,13 @@ const ScriptFile& FileOf(ScriptFileId id) {
   return ScriptFiles[0];  // unreachable: every id has its row
 }
 
+bool FileNameFits(const ScriptFile& file, const ShortText& base) {
+  if (file.name[0] != '\0') return true;
+  size_t longest = std::max(std::string_view(file.extension).size(),
+                            std::string_view(file.startupTestExtension).size());
+  return base.length + longest <= static_cast<size_t>(ShortText::Capacity);
+}
+
 ShortText ScriptFileName(const ScriptFile& file, FileUse use) {
   if (file.name[0] != '\0') return file.name;
   const char* extension = use == FileUse::StartupTest ? file.startupTestExtension : file.extension;

@@ -53,6 +53,9 @@ struct ScriptFile {
 extern const ScriptFile ScriptFiles[5];
 const ScriptFile& FileOf(ScriptFileId id);
 ShortText ScriptFileName(const ScriptFile& file, FileUse use);
+// Whether a base name with the file's extension still fits a name (255
+// bytes, the longest a file may have); a longer one names no file.
+bool FileNameFits(const ScriptFile& file, const ShortText& base);
 // Whether a name found in the folder can be a file of the set, in any case:
 // one of the fixed names, or a movement file's (any name with its
 // extension). What the repair of an interrupted save may touch.

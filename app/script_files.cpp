@@ -199,7 +199,8 @@ void ReloadMovementFile() {
 }
 
 bool NamesAFileHere(const ScriptFile& file, FileUse use) {
-  return IsPlainFileName(ScriptFileName(file, use));
+  return FileNameFits(file, ConfigLines[MovementNameLine]) &&
+         IsPlainFileName(ScriptFileName(file, use));
 }
 
 bool MissingAtStartup(const ScriptFile& file) {
