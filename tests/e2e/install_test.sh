@@ -19,6 +19,10 @@ install_and_uninstall() {
   make -C "$tree" --no-print-directory install BUILD="$build" PREFIX="$prefix" JOBS=4 \
     >"$E2E_DIR/install-$label.log" 2>&1 || { echo "FAIL make install ($label):"; tail -20 "$E2E_DIR/install-$label.log"; return; }
   check_eq "$label: make install puts the binary, the page and the documents" "$(expected_files)" "$(files_under "$prefix")"
+  mkdir -p "$E2E_DIR/empty"
+  check "$label: started in an empty folder, it names the installed sample set" \
+    grep -qxF "kytcfg: the folder holds none of the script's files; a sample set to copy is in $prefix/share/doc/kytcfg/examples" \
+    <<<"$("$prefix/bin/kytcfg" -C "$E2E_DIR/empty" --list 2>&1)"
   mkdir -p "$prefix/bin" && echo other >"$prefix/bin/other-tool"
   make -C "$tree" --no-print-directory uninstall BUILD="$build" >"$E2E_DIR/uninstall-$label.log" 2>&1
   check "$label: make uninstall succeeds" test $? = 0
