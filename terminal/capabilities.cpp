@@ -32,7 +32,8 @@ std::string StringOf(const TerminfoEntry& entry, const char* name) {
 }
 
 ColourDepth DepthOf(int colours, const Capabilities& caps) {
-  if (ExpandedOf(caps.foregrounds, 0).empty() || ExpandedOf(caps.backgrounds, 0).empty())
+  if (caps.foregrounds.empty() || ExpandCapability(caps.foregrounds, 0).empty() ||
+      caps.backgrounds.empty() || ExpandCapability(caps.backgrounds, 0).empty())
     return ColourDepth::None;
   if (colours >= 16) return ColourDepth::Sixteen;
   if (colours >= 8) return ColourDepth::EightWithBold;
@@ -70,8 +71,8 @@ void ReadStrings(const TerminfoEntry& entry, Capabilities& caps) {
 void ExpandParameterised(const TerminfoEntry& entry, Capabilities& caps) {
   int colours = TerminfoNumber(entry, "colors");
   if (colours >= 8) {
-    caps.foregrounds.format = StringOf(entry, "setaf");
-    caps.backgrounds.format = StringOf(entry, "setab");
+    caps.foregrounds = StringOf(entry, "setaf");
+    caps.backgrounds = StringOf(entry, "setab");
   }
   caps.depth = DepthOf(colours, caps);
   if (caps.insertCharacter.empty()) {
@@ -79,16 +80,12 @@ void ExpandParameterised(const TerminfoEntry& entry, Capabilities& caps) {
     if (!insertCharacters.empty()) caps.insertCharacter = ExpandCapability(insertCharacters, 1);
   }
   if (!caps.repeat.empty()) caps.shortestRepeat = ExpandCapability(caps.repeat, 'x', 2).size();
-  caps.toColumn.format = StringOf(entry, "hpa");
-  caps.toRow.format = StringOf(entry, "vpa");
-  caps.rightBy.format = StringOf(entry, "cuf");
-  caps.leftBy.format = StringOf(entry, "cub");
-  caps.downBy.format = StringOf(entry, "cud");
-  caps.upBy.format = StringOf(entry, "cuu");
-}
-
-uint8_t LengthOf(const std::string& text) {
-  return static_cast<uint8_t>(text.size() < 255 ? text.size() : 255);
+  caps.toColumn = StringOf(entry, "hpa");
+  caps.toRow = StringOf(entry, "vpa");
+  caps.rightBy = StringOf(entry, "cuf");
+  caps.leftBy = StringOf(entry, "cub");
+  caps.downBy = StringOf(entry, "cud");
+  caps.upBy = StringOf(entry, "cuu");
 }
 
 }  // namespace
@@ -97,41 +94,9 @@ std::string ExpandCapability(const std::string& capability, int first, int secon
   return ExpandTerminfoParameters(capability, first, second);
 }
 
-size_t ExpandCursorAddress(const Capabilities& caps, int row, int column) {
-  if (!caps.cursorAddresses) caps.cursorAddresses.reset(new Capabilities::CursorAddresses);
-  Capabilities::CursorAddresses& table = *caps.cursorAddresses;
-  uint8_t& length = table.lengths[row][column];
-  if (length == 0) {
-    const std::string address = ExpandCapability(caps.cursorAddress, row, column);
-    if (address.size() < Capabilities::CursorAddresses::Room) {
-      address.copy(table.texts[row][column], address.size());
-    } else {
-      table.longer[row * ScreenColumns + column] = address;
-    }
-    length = LengthOf(address);
-  }
-  return length;
-}
-
-const char* CursorAddressText(const Capabilities& caps, int row, int column) {
-  const Capabilities::CursorAddresses& table = *caps.cursorAddresses;
-  if (table.lengths[row][column] < Capabilities::CursorAddresses::Room)
-    return table.texts[row][column];
-  return table.longer.at(row * ScreenColumns + column).c_str();
-}
-
-const std::string& Expand(const Capabilities::ParameterisedString& string, int value) {
-  if (!string.texts) string.texts.reset(new std::string[ScreenColumns + 1]);
-  if (!string.format.empty()) string.texts[value] = ExpandCapability(string.format, value);
-  string.expanded[value] = true;
-  return string.texts[value];
-}
-
-const std::string& RepeatOf(const Capabilities& caps, int glyph, int count) {
-  auto [entry, added] =
-      caps.repeats.try_emplace(static_cast<uint32_t>(glyph) << 8 | static_cast<uint32_t>(count));
-  if (added) entry->second = ExpandCapability(caps.repeat, glyph, count);
-  return entry->second;
+void ChooseGlyphs(Capabilities& caps, const char* codeset) {
+  caps.glyphs = GlyphsForLocale(
+      codeset, {caps.acsChars, caps.enterAlternate, caps.leaveAlternate, caps.attributesOff});
 }
 
 bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string& whyNot) {
