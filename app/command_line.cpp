@@ -23,7 +23,7 @@ bool TakesOperands(RunMode mode) { return mode == RunMode::Get || mode == RunMod
 struct Parse {
   CommandLine line;
   bool folderGiven = false;
-  RunMode asked = RunMode::Screen;  // the last of --list, --get, --set, --check
+  RunMode asked = RunMode::Screen;  // the last of --list, --get, --set, --check, --undo
   bool helpAsked = false;
   bool versionAsked = false;
 };
@@ -48,7 +48,7 @@ void TakeMode(Parse& parse, RunMode mode) {
   } else if (mode == RunMode::Version) {
     parse.versionAsked = true;
   } else if (parse.asked != RunMode::Screen && parse.asked != mode) {
-    Fail(parse, "--list, --get, --set and --check go one at a time");
+    Fail(parse, "--list, --get, --set, --check and --undo go one at a time");
   } else {
     parse.asked = mode;
   }
@@ -76,6 +76,7 @@ int TakeOption(Parse& parse, std::string_view option, const char* next) {
     case OptionId::Get: TakeMode(parse, RunMode::Get); break;
     case OptionId::Set: TakeMode(parse, RunMode::Set); break;
     case OptionId::Check: TakeMode(parse, RunMode::Check); break;
+    case OptionId::Undo: TakeMode(parse, RunMode::Undo); break;
     case OptionId::Help: TakeMode(parse, RunMode::Help); break;
     case OptionId::Version: TakeMode(parse, RunMode::Version); break;
     case OptionId::DryRun: parse.line.dryRun = true; break;
@@ -102,7 +103,9 @@ void CheckTogether(Parse& parse) {
     Fail(parse, std::string(parse.asked == RunMode::Get ? "--get" : "--set") +
                     " needs at least one " + (parse.asked == RunMode::Get ? "NAME" : "NAME=VALUE"));
   }
-  if (parse.line.dryRun && parse.asked != RunMode::Set) Fail(parse, "--dry-run goes with --set");
+  if (parse.line.dryRun && parse.asked != RunMode::Set && parse.asked != RunMode::Undo) {
+    Fail(parse, "--dry-run goes with --set or --undo");
+  }
   if (parse.line.valuesFromStdin && parse.asked != RunMode::Set)
     Fail(parse, "--stdin goes with --set");
   if (parse.asked != RunMode::Set || parse.line.valuesFromStdin) return;

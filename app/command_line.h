@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class RunMode : uint8_t { Screen, Help, Version, List, Get, Set, Check };
+enum class RunMode : uint8_t { Screen, Help, Version, List, Get, Set, Check, Undo };
 
 struct CommandLine {
   RunMode mode = RunMode::Screen;

@@ -11,6 +11,7 @@
 #include "app/program_report.h"
 #include "app/script_files.h"
 #include "app/set_reading.h"
+#include "app/undo_command.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
@@ -207,5 +208,6 @@ int RunSetCommand(const CommandLine& line) {
   int failed = SaveAsQuittingDoes();
   ReportProgramEnd(failed);
   if (lastSaveFailure.errorNumber != 0) SayWhatTheFailedSaveLeft(lastSaveFailure);
+  if (failed == 0 && NoPreviousSetKept) SayNoPreviousSetKept();
   return failed;
 }

@@ -11,7 +11,9 @@
 #include "app/main_menu.h"
 #include "app/program_report.h"
 #include "app/recovery_files.h"
+#include "app/script_files.h"
 #include "app/set_check.h"
+#include "app/undo_command.h"
 #include "app/usage_text.h"
 #include "console/console_start.h"
 #include "kytcfg_version.h"
@@ -37,6 +39,7 @@ int RunScreens(const CommandLine& line) {
   // written follows it.
   ReportProgramEnd(exitCode);
   for (const std::string& note : RecoveryNotes) std::fprintf(stderr, "%s\n", note.c_str());
+  if (NoPreviousSetKept) SayNoPreviousSetKept();
   if (SavedOnQuitting && exitCode != ExitDone && SavedAtTheEnd(exitCode)) {
     std::fprintf(stderr, "kytcfg: the save was completed before a signal ended the program\n");
   }
@@ -66,6 +69,7 @@ int RunAsAsked(const CommandLine& line) {
     case RunMode::Get: return RunGetCommand(line);
     case RunMode::Set: return RunSetCommand(line);
     case RunMode::Check: return RunCheckCommand();
+    case RunMode::Undo: return RunUndoCommand(line);
     default: return RunScreens(line);
   }
 }

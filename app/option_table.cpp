@@ -11,7 +11,7 @@ const OptionRow Rows[] = {
     {OptionId::Set, nullptr, "--set", "NAME=VALUE...",
      "set the lines and save all five files, all or nothing"},
     {OptionId::DryRun, nullptr, "--dry-run", nullptr,
-     "with --set: print what would change, write nothing"},
+     "with --set or --undo: print what would change,\nwrite nothing"},
     {OptionId::Stdin, nullptr, "--stdin", nullptr,
      "with --set: each NAME given without =VALUE takes its\n"
      "value from a line of standard input, as typed (no\n"
@@ -20,6 +20,9 @@ const OptionRow Rows[] = {
     {OptionId::Check, nullptr, "--check", nullptr,
      "report every problem of the six files, one a line;\n"
      "exit 1 when there is one; writes nothing"},
+    {OptionId::Undo, nullptr, "--undo", nullptr,
+     "swap the set and the previous one every save keeps\n"
+     "as NAME.old, all or nothing (again: redo)"},
     {OptionId::ShowSecrets, nullptr, "--show-secrets", nullptr,
      "show the password as it is, not as stars"},
     {OptionId::NoColour, nullptr, "--no-color", nullptr,

@@ -15,6 +15,7 @@ enum class OptionId : uint8_t {
   DryRun,
   Stdin,
   Check,
+  Undo,
   ShowSecrets,
   NoColour,
   NoMouse,

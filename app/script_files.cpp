@@ -15,6 +15,7 @@
 uint8_t HelpRecord[HelpRecordSize];
 bool ChangesMade = false;
 std::vector<std::string> CaseTwinsFound;
+bool NoPreviousSetKept = false;
 
 namespace {
 
@@ -230,11 +231,13 @@ FileFailure SaveScriptFiles() {
     bytes[i] = FileBytesOf(file);
     files[i] = {ScriptFileName(file, FileUse::ReadOrWrite), bytes[i]};
   }
-  FileFailure failure = SaveFileSet(files, FileCount);
+  // The set replaced is kept as the NAME.old set, for --undo.
+  FileFailure failure = SaveFileSet(files, FileCount, true);
   if (failure.errorNumber != 0) return failure;
+  NoPreviousSetKept = failure.keptNoPreviousSet;
   ChangesMade = false;
   for (int i = 0; i < FileCount; ++i) RememberAsRead(ScriptFiles[i], IdentifyFile(files[i].name));
-  return {};
+  return failure;  // no error; keptNoPreviousSet tells the rest
 }
 
 int NextFileChangedOnDisk(int from) {

@@ -30,6 +30,8 @@ std::vector<std::string> CaseTwinsOf(const ScriptFile& file);
 std::string CaseTwinsText(const std::vector<std::string>& twins);
 // The twins that stopped the start-up; empty when none did.
 extern std::vector<std::string> CaseTwinsFound;
+// The last save could not keep the set it replaced as the NAME.old set.
+extern bool NoPreviousSetKept;
 // The name as the file on disk spells it (the name itself when none is).
 ShortText NameOnDisk(const ShortText& name);
 // Reads count lines of a script file into lines[1..count]; a failure stops

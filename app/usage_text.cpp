@@ -17,6 +17,7 @@ const char UsageLines[] =
     "       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]\n"
     "       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]\n"
     "       kytcfg [-C DIR | DIR] --check\n"
+    "       kytcfg [-C DIR | DIR] --undo [--dry-run] [--show-secrets]\n"
     "       kytcfg -h | --help | -V | --version\n";
 
 const char HelpText[] =
@@ -29,8 +30,9 @@ const char HelpText[] =
     "Changes are written back when you quit from the main menu; the lines\n"
     "written are then listed after the last screen. A save that fails asks\n"
     "what to do. Changes not saved when the program ends otherwise (SIGTERM,\n"
-    "a hangup, the time limit) are kept in NAME.save beside each file. One\n"
-    "kytcfg at a time edits a folder.\n"
+    "a hangup, the time limit) are kept in NAME.save beside each file. Every\n"
+    "save keeps the set it replaced as NAME.old beside each file: --undo goes\n"
+    "back to it. One kytcfg at a time edits a folder.\n"
     "\n"
     "On the screens, the New Line input edits with Left, Right, Home, End,\n"
     "Delete, Backspace, Ctrl-A, Ctrl-E, Ctrl-U and Ctrl-K, and takes a paste\n"

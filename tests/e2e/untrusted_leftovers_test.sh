@@ -145,7 +145,7 @@ chmod +x "$E2E_DIR/faulty"
 KYTCFG_REAL=$KYTCFG; KYTCFG="$E2E_DIR/faulty"
 e2e_start
 make_change || exit 1
-e2e_keys q; e2e_wait_for "ON EXIT" 5; e2e_keys 0
+e2e_keys 0
 check "append-only screen: No file was changed" e2e_wait_for "No file was changed." 5
 e2e_keys R
 check "append-only screen: R fails again the same way" e2e_wait_for "No file was changed." 5
@@ -223,7 +223,6 @@ E2E_ENV="LD_PRELOAD=$SHIM KYTCFG_SLOW_RENAME_AFTER=2 KYTCFG_SLOW_RENAME_FLAG=$fl
 E2E_STDERR="$E2E_DIR/term.err"; : >"$E2E_STDERR"
 e2e_start
 make_change || exit 1
-e2e_keys q; e2e_wait_for "ON EXIT" 5
 pid=$(program_pid) || exit 1
 e2e_keys 0
 check "SIGTERM in a save: the save is held at its third rename" e2e_wait_until 10 test -e "$flag"

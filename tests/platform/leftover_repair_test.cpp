@@ -25,6 +25,8 @@ TEST(LeftoverNames, ReadBackAsMade) {
   const LeftoverName names[] = {
       {LeftoverRole::SaveJournal, "", 4000000, 0},
       {LeftoverRole::UndoJournal, "", 1, 0},
+      {LeftoverRole::KeepJournal, "", 77, 0},
+      {LeftoverRole::Temp, "KYT.SPL.old", 9, 0},  // the scratch name of an old file's copy
       {LeftoverRole::Temp, "KYT.CFG", 123, 0},
       {LeftoverRole::Temp, "KYT.CFG", 123, 7},
       {LeftoverRole::Temp, "a~kytcfg-9", 5, 99},
@@ -246,6 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "owned by another user"},
         HostileCase{"a journal of another user",
                     [](const TempFolder&) { ASSERT_EQ(chown(Journal.c_str(), 65534, 65534), 0); },
+                    "owned by another user"},
+        HostileCase{"a keep journal of another user",
+                    [](const TempFolder& f) {
+                      f.Write(".kytcfg-keep-4000000", "kytcfg file set 2\nkeep NAME.old\nend\n");
+                      ASSERT_EQ(chown(".kytcfg-keep-4000000", 65534, 65534), 0);
+                    },
                     "owned by another user"},
         HostileCase{"a journal that is a symbolic link",
                     [](const TempFolder& f) {
