@@ -16,10 +16,23 @@ struct ModeOption {
   const char* option;
   RunMode mode;
 };
+// --diff is a command too, but takes its argument (TakeOption).
 const ModeOption ModeOptions[] = {
     {"--list", RunMode::List},   {"--get", RunMode::Get},         {"--set", RunMode::Set},
     {"--check", RunMode::Check}, {"-h", RunMode::Help},           {"--help", RunMode::Help},
     {"-V", RunMode::Version},    {"--version", RunMode::Version},
+};
+
+// The options that only turn something on.
+struct FlagOption {
+  const char* option;
+  bool CommandLine::*flag;
+};
+const FlagOption FlagOptions[] = {
+    {"--dry-run", &CommandLine::dryRun},        {"--show-secrets", &CommandLine::showSecrets},
+    {"--stdin", &CommandLine::valuesFromStdin}, {"--by-line", &CommandLine::byLine},
+    {"--names", &CommandLine::namesOnly},       {"--json", &CommandLine::json},
+    {"--no-color", &CommandLine::noColour},
 };
 
 bool IsFolder(const std::string& path) {
@@ -27,12 +40,14 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool TakesOperands(RunMode mode) { return mode == RunMode::Get || mode == RunMode::Set; }
+bool TakesOperands(RunMode mode) {
+  return mode == RunMode::List || mode == RunMode::Get || mode == RunMode::Set;
+}
 
 struct Parse {
   CommandLine line;
   bool folderGiven = false;
-  RunMode asked = RunMode::Screen;  // the last of --list, --get, --set, --check
+  RunMode asked = RunMode::Screen;  // the last of --list, --get, --set, --check, --diff
   bool helpAsked = false;
   bool versionAsked = false;
 };
@@ -57,14 +72,14 @@ void TakeMode(Parse& parse, RunMode mode) {
   } else if (mode == RunMode::Version) {
     parse.versionAsked = true;
   } else if (parse.asked != RunMode::Screen && parse.asked != mode) {
-    Fail(parse, "--list, --get, --set and --check go one at a time");
+    Fail(parse, "--list, --get, --set, --check and --diff go one at a time");
   } else {
     parse.asked = mode;
   }
 }
 
-// An operand names a line for --get, sets one for --set, and is the folder
-// otherwise.
+// An operand is a prefix for --list, names a line for --get, sets one for
+// --set, and is the folder otherwise.
 void TakeOperand(Parse& parse, const std::string& operand) {
   if (!TakesOperands(parse.asked)) {
     TakeFolder(parse, operand);
@@ -73,50 +88,92 @@ void TakeOperand(Parse& parse, const std::string& operand) {
   parse.line.operands.push_back(operand);
 }
 
+// The argument an option takes (-C DIR, --from FILE, --diff DIR|FILE), or
+// nullptr with the mistake said.
+const char* ArgumentOf(Parse& parse, std::string_view option, const char* next, const char* what) {
+  if (next == nullptr) Fail(parse, std::string(option) + " needs " + what);
+  return next;
+}
+
 // Returns how many arguments it took.
 int TakeOption(Parse& parse, std::string_view option, const char* next) {
-  for (const ModeOption& row : ModeOptions) {
-    if (option == row.option) {
-      TakeMode(parse, row.mode);
-      return 1;
-    }
+  for (const FlagOption& row : FlagOptions) {
+    if (option != row.option) continue;
+    parse.line.*row.flag = true;
+    return 1;
   }
-  if (option == "--dry-run") {
-    parse.line.dryRun = true;
-  } else if (option == "--show-secrets") {
-    parse.line.showSecrets = true;
-  } else if (option == "--stdin") {
-    parse.line.valuesFromStdin = true;
-  } else if (option == "--no-color") {
-    parse.line.noColour = true;
-  } else if (option == "--no-mouse") {
+  if (option == "--no-mouse") {
     // Only the screens use the mouse; the commands take it and go on, so
     // that an alias with it still runs them.
     parse.line.mouse = false;
   } else if (option == "-C") {
-    if (next == nullptr) {
-      Fail(parse, "-C needs a folder");
-      return 1;
-    }
-    TakeFolder(parse, next);
+    const char* folder = ArgumentOf(parse, option, next, "a folder");
+    if (folder != nullptr) TakeFolder(parse, folder);
+    return folder != nullptr ? 2 : 1;
+  } else if (option == "--from") {
+    const char* file = ArgumentOf(parse, option, next, "a FILE (- for standard input)");
+    if (file == nullptr) return 1;
+    parse.line.fromGiven = true;
+    parse.line.fromFile = file;
+    return 2;
+  } else if (option == "--diff") {
+    TakeMode(parse, RunMode::Diff);
+    const char* target = ArgumentOf(parse, option, next, "a folder or a FILE of --list lines");
+    if (target == nullptr) return 1;
+    parse.line.diffTarget = target;
     return 2;
   } else {
+    for (const ModeOption& row : ModeOptions) {
+      if (option != row.option) continue;
+      TakeMode(parse, row.mode);
+      return 1;
+    }
     Fail(parse, "unknown option '" + ArgumentShown(std::string(option)) + "'");
   }
   return 1;
 }
 
+// An option that goes with some commands only: its mistake when given
+// with another.
+struct CompanionRule {
+  bool CommandLine::*flag;
+  const char* mistake;
+  bool (*allowed)(const CommandLine& line, RunMode asked);
+};
+const CompanionRule CompanionRules[] = {
+    {&CommandLine::dryRun, "--dry-run goes with --set",
+     [](const CommandLine&, RunMode asked) { return asked == RunMode::Set; }},
+    {&CommandLine::valuesFromStdin, "--stdin goes with --set",
+     [](const CommandLine&, RunMode asked) { return asked == RunMode::Set; }},
+    {&CommandLine::fromGiven, "--from goes with --set",
+     [](const CommandLine&, RunMode asked) { return asked == RunMode::Set; }},
+    {&CommandLine::byLine, "--by-line goes with --list or --diff",
+     [](const CommandLine&, RunMode asked) {
+       return asked == RunMode::List || asked == RunMode::Diff;
+     }},
+    {&CommandLine::namesOnly, "--names goes with --list, without --json",
+     [](const CommandLine& line, RunMode asked) { return asked == RunMode::List && !line.json; }},
+    {&CommandLine::json, "--json goes with --list, --get, --diff, --check or --set --dry-run",
+     [](const CommandLine& line, RunMode asked) {
+       return asked == RunMode::List || asked == RunMode::Get || asked == RunMode::Diff ||
+              asked == RunMode::Check || (asked == RunMode::Set && line.dryRun);
+     }},
+};
+
 void CheckTogether(Parse& parse) {
-  if (TakesOperands(parse.asked) && parse.line.operands.empty()) {
-    Fail(parse, std::string(parse.asked == RunMode::Get ? "--get" : "--set") +
-                    " needs at least one " + (parse.asked == RunMode::Get ? "NAME" : "NAME=VALUE"));
+  const CommandLine& line = parse.line;
+  if (parse.asked == RunMode::Get && line.operands.empty())
+    Fail(parse, "--get needs at least one NAME");
+  if (parse.asked == RunMode::Set && line.operands.empty() && !line.fromGiven)
+    Fail(parse, "--set needs at least one NAME=VALUE, or --from FILE");
+  for (const CompanionRule& rule : CompanionRules) {
+    if (line.*rule.flag && !rule.allowed(line, parse.asked)) Fail(parse, rule.mistake);
   }
-  if (parse.line.dryRun && parse.asked != RunMode::Set) Fail(parse, "--dry-run goes with --set");
-  if (parse.line.valuesFromStdin && parse.asked != RunMode::Set)
-    Fail(parse, "--stdin goes with --set");
-  if (parse.asked != RunMode::Set || parse.line.valuesFromStdin) return;
+  if (line.valuesFromStdin && line.fromGiven && line.fromFile == "-")
+    Fail(parse, "--stdin and --from - both read standard input: give one of them");
+  if (parse.asked != RunMode::Set || line.valuesFromStdin) return;
   // Without --stdin every operand of --set carries its value.
-  for (const std::string& operand : parse.line.operands) {
+  for (const std::string& operand : line.operands) {
     if (operand.find('=') != std::string::npos) continue;
     Fail(parse, "--set takes NAME=VALUE, not '" + ArgumentShown(operand) + "'" +
                     FolderHint(operand, "--set"));

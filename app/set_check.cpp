@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/folder_session.h"
+#include "app/json_output.h"
 #include "app/script_files.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
@@ -194,12 +195,18 @@ std::vector<std::string> ScriptSetProblems() {
   return problems;
 }
 
-int RunCheckCommand() {
+int RunCheckCommand(bool json) {
   // The lock, so that no save of another kytcfg is read half-way; but no
   // repair, which would write.
   int locked = TakeFolderLock();
   if (locked != 0) return locked;
   std::vector<std::string> problems = ScriptSetProblems();
-  for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+  if (json) {
+    std::string items = JsonArrayOf(problems, JsonString);
+    std::printf("{\"folder\":%s,\"problems\":%s}\n", JsonString(FolderShown()).c_str(),
+                items.c_str());
+  } else {
+    for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+  }
   return problems.empty() ? ExitDone : ExitFileMissing;
 }

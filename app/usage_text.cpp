@@ -10,11 +10,14 @@ namespace {
 
 const char UsageLines[] =
     "Usage: kytcfg [-C DIR | DIR] [--no-color] [--no-mouse]\n"
-    "       kytcfg [-C DIR | DIR] --list [--show-secrets]\n"
-    "       kytcfg [-C DIR | DIR] --get NAME... [--show-secrets]\n"
-    "       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]\n"
-    "       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]\n"
-    "       kytcfg [-C DIR | DIR] --check\n"
+    "       kytcfg [-C DIR | DIR] --list [PREFIX...] [--by-line] [--names] [--json]\n"
+    "       kytcfg [-C DIR | DIR] --get NAME... [--json]\n"
+    "       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run [--json]]\n"
+    "       kytcfg [-C DIR | DIR] --set --from FILE [NAME=VALUE...] [--dry-run [--json]]\n"
+    "       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run [--json]]\n"
+    "       kytcfg [-C DIR | DIR] --diff DIR2|FILE [--by-line] [--json]\n"
+    "       kytcfg [-C DIR | DIR] --check [--json]\n"
+    "       (each of these also takes --show-secrets)\n"
     "       kytcfg -h | --help | -V | --version\n";
 
 const char HelpText[] =
@@ -40,10 +43,21 @@ const char HelpText[] =
     "\n"
     "Options (none but --no-color needs a terminal):\n"
     "  -C DIR             work in DIR\n"
-    "  --list             print every name, a tab and its value, one a line\n"
+    "  --list [PREFIX...] print each line of the files once: its field's name, a\n"
+    "                     tab and its value (the password as stars, a tab and\n"
+    "                     \"hidden\"); only the names that are a PREFIX or start\n"
+    "                     with PREFIX. (kytcfg --list spells.1)\n"
+    "  --by-line          with --list or --diff: the FILE.N names instead\n"
+    "  --names            with --list: the names alone; reads no file\n"
     "  --get NAME...      print the values of the named lines, one a line\n"
     "  --set NAME=VALUE...\n"
-    "                     set the lines and save all five files, all or nothing\n"
+    "                     set the lines and save all five files, all or nothing;\n"
+    "                     when no byte changes, write nothing (\"no change\")\n"
+    "  --from FILE        with --set: set every line of FILE (- for standard\n"
+    "                     input), written as --list prints; blank lines and\n"
+    "                     lines starting with # are passed over, and a hidden\n"
+    "                     value is left as it is. (kytcfg -C a --list |\n"
+    "                     kytcfg -C b --set --from -)\n"
     "  --dry-run          with --set: print what would change, write nothing\n"
     "  --stdin            with --set: each NAME given without =VALUE takes its\n"
     "                     value from a line of standard input, as typed (no\n"
@@ -51,6 +65,13 @@ const char HelpText[] =
     "                     process list\n"
     "  --check            report every problem of the six files, one a line;\n"
     "                     exit 1 when there is one; writes nothing\n"
+    "  --diff DIR2|FILE   print each line whose value differs from DIR2's, or\n"
+    "                     from a list as --list prints it: name, a tab, this\n"
+    "                     folder's value, a tab, the other's; exit 0 when none\n"
+    "                     differs, 1 when one does. (kytcfg -C a --diff b)\n"
+    "  --json             with --list, --get, --diff, --check or --set --dry-run:\n"
+    "                     one JSON document (UTF-8); each value as \"text\", and\n"
+    "                     as \"hex\" too when the text cannot show a byte of it\n"
     "  --show-secrets     show the password as it is, not as stars\n"
     "  --no-color         the screens without colour: bright texts bold\n"
     "  -h, --help         print this text\n"
@@ -62,9 +83,11 @@ const char HelpText[] =
     "spells (KYT.SPL), pvp (KYT.PVP) and relog (RELOG.KYT); every field also has\n"
     "the name of its label: config.handle, config.password, spells.1.mana,\n"
     "relog.25.put. kytcfg --list prints them all; kytcfg(1) explains them.\n"
-    "Values: a byte that is not printable ASCII is \\xNN, a backslash is \\\\;\n"
-    "--set reads the same escapes. A value holds at most 255 bytes and no CR,\n"
-    "LF, NUL or Ctrl-Z.\n";
+    "Values are in the locale's character set, as the screens type them: under\n"
+    "UTF-8, config.handle=Zo\xC3\xAB stores the PC's e with diaeresis; a\n"
+    "character the PC set lacks is refused. Any byte may be written \\xNN, a\n"
+    "backslash is \\\\; --list writes every byte the locale cannot show so.\n"
+    "A value holds at most 255 bytes and no CR, LF, NUL or Ctrl-Z.\n";
 
 void PrintExitCode(int code, const char* meaning) { std::printf("%5d  %s\n", code, meaning); }
 

@@ -13,6 +13,7 @@ OUT="$E2E_DIR/stdout"
 ERR="$E2E_DIR/stderr"
 RUNNER=()  # a prefix for the program, to run it as another user
 STDIN=/dev/null  # what the program reads on standard input
+LOCALE=C  # LC_ALL of the program: values are shown and read in its character set
 
 # snapshot: "name md5 inode" for every file of $WORK but the test's own.
 snapshot() {
@@ -41,7 +42,7 @@ expect() {
   shift 5
   dir=$(cd "$WORK" && pwd -P)
   before=$(snapshot)
-  (cd "$WORK" && "${RUNNER[@]}" "$KYTCFG" "$@" <"$STDIN" >"$OUT" 2>"$ERR")
+  (cd "$WORK" && LC_ALL=$LOCALE "${RUNNER[@]}" "$KYTCFG" "$@" <"$STDIN" >"$OUT" 2>"$ERR")
   got=$?
   check_eq "$name: exit code" "$rc" "$got"
   same_text "$name: stdout" "${out//@DIR@/$dir}" "$OUT"
@@ -62,15 +63,9 @@ all_five_written() {
 }
 line_of() { sed -n "${2}p" "$WORK/$1" | tr -d '\r'; }
 
-USAGE='Usage: kytcfg [-C DIR | DIR] [--no-color] [--no-mouse]
-       kytcfg [-C DIR | DIR] --list [--show-secrets]
-       kytcfg [-C DIR | DIR] --get NAME... [--show-secrets]
-       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]
-       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]
-       kytcfg [-C DIR | DIR] --check
-       kytcfg -h | --help | -V | --version
-Try '\''kytcfg --help'\'' for more.
-'
+USAGE="$("$KYTCFG" --help | sed -n '1,/^$/p' | sed '$d')
+Try 'kytcfg --help' for more.
+"
 VERSION="kytcfg $("$KYTCFG" --version | sed 's/^kytcfg //')"$'\n'
 
 # --- Options that print and exit.
@@ -86,7 +81,7 @@ expect "--version after a mistake" 0 "$VERSION" "" "" --bogus --version
 e2e_fresh_folder
 mkdir "$WORK/sub"
 expect "unknown option" 2 "" "kytcfg: unknown option '--bogus'"$'\n'"$USAGE" "" --bogus
-expect "two commands" 2 "" "kytcfg: --list, --get, --set and --check go one at a time"$'\n'"$USAGE" "" \
+expect "two commands" 2 "" "kytcfg: --list, --get, --set, --check and --diff go one at a time"$'\n'"$USAGE" "" \
   --list --check
 expect "--get alone" 2 "" "kytcfg: --get needs at least one NAME"$'\n'"$USAGE" "" --get
 expect "--set without =" 2 "" "kytcfg: --set takes NAME=VALUE, not 'config.5'"$'\n'"$USAGE" "" \
@@ -106,10 +101,13 @@ expect "--list on the samples, byte for byte" 0 \
   "$(cat "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list
 mkdir "$WORK/-odd"
 cp -a "$SOURCE_DIR/examples/." "$WORK/-odd/"
-expect "-- before a folder named -odd" 0 \
-  "$(cat "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list -- -odd
-expect "a folder named -odd without --" 2 "" "kytcfg: unknown option '-odd'"$'\n'"$USAGE" "" --list -odd
-expect "--list --show-secrets" 0 "$(sed 's/^\(config\.6\|config\.password\)\t.*/\1\tsecret/' \
+expect "-C before a folder named -odd" 0 \
+  "$(cat "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" -C -odd --list
+expect "-- before a prefix -odd of --list" 2 "" \
+  "kytcfg: no name is or starts with '-odd' (a folder goes before --list, or after -C)"$'\n' "" \
+  --list -- -odd
+expect "a folder named -odd without --" 2 "" "kytcfg: unknown option '-odd'"$'\n'"$USAGE" "" -odd --list
+expect "--list --show-secrets" 0 "$(sed 's/^\(config\.password\)\t.*/\1\tsecret/' \
   "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list --show-secrets
 expect "--get" 0 $'Grimwald\n******\nDUNGEON\n5\n' "" "" \
   --get config.handle config.password config.2 spells.1.mana
@@ -176,9 +174,14 @@ expect "--set --stdin, input ends early" 2 "" \
   "kytcfg: standard input ended before the value of 'config.handle'; nothing was written"$'\n' "" \
   --stdin --set config.password config.handle
 printf 'caf\xc3\xa9\n' >"$STDIN"
-expect "--set --stdin, a byte from 0x80 up" 2 "" \
-  "kytcfg: the value of 'config.password' on standard input holds a byte from 0x80 up; give it as \\xNN on the command line instead; nothing was written"$'\n' "" \
+expect "--set --stdin, UTF-8 under LC_ALL=C" 2 "" \
+  "kytcfg: config.password: byte \\xC3 at column 4 is no character of the PC character set (code page 437) in this locale; write such a byte as \\xNN; nothing was written"$'\n' "" \
   --set --stdin config.password
+LOCALE=C.UTF-8
+expect "--set --stdin, UTF-8 under C.UTF-8" 0 "" "" "KYT.CFG" --set --stdin config.password
+check_eq "--set --stdin, UTF-8: the e acute of the PC set" "636166820d0a" \
+  "$(sed -n 6p "$WORK/KYT.CFG" | od -An -tx1 | tr -d ' \n')"
+LOCALE=C
 STDIN=/dev/null
 expect "--stdin without --set" 2 "" "kytcfg: --stdin goes with --set"$'\n'"$USAGE" "" --list --stdin
 long=$(printf 'x%.0s' {1..256})
@@ -199,8 +202,8 @@ expect "--set a raw LF" 2 "" \
 expect "--set a bad escape" 2 "" \
   "kytcfg: pvp.1: the backslash at column 2 starts neither \\\\ nor \\xNN (two hex digits); nothing was written"$'\n' "" \
   --set 'pvp.1=a\n'
-expect "--set UTF-8" 2 "" \
-  "kytcfg: config.handle: byte \\xC3 at column 3 is not ASCII; write a byte of the PC character set (code page 437) as \\xNN; nothing was written"$'\n' "" \
+expect "--set UTF-8 under LC_ALL=C" 2 "" \
+  "kytcfg: config.handle: byte \\xC3 at column 3 is no character of the PC character set (code page 437) in this locale; write such a byte as \\xNN; nothing was written"$'\n' "" \
   --set $'config.handle=Zo\xc3\xab'
 expect "--set an unknown name" 2 "" \
   "kytcfg: no line is named 'config.nick' (kytcfg --list shows every name)"$'\n' "" \
