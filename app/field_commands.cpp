@@ -48,6 +48,9 @@ bool ListedLines(const CommandLine& line, std::vector<const NamedLine*>& listed)
     for (const NamedLine* named : all) found = found || NameHasPrefix(*named, prefix);
     if (found) continue;
     std::string hint = FolderHint(prefix, "--list");
+    if (hint.empty() && FindLineName(prefix) != nullptr)
+      hint = line.byLine ? " (it is a field's name: --list without --by-line lists those)"
+                         : " (it is a line's name: --list --by-line lists those)";
     if (hint.empty()) hint = " (kytcfg --list --names shows every name)";
     std::fprintf(stderr, "kytcfg: no name is or starts with '%s'%s\n", EscapedValue(prefix).c_str(),
                  hint.c_str());

@@ -150,12 +150,9 @@ const NamedLine& NumberedNameOf(const NamedLine& named) {
 }
 
 bool NameHasPrefix(const NamedLine& named, std::string_view prefix) {
-  auto starts = [prefix](std::string_view name) {
-    return name == prefix ||
-           (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
-            name[prefix.size()] == '.');
-  };
-  return starts(named.name) || starts(NumberedNameOf(named).name);
+  std::string_view name = named.name;
+  return name == prefix || (name.size() > prefix.size() &&
+                            name.substr(0, prefix.size()) == prefix && name[prefix.size()] == '.');
 }
 
 ScriptLine& LineOfName(const NamedLine& named) { return FileOf(named.file).lines[named.line]; }

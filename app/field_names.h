@@ -37,7 +37,6 @@ const NamedLine& ShownNameOf(ScriptFileId file, int line);
 const std::vector<const NamedLine*>& ListedNames(bool byLine);
 // The line's FILE.N name.
 const NamedLine& NumberedNameOf(const NamedLine& named);
-// Whether `name`, or its line's other name, is `prefix` or starts with
-// `prefix` and a ".".
+// Whether the name is `prefix` or starts with `prefix` and a ".".
 bool NameHasPrefix(const NamedLine& named, std::string_view prefix);
 ScriptLine& LineOfName(const NamedLine& named);

@@ -92,7 +92,7 @@ bool TakeList(const std::string& file, std::vector<Assignment>& assignments) {
   std::string source = fromStdin ? "standard input" : ArgumentShown(file);
   std::FILE* in = fromStdin ? stdin : std::fopen(file.c_str(), "re");
   if (in == nullptr) {
-    std::fprintf(stderr, "kytcfg: cannot read %s: %s; nothing was written\n", source.c_str(),
+    std::fprintf(stderr, "kytcfg: cannot read '%s': %s; nothing was written\n", source.c_str(),
                  std::strerror(errno));
     return false;
   }
@@ -118,14 +118,14 @@ bool TakeList(const std::string& file, std::vector<Assignment>& assignments) {
   return true;
 }
 
-// A hidden value's stars, fed back, would become the password: refused
-// when they stand for a value other than themselves. Stars meant as a
-// password are written \x2A.
+// A hidden value's stars, fed back, would become the password: stars alone
+// are refused for a secret line, whatever their number (a list may come
+// from a folder whose password has another length), unless they are its
+// value already. Stars meant as a password are written \x2A.
 bool StarsRefused(const Assignment& assignment) {
-  const ScriptLine& now = LineOfName(*assignment.named);
   if (!assignment.named->secret || !assignment.starsAlone) return false;
-  if (assignment.value.View().size() != now.View().size() || assignment.value == now) return false;
-  SayNotWritten(assignment, "'" + StarredValue(now.View()) +
+  if (assignment.value == LineOfName(*assignment.named)) return false;
+  SayNotWritten(assignment, "'" + std::string(assignment.value.View()) +
                                 "' is how --list hides it, not a value (a star of the value "
                                 "itself is \\x2A)");
   return true;
