@@ -8,32 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/option_table.h"
 #include "app/value_text.h"
 
 namespace {
-
-struct ModeOption {
-  const char* option;
-  RunMode mode;
-};
-// --diff is a command too, but takes its argument (TakeOption).
-const ModeOption ModeOptions[] = {
-    {"--list", RunMode::List},   {"--get", RunMode::Get},         {"--set", RunMode::Set},
-    {"--check", RunMode::Check}, {"-h", RunMode::Help},           {"--help", RunMode::Help},
-    {"-V", RunMode::Version},    {"--version", RunMode::Version},
-};
-
-// The options that only turn something on.
-struct FlagOption {
-  const char* option;
-  bool CommandLine::*flag;
-};
-const FlagOption FlagOptions[] = {
-    {"--dry-run", &CommandLine::dryRun},        {"--show-secrets", &CommandLine::showSecrets},
-    {"--stdin", &CommandLine::valuesFromStdin}, {"--by-line", &CommandLine::byLine},
-    {"--names", &CommandLine::namesOnly},       {"--json", &CommandLine::json},
-    {"--no-color", &CommandLine::noColour},
-};
 
 bool IsFolder(const std::string& path) {
   struct stat status {};
@@ -97,38 +75,44 @@ const char* ArgumentOf(Parse& parse, std::string_view option, const char* next, 
 
 // Returns how many arguments it took.
 int TakeOption(Parse& parse, std::string_view option, const char* next) {
-  for (const FlagOption& row : FlagOptions) {
-    if (option != row.option) continue;
-    parse.line.*row.flag = true;
+  const OptionRow* row = FindOption(option);
+  if (row == nullptr) {
+    Fail(parse, "unknown option '" + ArgumentShown(std::string(option)) + "'");
     return 1;
   }
-  if (option == "--no-mouse") {
+  switch (row->id) {
+    case OptionId::List: TakeMode(parse, RunMode::List); break;
+    case OptionId::Get: TakeMode(parse, RunMode::Get); break;
+    case OptionId::Set: TakeMode(parse, RunMode::Set); break;
+    case OptionId::Check: TakeMode(parse, RunMode::Check); break;
+    case OptionId::Help: TakeMode(parse, RunMode::Help); break;
+    case OptionId::Version: TakeMode(parse, RunMode::Version); break;
+    case OptionId::DryRun: parse.line.dryRun = true; break;
+    case OptionId::ShowSecrets: parse.line.showSecrets = true; break;
+    case OptionId::Stdin: parse.line.valuesFromStdin = true; break;
+    case OptionId::NoColour: parse.line.noColour = true; break;
+    case OptionId::ByLine: parse.line.byLine = true; break;
+    case OptionId::Names: parse.line.namesOnly = true; break;
+    case OptionId::Json: parse.line.json = true; break;
     // Only the screens use the mouse; the commands take it and go on, so
     // that an alias with it still runs them.
-    parse.line.mouse = false;
-  } else if (option == "-C") {
-    const char* folder = ArgumentOf(parse, option, next, "a folder");
-    if (folder != nullptr) TakeFolder(parse, folder);
-    return folder != nullptr ? 2 : 1;
-  } else if (option == "--from") {
-    const char* file = ArgumentOf(parse, option, next, "a FILE (- for standard input)");
-    if (file == nullptr) return 1;
-    parse.line.fromGiven = true;
-    parse.line.fromFile = file;
-    return 2;
-  } else if (option == "--diff") {
-    TakeMode(parse, RunMode::Diff);
-    const char* target = ArgumentOf(parse, option, next, "a folder or a FILE of --list lines");
-    if (target == nullptr) return 1;
-    parse.line.diffTarget = target;
-    return 2;
-  } else {
-    for (const ModeOption& row : ModeOptions) {
-      if (option != row.option) continue;
-      TakeMode(parse, row.mode);
-      return 1;
-    }
-    Fail(parse, "unknown option '" + ArgumentShown(std::string(option)) + "'");
+    case OptionId::NoMouse: parse.line.mouse = false; break;
+    case OptionId::Folder:
+      if (ArgumentOf(parse, option, next, "a folder") == nullptr) return 1;
+      TakeFolder(parse, next);
+      return 2;
+    case OptionId::From:
+      if (ArgumentOf(parse, option, next, "a FILE (- for standard input)") == nullptr) return 1;
+      parse.line.fromGiven = true;
+      parse.line.fromFile = next;
+      return 2;
+    case OptionId::Diff:
+      TakeMode(parse, RunMode::Diff);
+      if (ArgumentOf(parse, option, next, "a folder or a FILE of --list lines") == nullptr)
+        return 1;
+      parse.line.diffTarget = next;
+      return 2;
+    case OptionId::EndOfOptions: break;  // taken by the loop before any option
   }
   return 1;
 }

@@ -589,4 +589,21 @@ check "docs/scripting.md script: the folder not changed is named" grep -qF "NOT 
 check_eq "docs/scripting.md script: the new password in both" "n3w pass n3w pass" \
   "$(sed -n 6p "$home/kyt/ann/KYT.CFG" | tr -d '\r') $(sed -n 6p "$home/kyt/bob/KYT.CFG" | tr -d '\r')"
 
+
+# The one line of docs/scripting.md and README that copies a character's
+# settings but the handle and the password does so.
+copy_line=$(grep -m1 '^kytcfg -C ~/kyt/ann --list | grep' "$SOURCE_DIR/docs/scripting.md")
+check "docs/scripting.md: the copy line is there" test -n "$copy_line"
+check "README: the same copy line" grep -qxF "    $copy_line" "$SOURCE_DIR/README.md"
+(cd "$home/kyt/ann" && "$KYTCFG" --set config.handle=Ann config.rest=17 'pvp.1=a\x82b' 'relog.3.put=hi')
+(HOME="$home" PATH="$(dirname "$KYTCFG"):$PATH" bash -c "$copy_line" >"$OUT" 2>"$ERR")
+check_eq "the copy line: exit 0" "0" "$?"
+check "the copy line: bob has ann's lines but the handle and the password" \
+  cmp <(sed '5,6d' "$home/kyt/ann/KYT.CFG") <(sed '5,6d' "$home/kyt/bob/KYT.CFG")
+check_eq "the copy line: bob's handle and password stay" "Grimwald|n3w pass" \
+  "$(sed -n 5p "$home/kyt/bob/KYT.CFG" | tr -d '\r')|$(sed -n 6p "$home/kyt/bob/KYT.CFG" | tr -d '\r')"
+for file in KYT.SPL KYT.PVP DUNGEON.MOV RELOG.KYT; do
+  check "the copy line: $file as ann's" cmp "$home/kyt/ann/$file" "$home/kyt/bob/$file"
+done
+
 e2e_finish
