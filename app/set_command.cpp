@@ -61,12 +61,22 @@ bool TakeValue(std::string_view text, bool escapes, Assignment& assignment) {
 // One line of standard input: its bytes as they are, so a backslash is a
 // backslash.
 bool ValueLineFromStdin(const std::string& name, std::string& value) {
-  int c = 0;
-  while ((c = std::getchar()) != EOF && c != '\n') value += static_cast<char>(c);
-  if (c != EOF || !value.empty()) return true;
-  std::fprintf(stderr,
-               "kytcfg: standard input ended before the value of '%s'; nothing was written\n",
-               EscapedValue(name).c_str());
+  LineRead read = ReadTextLine(stdin, value);
+  if (read == LineRead::Line) return true;
+  std::string shown = EscapedValue(name);
+  if (read == LineRead::TooLong) {
+    std::fprintf(stderr,
+                 "kytcfg: %s: the value on standard input is longer than %zu bytes, more than "
+                 "any line holds; nothing was written\n",
+                 shown.c_str(), LongestTextLine);
+  } else if (read == LineRead::Failed) {
+    std::fprintf(stderr, "kytcfg: cannot read standard input: %s; nothing was written\n",
+                 std::strerror(errno));
+  } else {
+    std::fprintf(stderr,
+                 "kytcfg: standard input ended before the value of '%s'; nothing was written\n",
+                 shown.c_str());
+  }
   return false;
 }
 
@@ -92,7 +102,7 @@ bool TakeList(const std::string& file, std::vector<Assignment>& assignments) {
   std::string source = fromStdin ? "standard input" : ArgumentShown(file);
   std::FILE* in = fromStdin ? stdin : std::fopen(file.c_str(), "re");
   if (in == nullptr) {
-    std::fprintf(stderr, "kytcfg: cannot read '%s': %s; nothing was written\n", source.c_str(),
+    std::fprintf(stderr, "kytcfg: cannot read %s: %s; nothing was written\n", source.c_str(),
                  std::strerror(errno));
     return false;
   }

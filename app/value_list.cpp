@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/value_list.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/value_text.h"
 
 const char HiddenMark[] = "hidden";
@@ -10,17 +13,18 @@ std::string ListLine(const NamedLine& named, std::string_view value, bool hidden
   return named.name + "\t" + ValueInLocale(value);
 }
 
-namespace {
-
-// One line read, without its LF (and a CR before it); false at the end.
-bool ReadListLine(std::FILE* in, std::string& line) {
+LineRead ReadTextLine(std::FILE* in, std::string& line) {
   line.clear();
   int c = 0;
-  while ((c = std::getc(in)) != EOF && c != '\n') line += static_cast<char>(c);
-  if (c == EOF && line.empty()) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+  while ((c = std::getc(in)) != EOF && c != '\n') {
+    if (line.size() == LongestTextLine) return LineRead::TooLong;
+    line += static_cast<char>(c);
+  }
+  if (std::ferror(in) != 0) return LineRead::Failed;
+  return c == EOF && line.empty() ? LineRead::End : LineRead::Line;
 }
+
+namespace {
 
 bool ParseListLine(const std::string& line, ListedValue& value, std::string& why) {
   size_t tab = line.find('\t');
@@ -52,7 +56,10 @@ bool ParseListLine(const std::string& line, ListedValue& value, std::string& why
 bool ReadValueList(std::FILE* in, const std::string& source, std::vector<ListedValue>& values,
                    std::string& why) {
   std::string line;
-  for (int number = 1; ReadListLine(in, line); ++number) {
+  LineRead read = LineRead::Line;
+  int number = 1;
+  for (; (read = ReadTextLine(in, line)) == LineRead::Line; ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     ListedValue value{nullptr, "", false, number};
     std::string reason;
@@ -63,8 +70,14 @@ bool ReadValueList(std::FILE* in, const std::string& source, std::vector<ListedV
     }
     values.push_back(value);
   }
-  if (std::ferror(in) != 0) {
-    why = "cannot read " + source;
+  if (read == LineRead::TooLong) {
+    why = source;
+    why += " line " + std::to_string(number) + ": longer than " + std::to_string(LongestTextLine) +
+           " bytes, more than any line of a list";
+    return false;
+  }
+  if (read == LineRead::Failed) {
+    why = "cannot read " + source + ": " + std::strerror(errno);
     return false;
   }
   return true;

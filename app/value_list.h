@@ -6,6 +6,8 @@
 // followed by a tab and the word "hidden": a value's text never holds a
 // raw tab (it is \x09), so no value can be taken for the mark, and a list
 // read back leaves such a line's value as it is.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -14,6 +16,16 @@
 #include "app/field_names.h"
 
 extern const char HiddenMark[];
+
+// The longest line a list or a value on standard input may have: a name, a
+// tab, 255 bytes each written \xNN, the mark, with room to spare. A longer
+// one (a stream without line ends, such as /dev/zero) is refused once this
+// much was read, rather than read into memory without end.
+constexpr size_t LongestTextLine = 4096;
+enum class LineRead : uint8_t { Line, End, TooLong, Failed };
+// One line of `in` without its LF: Line, End when nothing was left, or
+// TooLong, or Failed with errno set.
+LineRead ReadTextLine(std::FILE* in, std::string& line);
 
 // One line of a list, without its line end.
 std::string ListLine(const NamedLine& named, std::string_view value, bool hidden);

@@ -376,8 +376,20 @@ for entry in "${from_mistakes[@]}"; do
     --set --from bad.list pvp.2=fine
 done
 expect "--set --from a file that is not there" 2 "" \
-  "kytcfg: cannot read 'none.list': No such file or directory; nothing was written"$'\n' "" \
+  "kytcfg: cannot read none.list: No such file or directory; nothing was written"$'\n' "" \
   --set --from none.list
+mkdir "$WORK/folder.list"
+expect "--set --from a folder" 2 "" "kytcfg: cannot read folder.list: Is a directory; nothing was written"$'\n' "" \
+  --set --from folder.list
+# A stream without line ends is refused once a line is longer than any list's.
+expect "--set --from /dev/zero" 2 "" \
+  "kytcfg: /dev/zero line 1: longer than 4096 bytes, more than any line of a list; nothing was written"$'\n' "" \
+  --set --from /dev/zero
+STDIN=/dev/zero
+expect "--set --stdin from /dev/zero" 2 "" \
+  "kytcfg: config.handle: the value on standard input is longer than 4096 bytes, more than any line holds; nothing was written"$'\n' "" \
+  --set --stdin config.handle
+STDIN=/dev/null
 
 # --- The round trip: --list into --set --from - copies every value but the
 # hidden password, byte for byte, in any locale.
