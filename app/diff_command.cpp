@@ -15,6 +15,7 @@
 #include "app/folder_session.h"
 #include "app/json_output.h"
 #include "app/script_files.h"
+#include "app/set_reading.h"
 #include "app/value_list.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
@@ -37,13 +38,12 @@ SetValues ValuesLoaded() {
 int LoadFailure(int code) { return code == ExitFileMissing ? ExitBadUsage : code; }
 
 int FolderValues(int folder, SetValues& values) {
-  ReleaseFolderLock();
   if (fchdir(folder) != 0) {
     std::perror("kytcfg: cannot enter the folder of --diff");
     return ExitBadUsage;
   }
   ClearScriptTables();
-  int loaded = TakeAndLoad();
+  int loaded = ReadScriptSetUnlocked();
   if (loaded != 0) return LoadFailure(loaded);
   values = ValuesLoaded();
   return 0;
@@ -91,7 +91,7 @@ std::vector<ValuePair> Differences(const SetValues& mine, const SetValues& their
 int RunDiffCommand(const CommandLine& line, int target) {
   struct stat status {};
   if (fstat(target, &status) != 0) return ExitBadUsage;
-  int loaded = TakeAndLoad();
+  int loaded = ReadScriptSetUnlocked();
   if (loaded != 0) return LoadFailure(loaded);
   std::string folder = FolderShown();
   SetValues mine = ValuesLoaded();

@@ -9,6 +9,7 @@
 #include "app/json_output.h"
 #include "app/program_report.h"
 #include "app/script_files.h"
+#include "app/set_reading.h"
 #include "app/value_list.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
@@ -115,7 +116,7 @@ int RunListCommand(const CommandLine& line) {
     for (const NamedLine* named : listed) PrintLine(named->name);
     return ExitDone;
   }
-  int loaded = TakeAndLoad();
+  int loaded = ReadScriptSetUnlocked();
   if (loaded != 0) return loaded;
   PrintFields(listed, line);
   return ExitDone;
@@ -128,7 +129,7 @@ int RunGetCommand(const CommandLine& line) {
     if (named == nullptr) return ExitBadUsage;
     wanted.push_back(named);
   }
-  int loaded = TakeAndLoad();
+  int loaded = ReadScriptSetUnlocked();
   if (loaded != 0) return loaded;
   PrintFields(wanted, line);
   return ExitDone;

@@ -30,6 +30,9 @@ struct Assignment {
 
 // What ApplyAssignments applies; RunProgram takes a plain function.
 std::vector<Assignment> pendingAssignments;
+// The hidden lines of a list, said once the set is read: a run stopped by
+// the lock leaves every line as it is anyway.
+std::vector<std::string> hiddenLinesLeft;
 
 bool IsMovementName(const NamedLine& named) {
   return named.file == ScriptFileId::Config && named.line == MovementNameLine;
@@ -50,7 +53,10 @@ bool TakeValue(std::string_view text, bool escapes, Assignment& assignment) {
   assignment.starsAlone =
       escapes && !text.empty() && text.find_first_not_of('*') == std::string::npos;
   // The movement file is written under this name beside the others.
-  if (IsMovementName(*assignment.named) && !IsPlainFileName(assignment.value + ".mov")) {
+  const ScriptFile& movements = FileOf(ScriptFileId::Movements);
+  if (IsMovementName(*assignment.named) &&
+      (!FileNameFits(movements, assignment.value) ||
+       !IsPlainFileName(assignment.value + movements.extension))) {
     SayNotWritten(assignment, "'" + EscapedValue(assignment.value.View()) +
                                   "' is not a file name of this folder");
     return false;
@@ -117,8 +123,8 @@ bool TakeList(const std::string& file, std::vector<Assignment>& assignments) {
   for (const ListedValue& entry : listed) {
     std::string origin = source + " line " + std::to_string(entry.lineNumber) + ": ";
     if (entry.hidden) {
-      std::fprintf(stderr, "kytcfg: %s%s is hidden in the list: left as it is\n", origin.c_str(),
-                   entry.named->name.c_str());
+      hiddenLinesLeft.push_back(origin + entry.named->name +
+                                " is hidden in the list: left as it is");
       continue;
     }
     Assignment assignment{entry.named, {}, false, origin};
@@ -154,18 +160,40 @@ void ApplyAssignments() {
   }
 }
 
+FileFailure lastSaveFailure;
+
+// After the run-time error of a failed save: what the folder holds now,
+// and what the next start will make of it.
+void SayWhatTheFailedSaveLeft(const FileFailure& failure) {
+  if (failure.setLeftMixed && !failure.repairMakesNew) {
+    std::fputs("kytcfg: some files could not be put back; the next kytcfg --set or screen start "
+               "puts every file back as it was\n",
+               stderr);
+  } else if (failure.repairMakesNew) {
+    std::fputs("kytcfg: what the save left could not be removed; the next kytcfg --set or "
+               "screen start completes this save\n",
+               stderr);
+  } else {
+    std::fputs("kytcfg: no file was changed\n", stderr);
+  }
+}
+
 // The save of quitting with a change: all five files, or none. Returns the
 // run-time error number of a failed save, 0 when it was written.
 int SaveAsQuittingDoes() {
   ChangesMade = true;
+  lastSaveFailure = {};
   return RunProgram([] {
-    FileFailure failure = SaveScriptFiles();
-    if (failure.errorNumber != 0) StopWithRunError(failure.errorNumber, failure.fileName);
+    lastSaveFailure = SaveScriptFiles();
+    if (lastSaveFailure.errorNumber != 0) {
+      StopWithRunError(lastSaveFailure.errorNumber, lastSaveFailure.fileName);
+    }
   });
 }
 
 bool TakeAssignments(const CommandLine& line) {
   pendingAssignments.clear();
+  hiddenLinesLeft.clear();
   if (line.fromGiven && !TakeList(line.fromFile, pendingAssignments)) return false;
   for (const std::string& operand : line.operands) {
     if (!TakeOperand(operand, pendingAssignments)) return false;
@@ -179,6 +207,8 @@ int RunSetCommand(const CommandLine& line) {
   if (!TakeAssignments(line)) return ExitBadUsage;
   int loaded = TakeAndLoad();
   if (loaded != 0) return loaded;
+  for (const std::string& note : hiddenLinesLeft)
+    std::fprintf(stderr, "kytcfg: %s\n", note.c_str());
   for (const Assignment& assignment : pendingAssignments) {
     if (StarsRefused(assignment)) return ExitBadUsage;
   }
@@ -199,5 +229,6 @@ int RunSetCommand(const CommandLine& line) {
   }
   int failed = SaveAsQuittingDoes();
   ReportProgramEnd(failed);
+  if (lastSaveFailure.errorNumber != 0) SayWhatTheFailedSaveLeft(lastSaveFailure);
   return failed;
 }

@@ -51,7 +51,8 @@ TEST(ValueLists, APrefixIsAWholeNameOrItsPartsBeforeADot) {
 TEST(ValueLists, AHiddenValueIsItsStarsAndTheMark) {
   const NamedLine& password = *FindLineName("config.password");
   EXPECT_EQ(ListLine(password, "se\tcret", true), "config.password\t*******\thidden");
-  EXPECT_EQ(ListLine(password, "se\tcret", false), "config.password\tse\\x09cret");
+  EXPECT_EQ(ListLine(password, "se\tcret", false), "config.password\tse\\x09"
+                                                   "cret");
   std::vector<ListedValue> values;
   ASSERT_EQ(Read(ListLine(password, "x", true) + "\n", values), "");
   ASSERT_EQ(values.size(), 1U);
