@@ -60,6 +60,10 @@ kyt --get config.handle
 check_eq "the .old files are no script files: --get reads the set" Grimwald "$(cat "$OUT")"
 kyt --check; rc=$?
 check_eq "the .old files are no problem for --check" "0 " "$rc $(cat "$OUT")"
+e2e_start
+check "the .old files are no problem for the screen: Success!" e2e_wait_for "Success!" 5
+e2e_keys Enter; e2e_wait_for "Your Option:" 5; e2e_keys 0
+check_eq "the screen beside the .old set quits with 0" 0 "$(e2e_wait_exit)"
 
 # --- A screen's save is undone the same way; its screens are as always.
 e2e_fresh_folder
