@@ -95,8 +95,18 @@ int RunAsAsked(const CommandLine& line) {
 
 }  // namespace
 
+namespace {
+
+// Room for all a command prints (a --list --json of the samples is about
+// 10 KB), so that its one write happens in WithOutputWritten's flush, where
+// a failure's cause can still be told.
+char standardOutputBuffer[64 * 1024];
+
+}  // namespace
+
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
+  std::setvbuf(stdout, standardOutputBuffer, _IOFBF, sizeof standardOutputBuffer);
   CommandLine line = ParseCommandLine(argc, argv);
   int exitCode = line.error.empty() ? RunAsAsked(line) : ReportUsageMistake(line.error);
   return WithOutputWritten(exitCode);
