@@ -19,7 +19,17 @@ struct ModeOption {
 const ModeOption ModeOptions[] = {
     {"--list", RunMode::List},   {"--get", RunMode::Get},         {"--set", RunMode::Set},
     {"--check", RunMode::Check}, {"-h", RunMode::Help},           {"--help", RunMode::Help},
-    {"-V", RunMode::Version},    {"--version", RunMode::Version},
+    {"-V", RunMode::Version},    {"--version", RunMode::Version}, {"--recover", RunMode::Recover},
+};
+
+// The options that say what --recover does, and go with it only.
+struct RecoverOption {
+  const char* option;
+  RecoverAction action;
+};
+const RecoverOption RecoverOptions[] = {
+    {"--apply", RecoverAction::Apply},
+    {"--discard", RecoverAction::Discard},
 };
 
 bool IsFolder(const std::string& path) {
@@ -32,7 +42,8 @@ bool TakesOperands(RunMode mode) { return mode == RunMode::Get || mode == RunMod
 struct Parse {
   CommandLine line;
   bool folderGiven = false;
-  RunMode asked = RunMode::Screen;  // the last of --list, --get, --set, --check
+  RunMode asked = RunMode::Screen;      // the last of --list, --get, --set, --check, --recover
+  const char* recoverOption = nullptr;  // --apply or --discard, when given
   bool helpAsked = false;
   bool versionAsked = false;
 };
@@ -57,7 +68,7 @@ void TakeMode(Parse& parse, RunMode mode) {
   } else if (mode == RunMode::Version) {
     parse.versionAsked = true;
   } else if (parse.asked != RunMode::Screen && parse.asked != mode) {
-    Fail(parse, "--list, --get, --set and --check go one at a time");
+    Fail(parse, "--list, --get, --set, --check and --recover go one at a time");
   } else {
     parse.asked = mode;
   }
@@ -80,6 +91,15 @@ int TakeOption(Parse& parse, std::string_view option, const char* next) {
       TakeMode(parse, row.mode);
       return 1;
     }
+  }
+  for (const RecoverOption& row : RecoverOptions) {
+    if (option != row.option) continue;
+    if (parse.recoverOption != nullptr && parse.line.recoverAction != row.action) {
+      Fail(parse, "--apply and --discard go one at a time");
+    }
+    parse.recoverOption = row.option;
+    parse.line.recoverAction = row.action;
+    return 1;
   }
   if (option == "--dry-run") {
     parse.line.dryRun = true;
@@ -111,7 +131,12 @@ void CheckTogether(Parse& parse) {
     Fail(parse, std::string(parse.asked == RunMode::Get ? "--get" : "--set") +
                     " needs at least one " + (parse.asked == RunMode::Get ? "NAME" : "NAME=VALUE"));
   }
-  if (parse.line.dryRun && parse.asked != RunMode::Set) Fail(parse, "--dry-run goes with --set");
+  if (parse.line.dryRun && parse.asked != RunMode::Set && parse.asked != RunMode::Recover) {
+    Fail(parse, "--dry-run goes with --set or --recover");
+  }
+  if (parse.recoverOption != nullptr && parse.asked != RunMode::Recover) {
+    Fail(parse, std::string(parse.recoverOption) + " goes with --recover");
+  }
   if (parse.line.valuesFromStdin && parse.asked != RunMode::Set)
     Fail(parse, "--stdin goes with --set");
   if (parse.asked != RunMode::Set || parse.line.valuesFromStdin) return;

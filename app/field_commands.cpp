@@ -47,16 +47,6 @@ const NamedLine* NamedOrSaid(const std::string& name, const char* option) {
   return named;
 }
 
-// The lock, an interrupted save put right, and the files read as start-up
-// reads them: 0, or the exit code with its message said.
-int TakeAndLoad() {
-  int taken = TakeScriptFolder();
-  if (taken != 0) return taken;
-  int code = RunProgram(LoadScriptFiles);
-  ReportProgramEnd(code);
-  return code;
-}
-
 bool ParseAssignment(const std::string& operand, Assignment& assignment) {
   size_t equals = operand.find('=');
   assignment.named = NamedOrSaid(operand.substr(0, equals), "--set");
@@ -90,8 +80,16 @@ void ApplyAssignments() {
   }
 }
 
-// The save of quitting with a change: all five files, or none. Returns the
-// run-time error number of a failed save, 0 when it was written.
+}  // namespace
+
+int TakeAndLoad() {
+  int taken = TakeScriptFolder();
+  if (taken != 0) return taken;
+  int code = RunProgram(LoadScriptFiles);
+  ReportProgramEnd(code);
+  return code;
+}
+
 int SaveAsQuittingDoes() {
   ChangesMade = true;
   return RunProgram([] {
@@ -99,8 +97,6 @@ int SaveAsQuittingDoes() {
     if (failure.errorNumber != 0) StopWithRunError(failure.errorNumber, failure.fileName);
   });
 }
-
-}  // namespace
 
 int RunListCommand(const CommandLine& line) {
   int loaded = TakeAndLoad();

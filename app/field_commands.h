@@ -12,3 +12,10 @@ int RunGetCommand(const CommandLine& line);
 // name applies first, with the reload the screen's field B does, so that a
 // movement line set in the same call is kept.
 int RunSetCommand(const CommandLine& line);
+
+// The lock, an interrupted save put right, and the files read as start-up
+// reads them: 0, or the exit code with its message said.
+int TakeAndLoad();
+// The save of quitting with a change: all five files, or none. Returns the
+// run-time error number of a failed save, 0 when it was written.
+int SaveAsQuittingDoes();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/folder_session.h"
+#include "app/recovery_scan.h"
 #include "app/script_files.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
@@ -173,6 +174,18 @@ void CheckInterruptedSaves(std::vector<std::string>& problems) {
   }
 }
 
+// Changes an earlier run kept, and files that only look like them: the
+// screen offers the first back, and --recover shows and takes them.
+void CheckRecoveryFiles(std::vector<std::string>& problems) {
+  FindRecoveryFiles();
+  for (const FoundRecovery& found : FoundRecoveries) {
+    std::string said = RecoveryDescription(found);
+    if (found.role != RecoveryRole::Refused) said += "; kytcfg --recover shows the changes kept";
+    problems.push_back(said);
+  }
+  ForgetRecoveryFiles();
+}
+
 }  // namespace
 
 std::vector<std::string> ScriptSetProblems() {
@@ -191,6 +204,7 @@ std::vector<std::string> ScriptSetProblems() {
     if (file.id == ScriptFileId::Config) configRead = read;
   }
   CheckHelpFile(problems);
+  CheckRecoveryFiles(problems);
   return problems;
 }
 

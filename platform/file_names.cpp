@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/file_services.h"
+#include "platform/own_files.h"
 
 namespace {
 
@@ -139,3 +140,5 @@ ResolvedName ResolveFileName(const ShortText& name, bool writing) {
   if (!text.empty() && text.back() == '/' && resolved.path.back() != '/') resolved.path += '/';
   return resolved;
 }
+
+bool NamesMatch(std::string_view a, std::string_view b) { return SameIgnoringAsciiCase(a, b); }

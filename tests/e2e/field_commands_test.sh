@@ -68,6 +68,7 @@ USAGE='Usage: kytcfg [-C DIR | DIR] [--no-color] [--no-mouse]
        kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]
        kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]
        kytcfg [-C DIR | DIR] --check
+       kytcfg [-C DIR | DIR] --recover [--apply | --discard] [--dry-run] [--show-secrets]
        kytcfg -h | --help | -V | --version
 Try '\''kytcfg --help'\'' for more.
 '
@@ -86,7 +87,7 @@ expect "--version after a mistake" 0 "$VERSION" "" "" --bogus --version
 e2e_fresh_folder
 mkdir "$WORK/sub"
 expect "unknown option" 2 "" "kytcfg: unknown option '--bogus'"$'\n'"$USAGE" "" --bogus
-expect "two commands" 2 "" "kytcfg: --list, --get, --set and --check go one at a time"$'\n'"$USAGE" "" \
+expect "two commands" 2 "" "kytcfg: --list, --get, --set, --check and --recover go one at a time"$'\n'"$USAGE" "" \
   --list --check
 expect "--get alone" 2 "" "kytcfg: --get needs at least one NAME"$'\n'"$USAGE" "" --get
 expect "--set without =" 2 "" "kytcfg: --set takes NAME=VALUE, not 'config.5'"$'\n'"$USAGE" "" \
@@ -94,7 +95,7 @@ expect "--set without =" 2 "" "kytcfg: --set takes NAME=VALUE, not 'config.5'"$'
 expect "a folder after --set" 2 "" \
   "kytcfg: --set takes NAME=VALUE, not 'sub' (a folder goes before --set, or after -C)"$'\n'"$USAGE" "" \
   --set config.5=x sub
-expect "--dry-run without --set" 2 "" "kytcfg: --dry-run goes with --set"$'\n'"$USAGE" "" --list --dry-run
+expect "--dry-run without --set" 2 "" "kytcfg: --dry-run goes with --set or --recover"$'\n'"$USAGE" "" --list --dry-run
 expect "two folders" 2 "" "kytcfg: one folder only: 'sub' after '.'"$'\n'"$USAGE" "" -C . sub
 expect "a missing folder" 2 "" "kytcfg: no such folder: 'nowhere'"$'\n' "" nowhere --list
 expect "a file for a folder" 2 "" "kytcfg: not a folder: 'KYT.CFG'"$'\n' "" -C KYT.CFG --get config.5
