@@ -226,6 +226,49 @@ INSTANTIATE_TEST_SUITE_P(
                   "--stdin goes with --set"}),
     CaseName());
 
+// --recover shows, --apply and --discard say what else it does, and go
+// with it alone; --dry-run goes with it too.
+TEST(CommandLines, RecoverTakesApplyOrDiscardAndADryRun) {
+  struct Case {
+    Arguments arguments;
+    RecoverAction action;
+    bool dryRun;
+    const char* error;  // a part of the message; "" for none
+  };
+  const Case cases[] = {
+      {{"--recover"}, RecoverAction::Show, false, ""},
+      {{"--recover", "kyt"}, RecoverAction::Show, false, ""},
+      {{"--apply", "--recover"}, RecoverAction::Apply, false, ""},
+      {{"--recover", "--discard", "--dry-run"}, RecoverAction::Discard, true, ""},
+      {{"--recover", "--apply", "--apply"}, RecoverAction::Apply, false, ""},
+      {{"--recover", "--apply", "--discard"},
+       RecoverAction::Show,
+       false,
+       "--apply and --discard go one at a time"},
+      {{"--apply"}, RecoverAction::Show, false, "--apply goes with --recover"},
+      {{"--set", "config.5=x", "--discard"},
+       RecoverAction::Show,
+       false,
+       "--discard goes with --recover"},
+      {{"--recover", "--check"},
+       RecoverAction::Show,
+       false,
+       "--list, --get, --set, --check and --recover go one at a time"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = Parsed(c.arguments);
+    SCOPED_TRACE(c.arguments.back());
+    if (*c.error != '\0') {
+      EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+      continue;
+    }
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.mode, RunMode::Recover);
+    EXPECT_EQ(line.recoverAction, c.action);
+    EXPECT_EQ(line.dryRun, c.dryRun);
+  }
+}
+
 // The screens take the mouse unless --no-mouse says not to; the commands
 // take the option too, so that an alias with it runs them as well.
 TEST(CommandLines, NoMouseTurnsTheMouseOffAnywhere) {
