@@ -142,7 +142,9 @@ bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string&
   caps.pendingWrap = TerminfoFlag(entry, "xenl");
   caps.backgroundErase = TerminfoFlag(entry, "bce");
   caps.xtermMouse = !StringOf(entry, "kmous").empty();
-  caps.bracketedPaste = caps.xtermMouse || !StringOf(entry, "BE").empty();
+  caps.pasteOn = StringOf(entry, "BE");
+  caps.pasteOff = StringOf(entry, "BD");
+  caps.bracketedPaste = caps.xtermMouse || !caps.pasteOn.empty();
   ReadStrings(entry, caps);
   if (caps.cursorAddress.empty()) {
     whyNot = std::string("a terminal of type '") + terminalType + "' cannot place the cursor";

@@ -21,6 +21,8 @@ struct Capabilities {
   // paste brackets too; or it names the brackets (BE).
   bool xtermMouse = false;
   bool bracketedPaste = false;
+  std::string pasteOn;   // BE, the entry's own; xterm's where it names none
+  std::string pasteOff;  // BD, likewise
 
   // Strings as terminfo has them, padding removed; empty when absent.
   std::string cursorAddress;    // cup (row, column)

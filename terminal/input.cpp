@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The keyboard from the terminal: raw bytes read with poll() and read(),
-// decoded into PC key codes. Waiting naps in poll(), so it costs no
-// processor; signals interrupt the nap and are acted on here.
+// decoded into PC key codes. Waiting naps in poll() (WaitForEvents), so it
+// costs no processor; a signal ends the nap, however it lands, and is acted
+// on here.
 #include <poll.h>
 #include <unistd.h>
 
@@ -40,12 +41,15 @@ bool TerminalHungUp() {
   return ready < 0 || (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-void ActOnSignals() {
+// True when the program was stopped or went on after a stop: what a wait
+// saw before that is stale.
+bool ActOnSignals() {
   if (HangupSignalled != 0) {
     if (TerminalHungUp()) EndOnHangup();
     EndProgram(ExitHangup);
   }
   if (EndingSignal != 0) EndProgram(ExitCodeOfSignal(EndingSignal));
+  bool stopped = SuspendSignalled != 0 || ContinueSignalled != 0;
   if (SuspendSignalled != 0) {
     SuspendSignalled = 0;
     SuspendTerminal();
@@ -55,6 +59,7 @@ void ActOnSignals() {
     ResumeTerminal();
   }
   if (ResizeSignalled != 0) BringTerminalUpToDate();
+  return stopped;
 }
 
 constexpr uint8_t CtrlC = 3;
@@ -147,9 +152,14 @@ void PollTerminal(int32_t timeoutMs) {
     if (keyArrived) return;
     bool lastTurn = now >= deadline;
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, OutputWait()};
-    int ready = poll(fds, 2, NapMs(now, deadline));
+    Woken woken = WaitForEvents(fds, 2, NapMs(now, deadline));
+    // A signal goes before the input: a size change that came before a key
+    // is taken in before the key is read (even one whose handler ran as the
+    // wait returned, too late to be seen by it).
+    if (woken.signalled || ActOnSignals()) continue;
+    int ready = woken.ready;
     if (ready < 0) {
-      if (errno != EINTR) EndOnHangup();
+      EndOnHangup();
     } else if (ready > 0) {
       TakeOutputTurn(fds[1]);
       if (fds[0].revents == 0) continue;
@@ -171,9 +181,9 @@ void SleepTerminal(int32_t ms) {
     // No events asked for: input stays unread, only a hangup or an error
     // (always reported) or a signal ends the nap early.
     pollfd fds[2] = {{STDIN_FILENO, 0, 0}, OutputWait()};
-    int ready = poll(fds, 2, static_cast<int>(left));
-    if (ready < 0 && errno != EINTR) EndOnHangup();
-    if (ready <= 0) continue;
+    int ready = WaitForEvents(fds, 2, static_cast<int>(left)).ready;
+    if (ready < 0) EndOnHangup();
+    if (ready == 0) continue;
     TakeOutputTurn(fds[1]);
     if (fds[0].revents != 0) EndOnHangup();
   }

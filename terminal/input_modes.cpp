@@ -7,7 +7,8 @@
 
 namespace {
 
-// xterm's modes, which the terminals of today share: 2004 brackets a paste,
+// xterm's modes, which the terminals of today share, for an entry that
+// names none of its own (BE, BD): 2004 brackets a paste,
 // 1000 reports clicks and the wheel, 1006 in the SGR form (decimal numbers,
 // any size of screen, a press told from a release).
 constexpr char PasteOn[] = "\x1b[?2004h";
@@ -25,8 +26,8 @@ void ChooseInputModes(const Capabilities& caps, bool mouseWanted) {
   onBytes.clear();
   offBytes.clear();
   if (caps.bracketedPaste) {
-    onBytes += PasteOn;
-    offBytes += PasteOff;
+    onBytes += caps.pasteOn.empty() ? PasteOn : caps.pasteOn;
+    offBytes += caps.pasteOff.empty() ? PasteOff : caps.pasteOff;
   }
   mouseOn = mouseWanted && caps.xtermMouse;
   if (mouseOn) {

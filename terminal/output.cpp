@@ -95,8 +95,10 @@ bool FlushOutputBy(int64_t deadlineMs) {
     if (FlushOutput(false)) return true;
     int64_t left = deadlineMs - MonotonicMs();
     if (left <= 0) return false;
+    // A signal wakes this wait too; its flag stays for the wait loop, and
+    // the deadline holds.
     pollfd terminal{outputFd, POLLOUT, 0};
-    if (poll(&terminal, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
+    if (WaitForEvents(&terminal, 1, static_cast<int>(left)).ready < 0) return false;
     if ((terminal.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
   }
 }

@@ -63,6 +63,26 @@ void InstallCrashSignals(const std::string& resetBytes, int outputFd, const term
 // is not there would move the cursor back over the final screen).
 void NoteTerminalGivenBack();
 
+// ---- the one wait (waits.cpp) -------------------------------------
+
+struct pollfd;
+// Opens the pipe the handlers wake the waits through (InstallWaitSignals
+// does, before it installs them).
+void OpenWakePipe();
+// Called by every handler of the waits' signals, after it set its flag;
+// async-signal-safe.
+void WakeWaits();
+// poll() on fds (at most WaitedDescriptorsMost) that also ends when a
+// signal of the waits has come since the last wait: ready is poll's count
+// of fds ready (-1 on an error other than EINTR), signalled whether a
+// signal ended the wait. The caller acts on the signals' flags after it.
+constexpr size_t WaitedDescriptorsMost = 2;
+struct Woken {
+  int ready;
+  bool signalled;
+};
+Woken WaitForEvents(pollfd* fds, size_t count, int timeoutMs);
+
 // ---- output (output.cpp) ------------------------------------------
 
 // Opens the terminal for the presenter's output.

@@ -5,7 +5,11 @@
 // names the brackets alone gets those, and one with neither gets nothing.
 // Whatever goes on, the off bytes turn off.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "terminal/parts.h"
@@ -48,6 +52,31 @@ TEST(InputModes, BracketsWithoutAMouse) {
   ChooseInputModes(caps, true);
   EXPECT_EQ(InputModesOnBytes(), PasteOn);
   EXPECT_EQ(InputModesOffBytes(), PasteOff);
+  EXPECT_FALSE(MouseReportsOn());
+}
+
+// The entry's own strings for the brackets (BE, BD) are the ones sent,
+// from an entry compiled for the test with the system's tic.
+TEST(InputModes, TheEntrysOwnBracketStrings) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::temp_directory_path() / ("kytcfg-paste-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "kyt-paste.src")
+      << "kyt-paste|brackets of its own,\n"
+         "\tcup=\\E[%i%p1%d;%p2%dH, BE=\\E[?2004;7h, BD=\\E[?2004;7l,\n";
+  std::string compile = "tic -x -o '" + folder.string() + "' '" +
+                        (folder / "kyt-paste.src").string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+  setenv("TERMINFO", folder.c_str(), 1);
+  Capabilities caps;
+  std::string whyNot;
+  bool loaded = LoadCapabilities("kyt-paste", caps, whyNot);
+  unsetenv("TERMINFO");
+  fs::remove_all(folder);
+  ASSERT_TRUE(loaded) << whyNot;
+  ChooseInputModes(caps, true);
+  EXPECT_EQ(InputModesOnBytes(), "\x1b[?2004;7h");
+  EXPECT_EQ(InputModesOffBytes(), "\x1b[?2004;7l");
   EXPECT_FALSE(MouseReportsOn());
 }
 
