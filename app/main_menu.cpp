@@ -116,8 +116,9 @@ void ExitConfigurator() {
     RunMenuUntilQuit();
   }
   UserChoseTheEnd = true;
-  // The recovery files taken in are in the files now.
-  if (saved && RecoveriesTakenIn) {
+  // The recovery files taken in are in the files now (or held nothing the
+  // files do not).
+  if (RecoveriesTakenIn && (saved || !RecoveredLinesChanged)) {
     for (const std::string& note : RemoveRecoveries(false))
       RecoveryNotes.push_back("kytcfg: " + note);
   }

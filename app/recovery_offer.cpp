@@ -2,8 +2,10 @@
 #include "app/recovery_offer.h"
 
 #include <string>
+#include <vector>
 
 #include "app/field_screen.h"
+#include "app/recovery_files.h"
 #include "app/recovery_scan.h"
 #include "app/script_files.h"
 #include "app/shown_file_names.h"
@@ -101,9 +103,10 @@ void ShowRemoved(const std::vector<std::string>& notes) {
   }
   int removed = 0;
   for (const std::string& note : notes) removed += note.rfind("removed ", 0) == 0 ? 1 : 0;
+  const int count = static_cast<int>(notes.size());
   MoveCursor(1, ChoiceRow);
-  WritePipe(White + "Deleted " + Number(removed) + " of " + Number(static_cast<int>(notes.size())) +
-            " recovery files." + NewLine);
+  WritePipe(White + "Deleted " + Number(removed) + " of " + Number(count) +
+            (count == 1 ? " recovery file." : " recovery files.") + NewLine);
   int row = ChoiceRow + 1;
   for (const std::string& note : notes) {
     if (note.rfind("removed ", 0) == 0 || row >= PromptRow) continue;
@@ -132,7 +135,9 @@ void OfferRecoveryFiles() {
     }
     if (key == 'K' || key == Esc) return;
     if (key == 'D') {
-      ShowRemoved(RemoveRecoveries(true));
+      std::vector<std::string> notes = RemoveRecoveries(true);
+      for (const std::string& note : notes) RecoveryNotes.push_back("kytcfg: " + note);
+      ShowRemoved(notes);
       return;
     }
   }

@@ -196,6 +196,8 @@ TEST_F(RecoveryOffer, DeletedTheyAreGoneAndSaidSoAndTheOthersStay) {
   EXPECT_EQ(shots[3].Trimmed(3), std::string(31, ' ') + "Main Menu");
   EXPECT_EQ(RecoveryNames(), (Names{"KYT.SPL.save"}));
   EXPECT_EQ(folder.Read("../outside"), "precious");
+  EXPECT_EQ(RecoveryNotes,
+            (Names{"kytcfg: removed KYT.CFG.save.2", "kytcfg: removed KYT.CFG.save"}));
   fs::remove(folder.Path().parent_path() / "outside");
 }
 
@@ -227,6 +229,16 @@ TEST_F(RecoveryOffer, ANewMovementNameTakesTheMovementLinesKeptUnderIt) {
   EXPECT_EQ(shots[1].Trimmed(9), "  DUNGEON.MOV.save: 9 lines differ from DUNGEON.mov, older");
   EXPECT_EQ(folder.Read("CAVE.MOV"), FileBytes(Id::Movements, {"kept 1", "cave 2"}));
   EXPECT_EQ(RecoveryNames(), (Names{"DUNGEON.MOV.save"}));
+}
+
+// Taken in, lines that differ from nothing are no edit: nothing to save,
+// and the files, which hold nothing the set does not, go at the quit.
+TEST_F(RecoveryOffer, TakenInLinesThatChangeNothingGoAtTheQuit) {
+  Keep("KYT.CFG.save", LinesWith(Id::Config, {}));
+  ASSERT_EQ(Run("\rR0"), 0);
+  EXPECT_EQ(shots[1].Trimmed(7), "  KYT.CFG.save: 0 lines differ from KYT.CFG");
+  EXPECT_EQ(shots[2].Trimmed(14), "(6) Save Changes            (            )");
+  EXPECT_EQ(RecoveryNames(), Names{});
 }
 
 // Many files: the list stops at row 17 and says how many more there are,

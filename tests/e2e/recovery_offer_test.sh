@@ -7,7 +7,8 @@
 # that only look like recovery files (a link to a file outside, a FIFO, a
 # folder, another user's) are named and left alone, never followed or read.
 # At 80 x 24 the whole offer stands on the screen. Ten hangups in a row
-# keep ten recovery files.
+# keep ten recovery files; a change that none can keep is said to be lost,
+# with an exit code that does not say "kept".
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/robustness.sh"
 
@@ -82,7 +83,7 @@ check "K: no script file changed" same_bytes
 check_eq "K: the recovery file stays" "KYT.CFG.save" "$(saves_left)"
 check "the offer again (D)" to_offer
 e2e_keys d
-check "D: says what it deleted" e2e_wait_for "Deleted 1 of 1 recovery files."
+check "D: says what it deleted" e2e_wait_for "Deleted 1 of 1 recovery file."
 e2e_keys Enter
 check "D: then the menu" e2e_wait_for "(            )"
 e2e_keys 0
@@ -125,7 +126,7 @@ if [ -n "$owner_case" ]; then
   check "the other user's file is named" on_screen "  KYT.CFG.save.2: another user's file, left alone"
 fi
 e2e_keys d
-check "D (hostile): says what it deleted" e2e_wait_for "Deleted 1 of 1 recovery files."
+check "D (hostile): says what it deleted" e2e_wait_for "Deleted 1 of 1 recovery file."
 e2e_keys Enter
 e2e_wait_for "Your Option:" >/dev/null
 e2e_keys 0
@@ -198,5 +199,36 @@ e2e_keys k
 e2e_wait_for "Your Option:" >/dev/null
 e2e_keys 0
 e2e_wait_exit >/dev/null
+
+# --- A change that no recovery file can keep (a folder that may not be
+# written): said to be lost, and the exit code is the error's, not the 143
+# that says "kept". Root writes anywhere, so the run is nobody's then.
+lost_case=yes
+e2e_fresh_folder
+if [ "$(id -u)" = 0 ]; then
+  if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+    chmod 755 "$E2E_DIR"
+    chown -R "nobody:$(id -gn nobody)" "$WORK"
+    E2E_AS_USER=nobody
+  else
+    echo "     (no setpriv or no user nobody: the lost change is left out)"
+    lost_case=""
+  fi
+fi
+if [ -n "$lost_case" ]; then
+  E2E_STDERR="$E2E_DIR/lost-stderr"
+  e2e_start
+  check "lost: a change made" make_change
+  chmod 555 "$WORK"
+  kill -TERM "$(program_pid)"
+  check_eq "lost: the exit code is the error's" 5 "$(e2e_wait_exit)"
+  check_eq "lost: said on stderr" \
+    "kytcfg: changes not saved to KYT.CFG are lost: KYT.CFG.save could not be written: error 5 (file access denied)" \
+    "$(cat "$E2E_STDERR")"
+  check_eq "lost: no recovery file" "" "$(saves_left)"
+  chmod 755 "$WORK"
+  E2E_AS_USER=""
+  E2E_STDERR=""
+fi
 
 e2e_finish
