@@ -27,7 +27,7 @@ std::string ValueShown(const ScriptLine& value, bool starred) {
 // name, its value in the file and the value kept, tab-separated.
 void PrintChanges(const FoundRecovery& found, bool showSecrets) {
   const ScriptFileId file = ScriptFiles[found.fileIndex].id;
-  for (int i = 1; i <= LineCountOf(found); ++i) {
+  for (int i = 1; i < static_cast<int>(found.lines.size()); ++i) {
     if (found.lines[i] == found.fileLines[i]) continue;
     const NamedLine& named = ShownNameOf(file, i);
     bool starred = named.secret && !showSecrets;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "app/recovery_files.h"
 #include "app/script_files.h"
@@ -14,15 +15,14 @@ bool RecoveredLinesChanged = false;
 namespace {
 
 constexpr int MovementIndex = 3;
-static_assert(MovementLineCount <= MostScriptLines && ConfigLineCount <= MostScriptLines);
 
 // The longest file kytcfg writes of count lines: each at most 255 bytes
 // and CR LF.
 off_t LongestWritten(int count) { return static_cast<off_t>(count) * (ShortText::Capacity + 2); }
 
-int CountDiffering(const FoundRecovery& found, int count) {
+int CountDiffering(const FoundRecovery& found) {
   int differing = 0;
-  for (int i = 1; i <= count; ++i) {
+  for (size_t i = 1; i < found.lines.size(); ++i) {
     if (!(found.lines[i] == found.fileLines[i])) ++differing;
   }
   return differing;
@@ -33,8 +33,13 @@ void ReadFound(FoundRecovery& found, int count) {
   found.check = OpenOwnFile(reader, found.name.String(), LongestWritten(count));
   if (found.check.verdict != OwnFileVerdict::Own) return;
   found.identity = reader.identity;
-  int errorNumber = ReadOpenedLines(reader, found.lines, count);
-  if (errorNumber != 0) found.check = {OwnFileVerdict::Unreadable, errorNumber};
+  std::vector<ScriptLine> lines(static_cast<size_t>(count) + 1);
+  int errorNumber = ReadOpenedLines(reader, lines.data(), count);
+  if (errorNumber != 0) {
+    found.check = {OwnFileVerdict::Unreadable, errorNumber};
+    return;
+  }
+  found.lines = std::move(lines);
 }
 
 // Every recovery file of scriptName in the folder's names; fileLines are
@@ -51,11 +56,13 @@ void FindFor(int fileIndex, const ShortText& scriptName, const ScriptLine* fileL
     found.fileIndex = fileIndex;
     found.scriptName = scriptName;
     found.generation = generation;
-    for (int i = 1; i <= count; ++i) found.fileLines[i] = fileLines[i];
     ReadFound(found, count);
     if (found.check.verdict == OwnFileVerdict::Gone) continue;
-    found.differing = CountDiffering(found, count);
-    FoundRecoveries.push_back(found);
+    if (found.check.verdict == OwnFileVerdict::Own) {
+      found.fileLines.assign(fileLines, fileLines + count + 1);
+      found.differing = CountDiffering(found);
+    }
+    FoundRecoveries.push_back(std::move(found));
   }
 }
 
@@ -143,8 +150,6 @@ void ForgetRecoveryFiles() {
 int CountOf(RecoveryRole role) {
   return static_cast<int>(std::ranges::count(FoundRecoveries, role, &FoundRecovery::role));
 }
-
-int LineCountOf(const FoundRecovery& found) { return ScriptFiles[found.fileIndex].count; }
 
 bool TakeInOfferedRecoveries() {
   bool changed = false;

@@ -14,8 +14,6 @@
 #include "platform/file_services.h"
 #include "platform/own_files.h"
 
-constexpr int MostScriptLines = RelogLineCount;
-
 enum class RecoveryRole : uint8_t {
   Offered,  // the newest of its file: taken in by R and --recover --apply
   Older,    // an older generation of a file that has a newer one
@@ -31,9 +29,10 @@ struct FoundRecovery {
   OwnFile check;
   FileIdentity identity;
   // Counted from 1, as the file's own table: the lines kept, and those of
-  // the file they are compared with.
-  ScriptLine lines[MostScriptLines + 1];
-  ScriptLine fileLines[MostScriptLines + 1];
+  // the file they are compared with. Empty for a refused file, so that a
+  // folder full of planted names costs little.
+  std::vector<ScriptLine> lines;
+  std::vector<ScriptLine> fileLines;
   int differing = 0;
 };
 
@@ -46,7 +45,6 @@ extern std::vector<FoundRecovery> FoundRecoveries;
 void FindRecoveryFiles();
 void ForgetRecoveryFiles();
 int CountOf(RecoveryRole role);
-int LineCountOf(const FoundRecovery& found);
 
 // R: the offered files' lines into the tables, KYT.CFG's first (a new
 // movement name reloads the movement lines, as field B does). Returns
