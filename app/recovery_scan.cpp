@@ -14,7 +14,7 @@ bool RecoveredLinesChanged = false;
 
 namespace {
 
-constexpr int MovementIndex = 3;
+int IndexOf(ScriptFileId id) { return static_cast<int>(&FileOf(id) - ScriptFiles); }
 
 // The longest file kytcfg writes of count lines: each at most 255 bytes
 // and CR LF.
@@ -82,8 +82,8 @@ FoundRecovery* NewestOwn(int fileIndex, const ShortText* scriptName) {
 
 // The movement file's name once KYT.CFG's offered lines are taken in.
 ShortText MovementNameAfterTakeIn() {
-  const ScriptFile& movements = ScriptFiles[MovementIndex];
-  const FoundRecovery* config = NewestOwn(0, nullptr);
+  const ScriptFile& movements = FileOf(ScriptFileId::Movements);
+  const FoundRecovery* config = NewestOwn(IndexOf(ScriptFileId::Config), nullptr);
   if (config == nullptr) return ScriptFileName(movements, FileUse::ReadOrWrite);
   return config->lines[MovementNameLine] + ShortText(movements.extension);
 }
@@ -107,7 +107,8 @@ void AssignRoles() {
         found.check.verdict == OwnFileVerdict::Own ? RecoveryRole::Older : RecoveryRole::Refused;
   }
   for (int i = 0; i < static_cast<int>(std::size(ScriptFiles)); ++i) {
-    FoundRecovery* newest = NewestOwn(i, i == MovementIndex ? &movementName : nullptr);
+    bool movements = ScriptFiles[i].id == ScriptFileId::Movements;
+    FoundRecovery* newest = NewestOwn(i, movements ? &movementName : nullptr);
     if (newest != nullptr) newest->role = RecoveryRole::Offered;
   }
   std::ranges::stable_sort(FoundRecoveries, [](const FoundRecovery& a, const FoundRecovery& b) {
@@ -131,12 +132,12 @@ void FindRecoveryFiles() {
   }
   // A run that changed the movement name kept the new name's lines beside
   // the file of that name.
-  ShortText current = ScriptFileName(ScriptFiles[MovementIndex], FileUse::ReadOrWrite);
+  ShortText current = ScriptFileName(FileOf(ScriptFileId::Movements), FileUse::ReadOrWrite);
   ShortText renamed = MovementNameAfterTakeIn();
   if (!SameName(current, renamed)) {
     ScriptLine lines[MovementLineCount + 1];
     ReadOtherMovementFile(renamed, lines);
-    FindFor(MovementIndex, renamed, lines, names);
+    FindFor(IndexOf(ScriptFileId::Movements), renamed, lines, names);
   }
   AssignRoles();
 }
@@ -160,8 +161,8 @@ bool TakeInOfferedRecoveries() {
     for (const FoundRecovery& found : FoundRecoveries) {
       if (found.role != RecoveryRole::Offered || found.fileIndex != i) continue;
       const ScriptFile& file = ScriptFiles[i];
-      bool newMovementName =
-          i == 0 && !(file.lines[MovementNameLine] == found.lines[MovementNameLine]);
+      bool newMovementName = file.id == ScriptFileId::Config &&
+                             !(file.lines[MovementNameLine] == found.lines[MovementNameLine]);
       for (int line = 1; line <= file.count; ++line) {
         if (!(file.lines[line] == found.lines[line])) changed = true;
         file.lines[line] = found.lines[line];
