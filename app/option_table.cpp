@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "app/option_table.h"
+
+namespace {
+
+const OptionRow Rows[] = {
+    {OptionId::Folder, "-C", nullptr, "DIR", "work in DIR"},
+    {OptionId::List, nullptr, "--list", nullptr,
+     "print every name, a tab and its value, one a line"},
+    {OptionId::Get, nullptr, "--get", "NAME...", "print the values of the named lines, one a line"},
+    {OptionId::Set, nullptr, "--set", "NAME=VALUE...",
+     "set the lines and save all five files, all or nothing"},
+    {OptionId::DryRun, nullptr, "--dry-run", nullptr,
+     "with --set or --recover: print what would change,\n"
+     "write and remove nothing"},
+    {OptionId::Stdin, nullptr, "--stdin", nullptr,
+     "with --set: each NAME given without =VALUE takes its\n"
+     "value from a line of standard input, as typed (no\n"
+     "escapes), so that a password stays out of the\n"
+     "process list"},
+    {OptionId::Check, nullptr, "--check", nullptr,
+     "report every problem of the six files (recovery files\n"
+     "among them), one a line; exit 1 when there is one;\n"
+     "writes nothing"},
+    {OptionId::Recover, nullptr, "--recover", nullptr,
+     "print what the recovery files (NAME.save) would change:\n"
+     "the file kept, the name, the value in the file and the\n"
+     "value kept, tab-separated; writes nothing"},
+    {OptionId::Apply, nullptr, "--apply", nullptr,
+     "with --recover: save the newest of each file's recovery\n"
+     "files into the set, all or nothing, then remove them"},
+    {OptionId::Discard, nullptr, "--discard", nullptr, "with --recover: remove the recovery files"},
+    {OptionId::ShowSecrets, nullptr, "--show-secrets", nullptr,
+     "show the password as it is, not as stars"},
+    {OptionId::NoColour, nullptr, "--no-color", nullptr,
+     "the screens without colour: bright texts bold"},
+    {OptionId::NoMouse, nullptr, "--no-mouse", nullptr,
+     "leave the mouse to the terminal: no clicks, the\n"
+     "terminal's own selection without Shift"},
+    {OptionId::Help, "-h", "--help", nullptr, "print this text"},
+    {OptionId::Version, "-V", "--version", nullptr, "print the version"},
+    {OptionId::EndOfOptions, nullptr, "--", nullptr,
+     "end of the options: what follows is DIR, NAME or\n"
+     "NAME=VALUE even when it starts with -"},
+};
+
+}  // namespace
+
+const std::span<const OptionRow> OptionRows = Rows;
+
+const OptionRow* FindOption(std::string_view spelling) {
+  for (const OptionRow& row : OptionRows) {
+    if ((row.shortName != nullptr && spelling == row.shortName) ||
+        (row.longName != nullptr && spelling == row.longName))
+      return &row;
+  }
+  return nullptr;
+}
