@@ -17,7 +17,8 @@ const char UsageLines[] =
     "       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]\n"
     "       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]\n"
     "       kytcfg [-C DIR | DIR] --check\n"
-    "       kytcfg [-C DIR | DIR] --recover [--apply | --discard] [--dry-run] [--show-secrets]\n"
+    "       kytcfg [-C DIR | DIR] --recover [--show-secrets]\n"
+    "       kytcfg [-C DIR | DIR] --recover --apply | --discard [--dry-run]\n"
     "       kytcfg -h | --help | -V | --version\n";
 
 const char HelpText[] =

@@ -68,7 +68,8 @@ USAGE='Usage: kytcfg [-C DIR | DIR] [--no-color] [--no-mouse]
        kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]
        kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]
        kytcfg [-C DIR | DIR] --check
-       kytcfg [-C DIR | DIR] --recover [--apply | --discard] [--dry-run] [--show-secrets]
+       kytcfg [-C DIR | DIR] --recover [--show-secrets]
+       kytcfg [-C DIR | DIR] --recover --apply | --discard [--dry-run]
        kytcfg -h | --help | -V | --version
 Try '\''kytcfg --help'\'' for more.
 '
