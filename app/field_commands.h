@@ -16,6 +16,7 @@ int RunSetCommand(const CommandLine& line);
 // The lock, an interrupted save put right, and the files read as start-up
 // reads them: 0, or the exit code with its message said.
 int TakeAndLoad();
-// The save of quitting with a change: all five files, or none. Returns the
-// run-time error number of a failed save, 0 when it was written.
-int SaveAsQuittingDoes();
+// The save of quitting with a change: all five files, or none, its
+// run-time error and what a failed one left said on stderr. Returns the
+// error number of a failed save, 0 when it was written.
+int SaveAndReport();

@@ -11,6 +11,7 @@
 #include "app/folder_session.h"
 #include "app/program_report.h"
 #include "app/recovery_scan.h"
+#include "app/set_reading.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
 #include "platform/program_end.h"
@@ -70,9 +71,8 @@ int ApplyRecoveries(const CommandLine& line) {
     return ExitDone;
   }
   if (RecoveredLinesChanged) {
-    int failed = SaveAsQuittingDoes();
-    ReportProgramEnd(failed);
-    if (failed != 0) return failed;  // nothing written, every recovery file kept
+    int failed = SaveAndReport();
+    if (failed != 0) return failed;  // every recovery file kept
   }
   SayEach(RemoveRecoveries(false));
   return ExitDone;
@@ -94,7 +94,9 @@ int DiscardRecoveries(const CommandLine& line) {
 }  // namespace
 
 int RunRecoverCommand(const CommandLine& line) {
-  int loaded = TakeAndLoad();
+  // Showing is a read, as --get is; applying and discarding change the
+  // folder, under its lock, after the repair of an interrupted save.
+  int loaded = line.recoverAction == RecoverAction::Show ? ReadScriptSetUnlocked() : TakeAndLoad();
   if (loaded != 0) return loaded;
   FindRecoveryFiles();
   if (FoundRecoveries.empty()) {
