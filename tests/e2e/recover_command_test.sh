@@ -83,13 +83,17 @@ check "dry run: nothing changed" same_bytes
 check_eq "dry run: every recovery file stays" "KYT.CFG.save KYT.CFG.save.2 KYT.PVP.save KYT.SPL.save" \
   "$(saves_left)"
 
-# Another kytcfg holds the folder: nothing is applied.
+# Another kytcfg holds the folder: nothing is applied; what would be is
+# still shown.
 e2e_start
 e2e_wait_for "Recovery Files" >/dev/null || e2e_wait_for "[Hit Enter]" >/dev/null
 kytcfg --recover --apply
 check_eq "locked: exit 2" 2 "$RC"
 check "locked: says who holds the folder" grep -q "is being edited by another kytcfg" "$ERR"
 check "locked: nothing changed" same_bytes
+kytcfg --recover
+check_eq "locked: showing is a read, done while the screen holds the folder" "0 4" \
+  "$RC $(out | wc -l)"
 e2e_tmux kill-server
 e2e_wait_until 3 e2e_nothing_left
 
