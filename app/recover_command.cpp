@@ -9,6 +9,7 @@
 #include "app/field_commands.h"
 #include "app/field_names.h"
 #include "app/folder_session.h"
+#include "app/json_output.h"
 #include "app/program_report.h"
 #include "app/recovery_scan.h"
 #include "app/set_reading.h"
@@ -20,22 +21,59 @@ namespace {
 
 void Say(const std::string& text) { std::fprintf(stderr, "kytcfg: %s\n", text.c_str()); }
 
-std::string ValueShown(const ScriptLine& value, bool starred) {
-  return starred ? StarredValue(value.View()) : EscapedValue(value.View());
-}
-
-// One line per field a file would change: the recovery file, the field's
-// name, its value in the file and the value kept, tab-separated.
-void PrintChanges(const FoundRecovery& found, bool showSecrets) {
+// The fields a recovery file would change: its value in the file first,
+// the value kept second.
+std::vector<ValuePair> ChangesOf(const FoundRecovery& found) {
+  std::vector<ValuePair> changes;
   const ScriptFileId file = ScriptFiles[found.fileIndex].id;
   for (int i = 1; i < static_cast<int>(found.lines.size()); ++i) {
     if (found.lines[i] == found.fileLines[i]) continue;
-    const NamedLine& named = ShownNameOf(file, i);
-    bool starred = named.secret && !showSecrets;
-    std::printf("%s\t%s\t%s\t%s\n", EscapedValue(found.name.View()).c_str(), named.name.c_str(),
-                ValueShown(found.fileLines[i], starred).c_str(),
-                ValueShown(found.lines[i], starred).c_str());
+    changes.push_back({&ShownNameOf(file, i), found.fileLines[i], found.lines[i]});
   }
+  return changes;
+}
+
+// One line per field a file would change: the recovery file, a tab, and
+// the field as a dry run of --set shows it.
+void PrintChanges(const FoundRecovery& found, bool showSecrets) {
+  std::string name = EscapedValue(found.name.View());
+  for (const ValuePair& change : ChangesOf(found)) {
+    PrintLine(name + "\t" + PairReport(change, showSecrets));
+  }
+}
+
+// The same as one JSON document: each recovery file of kytcfg's with its
+// changes, and each file that is not kytcfg's with what it is.
+void PrintChangesAsJson(bool showSecrets) {
+  std::vector<std::string> kept;
+  std::vector<std::string> leftAlone;
+  for (const FoundRecovery& found : FoundRecoveries) {
+    std::string file = "{\"file\":" + JsonString(EscapedValue(found.name.View()));
+    if (found.role == RecoveryRole::Refused) {
+      file += ",\"is\":" + JsonString(OwnFileVerdictText(found.check.verdict)) + "}";
+      leftAlone.push_back(file);
+      continue;
+    }
+    file += ",\"of\":" + JsonString(EscapedValue(found.scriptName.View()));
+    file += found.role == RecoveryRole::Offered ? ",\"newest\":true" : ",\"newest\":false";
+    file += ",\"changes\":" +
+            JsonArrayOf(ChangesOf(found),
+                        [&](const ValuePair& change) {
+                          bool hidden = ShownHidden(*change.named, showSecrets);
+                          std::string item =
+                              "{" + JsonNameMembers(change.named->name,
+                                                    NumberedNameOf(*change.named).name);
+                          item += ",\"in_file\":" + JsonValue(change.first.View(), hidden);
+                          item += ",\"kept\":" + JsonValue(change.second.View(), hidden) + "}";
+                          return item;
+                        }) +
+            "}";
+    kept.push_back(file);
+  }
+  std::string document = "{" + JsonFolderMember();
+  document += ",\"recovery_files\":" + JsonArray(kept);
+  document += ",\"left_alone\":" + JsonArray(leftAlone) + "}";
+  PrintLine(document);
 }
 
 // What is not offered is said on stderr: refused files always, older ones
@@ -59,14 +97,14 @@ void TakeIn() { TakeInOfferedRecoveries(); }
 int ApplyRecoveries(const CommandLine& line) {
   if (CountOf(RecoveryRole::Offered) == 0) {
     Say("no recovery file to apply");
+    if (line.json) PrintPairs({}, line, JsonFolderMember(), {"changes", "old", "new"});
     return ExitDone;
   }
   int applied = RunProgram(TakeIn);
   ReportProgramEnd(applied);
   if (applied != 0) return applied;
   if (line.dryRun) {
-    for (const std::string& report : ChangedLineReports(line.showSecrets))
-      std::printf("%s\n", report.c_str());
+    PrintPairs(ChangedLines(), line, JsonFolderMember(), {"changes", "old", "new"});
     Say("a dry run: nothing was written or removed");
     return ExitDone;
   }
@@ -101,6 +139,10 @@ int RunRecoverCommand(const CommandLine& line) {
   FindRecoveryFiles();
   if (FoundRecoveries.empty()) {
     Say("no recovery files in " + FolderShown());
+    if (line.json && line.recoverAction == RecoverAction::Show) PrintChangesAsJson(false);
+    if (line.json && line.recoverAction == RecoverAction::Apply) {
+      PrintPairs({}, line, JsonFolderMember(), {"changes", "old", "new"});
+    }
     return ExitDone;
   }
   SayWhatIsLeft(line);
@@ -108,6 +150,10 @@ int RunRecoverCommand(const CommandLine& line) {
     case RecoverAction::Apply: return ApplyRecoveries(line);
     case RecoverAction::Discard: return DiscardRecoveries(line);
     case RecoverAction::Show: break;
+  }
+  if (line.json) {
+    PrintChangesAsJson(line.showSecrets);
+    return ExitDone;
   }
   for (const FoundRecovery& found : FoundRecoveries) {
     if (found.role != RecoveryRole::Refused) PrintChanges(found, line.showSecrets);

@@ -42,6 +42,9 @@ kytcfg --recover
 check_eq "none: exit 0" 0 "$RC"
 check_eq "none: nothing printed" "" "$(out)"
 check_eq "none: said so" "kytcfg: no recovery files in $(cd "$WORK" && pwd -P)" "$(err)"
+kytcfg --recover --json
+check_eq "none, json: an empty document" \
+  "{\"folder\":\"$(cd "$WORK" && pwd -P)\",\"recovery_files\":[],\"left_alone\":[]}" "$(out)"
 
 kept KYT.CFG KYT.CFG.save.2 5=Morwen 6=s3cret
 kept KYT.CFG KYT.CFG.save 5=Older
@@ -64,6 +67,27 @@ check_eq "show: --show-secrets shows the password" "$(tab KYT.CFG.save.2 config.
   "$(out | grep password)"
 check "show: nothing changed" same_bytes
 
+kytcfg --recover --json
+check_eq "json: exit 0" 0 "$RC"
+dir=$(cd "$WORK" && pwd -P)
+check_eq "json: one document, kytcfg's files with their changes, the others left alone" \
+  "{\"folder\":\"$dir\",\"recovery_files\":[
+  {\"file\":\"KYT.CFG.save.2\",\"of\":\"KYT.CFG\",\"newest\":true,\"changes\":[
+  {\"name\":\"config.handle\",\"line\":\"config.5\",\"in_file\":{\"text\":\"Grimwald\"},\"kept\":{\"text\":\"Morwen\"}},
+  {\"name\":\"config.password\",\"line\":\"config.6\",\"in_file\":{\"text\":\"******\",\"hidden\":true},\"kept\":{\"text\":\"******\",\"hidden\":true}}
+]},
+  {\"file\":\"KYT.PVP.save\",\"of\":\"KYT.PVP\",\"newest\":true,\"changes\":[
+  {\"name\":\"pvp.mobiles\",\"line\":\"pvp.2\",\"in_file\":{\"text\":\"$(line_of KYT.PVP 2)\"},\"kept\":{\"text\":\"Kept\"}}
+]},
+  {\"file\":\"KYT.CFG.save\",\"of\":\"KYT.CFG\",\"newest\":false,\"changes\":[
+  {\"name\":\"config.handle\",\"line\":\"config.5\",\"in_file\":{\"text\":\"Grimwald\"},\"kept\":{\"text\":\"Older\"}}
+]}
+],\"left_alone\":[
+  {\"file\":\"KYT.SPL.save\",\"is\":\"a symbolic link\"}
+]}" "$(out)"
+kytcfg --recover --discard --json
+check_eq "json with --discard: a mistake, exit 2" 2 "$RC"
+
 kytcfg --check
 check_eq "--check: exit 1" 1 "$RC"
 check_eq "--check: each recovery file a problem" \
@@ -72,6 +96,13 @@ KYT.PVP.save: changes kept by an earlier run, 1 line differs from KYT.PVP; kytcf
 KYT.CFG.save: changes kept by an earlier run, 1 line differs from KYT.CFG; an older one; kytcfg --recover shows the changes kept
 KYT.SPL.save: a symbolic link, not a recovery file kytcfg wrote; never read, left alone" "$(out)"
 
+kytcfg --recover --apply --dry-run --json
+check_eq "dry run, json: the changes as --set --dry-run --json prints them" \
+  "{\"folder\":\"$dir\",\"changes\":[
+  {\"name\":\"config.handle\",\"line\":\"config.5\",\"old\":{\"text\":\"Grimwald\"},\"new\":{\"text\":\"Morwen\"}},
+  {\"name\":\"config.password\",\"line\":\"config.6\",\"old\":{\"text\":\"******\",\"hidden\":true},\"new\":{\"text\":\"******\",\"hidden\":true}},
+  {\"name\":\"pvp.mobiles\",\"line\":\"pvp.2\",\"old\":{\"text\":\"$(line_of KYT.PVP 2)\"},\"new\":{\"text\":\"Kept\"}}
+]}" "$(out)"
 kytcfg --recover --apply --dry-run
 check_eq "dry run: exit 0" 0 "$RC"
 check_eq "dry run: the changes as --set --dry-run prints them" \
