@@ -15,6 +15,7 @@
 #include "app/folder_session.h"
 #include "app/main_menu.h"
 #include "app/program_report.h"
+#include "app/recover_command.h"
 #include "app/recovery_files.h"
 #include "app/script_files.h"
 #include "app/set_check.h"
@@ -41,6 +42,9 @@ int RunScreens(const CommandLine& line) {
   }
   InitConsole();
   int exitCode = RunProgram(RunConfigurator);
+  // A change that no recovery file could keep must not end with the code
+  // that says it was kept.
+  if (RecoveryLostError != 0) exitCode = RecoveryLostError;
   // The terminal is back to normal and shows the last screen; what was
   // written follows it.
   ReportProgramEnd(exitCode);
@@ -92,6 +96,7 @@ int RunAsAsked(const CommandLine& line) {
     case RunMode::Set: return RunSetCommand(line);
     case RunMode::Check: return RunCheckCommand(line.json);
     case RunMode::Diff: return RunDiffCommand(line, diffTarget);
+    case RunMode::Recover: return RunRecoverCommand(line);
     case RunMode::Undo: return RunUndoCommand(line);
     default: return RunScreens(line);
   }

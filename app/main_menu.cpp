@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/main_menu.h"
 
+#include <string>
+
 #include "app/changed_lines.h"
 #include "app/editors.h"
 #include "app/field_screen.h"
 #include "app/recovery_files.h"
+#include "app/recovery_offer.h"
+#include "app/recovery_scan.h"
 #include "app/save_on_quit.h"
 #include "app/script_files.h"
 #include "app/shown_file_names.h"
@@ -113,6 +117,12 @@ void ExitConfigurator() {
     RunMenuUntilQuit();
   }
   UserChoseTheEnd = true;
+  // The recovery files taken in are in the files now (or held nothing the
+  // files do not).
+  if (RecoveriesTakenIn && (saved || !RecoveredLinesChanged)) {
+    for (const std::string& note : RemoveRecoveries(false))
+      RecoveryNotes.push_back("kytcfg: " + note);
+  }
   ClearScreenWithStatus();
   WritePipe(TitleLine);
   if (saved) WritePipe(White + "Changes saved." + NewLine);
@@ -128,7 +138,8 @@ void ExitConfigurator() {
 }  // namespace
 
 void MainMenu() {
-  ChangesMade = false;
+  // Lines taken in from recovery files are edits of this run.
+  ChangesMade = RecoveredLinesChanged;
   SaveOnExit = true;
   RunMenuUntilQuit();
 }
@@ -136,6 +147,7 @@ void MainMenu() {
 void RunConfigurator() {
   ShowStartupScreen();
   LoadScriptFiles();
+  FindRecoveryFiles();
   // From here an end the user did not choose keeps the changes not saved.
   PushExitHandler(KeepUnsavedChanges);
   LoadHelpFile();
@@ -144,6 +156,7 @@ void RunConfigurator() {
   MoveCursor(1, 13);
   ShowCursor();
   PauseForEnter(SpaceString(33) + HitEnterText);
+  OfferRecoveryFiles();
   MainMenu();
   ExitConfigurator();
 }

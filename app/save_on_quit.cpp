@@ -25,25 +25,6 @@ PipeText Choice(uint8_t key, const char* label) {
   return Magenta + "(" + LightMagenta + ShortText::OfByte(key) + Magenta + ") " + White + label;
 }
 
-// A file name in at most width cells: shown as ShownFileName has it, each
-// bar as a bar, a longer name cut with CutMarker in its last cell.
-PipeText NameInCells(const ShortText& name, int width) {
-  ShortText shown = ShownFileName(name);
-  PipeText text;
-  for (int i = 0; i < shown.length; ++i) {
-    if (i == width - 1 && shown.length > width) {
-      text.Append(CutMarker);
-      break;
-    }
-    if (shown[i] == '|') {
-      text.Append(PipeText(ShownBar));
-    } else {
-      text.Append(shown[i]);
-    }
-  }
-  return text;
-}
-
 // Blanks rows 21 to 24, writes the three lines of the prompt there and
 // reads the answer behind "Your Option: " on row 24. The cursor is hidden
 // here, as the menu's key left it.

@@ -101,8 +101,7 @@ FileIdentity ReadLinesFrom(const ShortText& fileName, ScriptLine* lines, int cou
   FileReader reader;
   int errorNumber = OpenFileReader(reader, fileName);
   if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
-  for (int i = 1; i <= count; ++i) lines[i] = ReadOneLine(reader);
-  errorNumber = CloseFileReader(reader);
+  errorNumber = ReadOpenedLines(reader, lines, count);
   if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
   return reader.identity;
 }
@@ -176,6 +175,11 @@ std::string FileBytesOf(const ScriptFile& file) {
     bytes += "\r\n";
   }
   return bytes;
+}
+
+int ReadOpenedLines(FileReader& reader, ScriptLine* lines, int count) {
+  for (int i = 1; i <= count; ++i) lines[i] = ReadOneLine(reader);
+  return CloseFileReader(reader);
 }
 
 void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count) {

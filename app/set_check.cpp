@@ -7,6 +7,7 @@
 
 #include "app/folder_session.h"
 #include "app/json_output.h"
+#include "app/recovery_scan.h"
 #include "app/script_file_set.h"
 #include "app/script_files.h"
 #include "app/set_reading.h"
@@ -190,6 +191,18 @@ void CheckInterruptedSaves(std::vector<std::string>& problems) {
   for (const std::string& line : survey.refused) problems.push_back(line.substr(8));
 }
 
+// Changes an earlier run kept, and files that only look like them: the
+// screen offers the first back, and --recover shows and takes them.
+void CheckRecoveryFiles(std::vector<std::string>& problems) {
+  FindRecoveryFiles();
+  for (const FoundRecovery& found : FoundRecoveries) {
+    std::string said = RecoveryDescription(found);
+    if (found.role != RecoveryRole::Refused) said += "; kytcfg --recover shows the changes kept";
+    problems.push_back(said);
+  }
+  ForgetRecoveryFiles();
+}
+
 }  // namespace
 
 std::vector<std::string> ScriptSetProblems() {
@@ -208,6 +221,7 @@ std::vector<std::string> ScriptSetProblems() {
     if (file.id == ScriptFileId::Config) configRead = read;
   }
   CheckHelpFile(problems);
+  CheckRecoveryFiles(problems);
   return problems;
 }
 

@@ -204,6 +204,14 @@ bool TakeAssignments(const CommandLine& line) {
 
 }  // namespace
 
+int SaveAndReport() {
+  int failed = SaveAsQuittingDoes();
+  ReportProgramEnd(failed);
+  if (lastSaveFailure.errorNumber != 0) SayWhatTheFailedSaveLeft(lastSaveFailure);
+  if (failed == 0 && NoPreviousSetKept) SayNoPreviousSetKept();
+  return failed;
+}
+
 int RunSetCommand(const CommandLine& line) {
   if (!TakeAssignments(line)) return ExitBadUsage;
   int loaded = TakeAndLoad();
@@ -228,9 +236,5 @@ int RunSetCommand(const CommandLine& line) {
     std::fputs("kytcfg: no change; nothing was written\n", stderr);
     return ExitDone;
   }
-  int failed = SaveAsQuittingDoes();
-  ReportProgramEnd(failed);
-  if (lastSaveFailure.errorNumber != 0) SayWhatTheFailedSaveLeft(lastSaveFailure);
-  if (failed == 0 && NoPreviousSetKept) SayNoPreviousSetKept();
-  return failed;
+  return SaveAndReport();
 }
