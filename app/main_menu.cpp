@@ -10,6 +10,7 @@
 #include "app/status_line.h"
 #include "console/line_input.h"
 #include "platform/exit_codes.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
@@ -17,8 +18,6 @@
 bool SaveOnExit = true;
 
 namespace {
-
-constexpr uint8_t Esc = 27;
 
 // "(1) Label": the key in light magenta between magenta brackets, the label
 // in white, then the file it edits (if any) in light cyan.
