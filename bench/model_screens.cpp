@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/main_menu.h"
-#include "bench/utf8.h"
 #include "console/console_start.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
@@ -86,7 +85,10 @@ size_t FullRepaintBytes(const CellGrid& cells) {
 
 std::string ModelRowText(const CellGrid& cells, int row) {
   std::string text;
-  for (const ScreenCell& cell : cells[row - 1]) AppendUtf8(text, GlyphOf(cell.character));
+  for (const ScreenCell& cell : cells[row - 1]) {
+    char encoded[4];
+    text.append(encoded, static_cast<size_t>(EncodeUtf8(GlyphOf(cell.character), encoded)));
+  }
   return text;
 }
 
