@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/folder_session.h"
+#include "app/sample_set_hint.h"
 #include "app/script_files.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
@@ -29,8 +30,14 @@ void ReportProgramEnd(int exitCode) {
     return;
   }
   if (exitCode != ExitFileMissing) return;
+  if (!CaseTwinsFound.empty()) {
+    std::fprintf(stderr, "kytcfg: %s in %s differ only in case; rename or remove one\n",
+                 CaseTwinsText(CaseTwinsFound).c_str(), FolderShown().c_str());
+    return;
+  }
   std::fprintf(stderr, "kytcfg: %s not found in %s\n", EscapedFileName(FirstMissingFile()).c_str(),
                FolderShown().c_str());
+  HintAtSampleSet();
 }
 
 int WithOutputWritten(int exitCode) {

@@ -196,6 +196,7 @@ std::vector<std::string> TerminfoFolders() {
 
 bool ParseTerminfoEntry(const std::string& bytes, TerminfoEntry& entry) {
   entry = TerminfoEntry{};
+  ResetTerminfoStaticVariables();
   EntryReader reader{bytes};
   const int magic = reader.Short();
   const int numberSize = magic == LongNumbersMagic ? 4 : 2;

@@ -29,6 +29,7 @@ bool ReadTerminfoEntry(const char* terminalType, const std::vector<std::string>&
                        TerminfoEntry& entry, std::string& whyNot);
 
 // The entry in the bytes of a compiled file; false when they are none.
+// A new entry is a new terminal: the static variables start again at zero.
 bool ParseTerminfoEntry(const std::string& bytes, TerminfoEntry& entry);
 
 // A standard capability by its place in the standard order of its kind,
@@ -49,3 +50,7 @@ int TerminfoNumber(const TerminfoEntry& entry, const char* name);
 // A parameterised string with its parameters (at most two, both numbers)
 // filled in, by the stack language of terminfo: "%p1%d" and the rest.
 std::string ExpandTerminfoParameters(const std::string& format, int first, int second);
+// The static variables (%PA to %PZ) keep their values from one expansion
+// to the next and belong to the terminal: they are zero when its entry is
+// read, as a terminal library zeroes them when it sets a terminal up.
+void ResetTerminfoStaticVariables();

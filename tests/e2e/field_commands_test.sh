@@ -239,7 +239,7 @@ if [ "${RUNNER[0]:-}" = skip ]; then
   echo "skip --set with a read-only file: root without setpriv or the user nobody"
 else
   expect "--set with a read-only KYT.PVP" 5 "" \
-    "kytcfg: run-time error 5 (file access denied) on KYT.PVP in @DIR@"$'\n' "" --set config.handle=x
+    "kytcfg: run-time error 5 (file access denied) on KYT.PVP in @DIR@"$'\n'"kytcfg: no file was changed"$'\n' "" --set config.handle=x
   check_eq "--set with a read-only KYT.PVP: no temporary file left" "" "$(temp_files_left)"
 fi
 RUNNER=()
@@ -257,7 +257,7 @@ check_cases=(
 KYT.PVP line 2: ends with LF alone, not CR LF"
   "no movement file|rm DUNGEON.MOV|KYT.CFG line 2: the movement name 'DUNGEON' names no file of this folder"
   "a byte that is not printable|printf 'a\007b\r\nb\r\n' >KYT.PVP|KYT.PVP line 1: byte \\x07 at column 2 is not printable"
-  "an interrupted save|printf 'R KYT.CFG\n' >.kytcfg-save-999999998|.kytcfg-save-999999998: a save was interrupted here; the next kytcfg puts it right"
+  "a journal cut short|printf 'R KYT.CFG\n' >.kytcfg-save-999999998|.kytcfg-save-999999998: left by a save that replaced nothing; the next kytcfg --set or screen start removes it"
 )
 for entry in "${check_cases[@]}"; do
   IFS='|' read -r what spoil problems <<<"$entry"
@@ -289,9 +289,10 @@ e2e_start
 e2e_wait_for "[Hit Enter]" || exit 1
 holder=$(program_pid)
 held="kytcfg: @DIR@ is being edited by another kytcfg (process $holder)"$'\n'
-expect "--get while the screen runs" 2 "" "$held" "" --get config.5
+# Reads take no lock: they run beside the screen; a --set is refused.
+expect "--get while the screen runs" 0 "$(sed -n 5p "$WORK/KYT.CFG" | tr -d '\r')"$'\n' "" "" --get config.5
 expect "--set while the screen runs" 2 "" "$held" "" --set config.5=x
-expect "--check while the screen runs" 2 "" "$held" "" --check
+expect "--check while the screen runs" 0 "" "" "" --check
 e2e_keys Enter
 e2e_wait_for "Your Option:" || exit 1
 e2e_keys 0
@@ -335,23 +336,23 @@ check "kytcfg -C DIR without KYT.SPL: the screen's message" e2e_wait_for "KYT.SP
 check "kytcfg -C DIR without KYT.SPL: stderr names the folder" \
   e2e_wait_for "kytcfg: KYT.SPL not found in $(cd "$WORK/other" && pwd -P)" 2
 
-# The README's script that sets the password in several folders works as
-# it says: every folder it can save is changed, the others are named.
-readme_script=$(sed -n '/^A new password for every character/,/^```$/p' "$SOURCE_DIR/README.md" |
+# The script of docs/scripting.md that sets the password in several folders
+# works as it says: every folder it can save is changed, the others are named.
+docs_script=$(sed -n '/^A new password for every character/,/^```$/p' "$SOURCE_DIR/docs/scripting.md" |
   sed -n '/^```sh$/,/^```$/p' | sed '1d;$d')
-check "README: the password script is there" test -n "$readme_script"
+check "docs/scripting.md: the password script is there" test -n "$docs_script"
 home="$E2E_DIR/home"
 mkdir -p "$home/kyt"
 for who in ann bob cid; do mkdir "$home/kyt/$who" && cp -a "$SOURCE_DIR/examples/." "$home/kyt/$who/"; done
 rm "$home/kyt/cid/KYT.CFG"
-printf '%s\n' "$readme_script" >"$E2E_DIR/readme.sh"
-(HOME="$home" PATH="$(dirname "$KYTCFG"):$PATH" bash "$E2E_DIR/readme.sh" \
+printf '%s\n' "$docs_script" >"$E2E_DIR/docs_script.sh"
+(HOME="$home" PATH="$(dirname "$KYTCFG"):$PATH" bash "$E2E_DIR/docs_script.sh" \
   <<<'n3w pass' >"$OUT" 2>"$ERR")
-check_eq "README script: exit 1 for the folder it could not change" "1" "$?"
-check_eq "README script: the changed folders" "changed: $home/kyt/ann/
+check_eq "docs/scripting.md script: exit 1 for the folder it could not change" "1" "$?"
+check_eq "docs/scripting.md script: the changed folders" "changed: $home/kyt/ann/
 changed: $home/kyt/bob/" "$(grep . "$OUT")"
-check "README script: the folder not changed is named" grep -qF "NOT changed: $home/kyt/cid/ (exit code 1)" "$ERR"
-check_eq "README script: the new password in both" "n3w pass n3w pass" \
+check "docs/scripting.md script: the folder not changed is named" grep -qF "NOT changed: $home/kyt/cid/ (exit code 1)" "$ERR"
+check_eq "docs/scripting.md script: the new password in both" "n3w pass n3w pass" \
   "$(sed -n 6p "$home/kyt/ann/KYT.CFG" | tr -d '\r') $(sed -n 6p "$home/kyt/bob/KYT.CFG" | tr -d '\r')"
 
 e2e_finish
