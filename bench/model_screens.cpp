@@ -30,11 +30,6 @@ void RecordScreen() {
   }
 }
 
-// ESC [ 0 ; fg ; bg m with two digits each, and ; 5 for blink.
-size_t CompleteSgrBytes(uint8_t attribute) { return (attribute & 0x80) != 0 ? 12 : 10; }
-
-size_t CursorAddressBytes(int row) { return ("\x1b[" + std::to_string(row) + ";1H").size(); }
-
 }  // namespace
 
 bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector<CellGrid>& shots,
@@ -68,19 +63,6 @@ bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector
     return false;
   }
   return true;
-}
-
-size_t FullRepaintBytes(const CellGrid& cells) {
-  size_t bytes = 0;
-  for (int row = 1; row <= ScreenRows; ++row) {
-    bytes += CursorAddressBytes(row);
-    for (const ScreenCell& cell : cells[row - 1]) {
-      char glyph[4];
-      bytes += CompleteSgrBytes(cell.attribute) +
-               static_cast<size_t>(EncodeUtf8(GlyphOf(cell.character), glyph));
-    }
-  }
-  return bytes;
 }
 
 std::string ModelRowText(const CellGrid& cells, int row) {
