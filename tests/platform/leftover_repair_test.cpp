@@ -73,7 +73,7 @@ TEST(LeftoverNames, NoOtherNameReadsAsOne) {
 
 // The save of process Process died after its journal: KYT.CFG old, its
 // temporary new, its old file a link.
-constexpr long Process = 4000000;
+[[maybe_unused]] constexpr long Process = 4000000;  // the number in the names below
 const std::string Journal = ".kytcfg-save-4000000";
 const std::string Temp = ".KYT.CFG~kytcfg-4000000";
 const std::string Old = ".KYT.CFG~kytcfg-old-4000000";
