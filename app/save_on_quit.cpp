@@ -9,6 +9,7 @@
 #include "app/script_files.h"
 #include "app/shown_file_names.h"
 #include "app/status_line.h"
+#include "platform/key_codes.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 
@@ -18,7 +19,6 @@ namespace {
 constexpr int FirstPromptRow = 21;
 constexpr int LastPromptRow = 24;
 constexpr int RowCells = ScreenColumns - 1;  // column 80 is never written
-constexpr uint8_t Esc = 27;
 
 // "(K) Label", as the main menu writes its options.
 PipeText Choice(uint8_t key, const char* label) {

@@ -10,6 +10,7 @@
 #include "console/pipe_output.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
+#include "platform/key_codes.h"
 #include "platform/program_end.h"
 
 uint8_t HelpRecord[HelpRecordSize];
@@ -21,7 +22,6 @@ namespace {
 
 constexpr uint8_t CarriageReturn = 0x0D;
 constexpr uint8_t LineFeed = 0x0A;
-constexpr uint8_t CtrlZ = 0x1A;
 
 // Slot index of a kind: a length byte, then the text (a length above the
 // slot's room is cut to the room).

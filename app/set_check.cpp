@@ -14,13 +14,13 @@
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
+#include "platform/key_codes.h"
 #include "platform/program_end.h"
 
 namespace {
 
 constexpr char CarriageReturn = 0x0D;
 constexpr char LineFeed = 0x0A;
-constexpr char CtrlZ = 0x1A;
 
 struct FileCheck {
   std::string shown;  // the file's name as messages show it

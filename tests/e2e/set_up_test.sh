@@ -65,7 +65,7 @@ demo_with 1000 "cmake"
 check "a user without g++: make demo fails" test "$status" -ne 0
 check_eq "  naming the packages and the one command (make's own line after them)" \
   "Missing packages: g++. Install them with:
-  sudo apt-get install g++" "$(grep -v '^make: \*\*\*' <<<"$OUT")"
+  sudo apt-get install g++" "$(grep -Ev '^make(\[[0-9]+\])?: \*\*\*' <<<"$OUT")"
 check_eq "  installing and building nothing" "" "$(cat "$log")"
 
 demo_with 0 "" apt-fails
