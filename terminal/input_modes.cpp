@@ -1,9 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Bracketed paste and mouse reports: modes of the terminal that stay on
-// until they are turned off. They go on with full-screen mode and off with
-// it, so every road that leaves it (the end, a crash, a stop) turns them
-// off too.
-#include "terminal/parts.h"
+#include "terminal/input_modes.h"
 
 namespace {
 
@@ -16,26 +12,18 @@ constexpr char PasteOff[] = "\x1b[?2004l";
 constexpr char MouseOn[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char MouseOff[] = "\x1b[?1006l\x1b[?1000l";
 
-std::string onBytes;
-std::string offBytes;
-bool mouseOn = false;
-
 }  // namespace
 
-void ChooseInputModes(const Capabilities& caps, bool mouseWanted) {
-  onBytes.clear();
-  offBytes.clear();
+InputModes ChooseInputModes(const Capabilities& caps, bool mouseWanted) {
+  InputModes modes;
   if (caps.bracketedPaste) {
-    onBytes += caps.pasteOn.empty() ? PasteOn : caps.pasteOn;
-    offBytes += caps.pasteOff.empty() ? PasteOff : caps.pasteOff;
+    modes.on += caps.pasteOn.empty() ? PasteOn : caps.pasteOn;
+    modes.off += caps.pasteOff.empty() ? PasteOff : caps.pasteOff;
   }
-  mouseOn = mouseWanted && caps.xtermMouse;
-  if (mouseOn) {
-    onBytes += MouseOn;
-    offBytes = MouseOff + offBytes;
+  modes.mouse = mouseWanted && caps.xtermMouse;
+  if (modes.mouse) {
+    modes.on += MouseOn;
+    modes.off = MouseOff + modes.off;
   }
+  return modes;
 }
-
-bool MouseReportsOn() { return mouseOn; }
-const std::string& InputModesOnBytes() { return onBytes; }
-const std::string& InputModesOffBytes() { return offBytes; }

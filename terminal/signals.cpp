@@ -4,6 +4,8 @@
 // program through the exit chain, which gives the terminal back); the crash
 // signals cannot wait for that and give the terminal back themselves; the
 // ignored ones turn into errors of the call they interrupt.
+#include "terminal/signals.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +14,7 @@
 
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
-#include "terminal/parts.h"
+#include "terminal/waits.h"
 
 volatile sig_atomic_t HangupSignalled = 0;
 volatile sig_atomic_t ResizeSignalled = 0;

@@ -4,14 +4,14 @@
 // as the sleep lasts; so the handlers also write a byte to a pipe that
 // every wait watches beside its own descriptors, and a signal that came
 // at any moment after the pipe was last emptied ends the wait at once.
+#include "terminal/waits.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-
-#include "terminal/parts.h"
 
 namespace {
 

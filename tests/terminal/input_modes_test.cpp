@@ -4,6 +4,8 @@
 // brackets and SGR mouse reports (the mouse only when wanted), one that
 // names the brackets alone gets those, and one with neither gets nothing.
 // Whatever goes on, the off bytes turn off.
+#include "terminal/input_modes.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,8 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "terminal/parts.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ TEST(InputModes, AsTheTerminalsEntrySays) {
     Capabilities caps;
     std::string whyNot;
     ASSERT_TRUE(LoadCapabilities(c.type, caps, whyNot)) << whyNot;
-    ChooseInputModes(caps, c.mouseWanted);
-    EXPECT_EQ(InputModesOnBytes(), c.on) << c.type << " " << c.mouseWanted;
-    EXPECT_EQ(InputModesOffBytes(), c.off) << c.type << " " << c.mouseWanted;
-    EXPECT_EQ(MouseReportsOn(), c.on.find(MouseOn) != std::string::npos) << c.type;
+    InputModes modes = ChooseInputModes(caps, c.mouseWanted);
+    EXPECT_EQ(modes.on, c.on) << c.type << " " << c.mouseWanted;
+    EXPECT_EQ(modes.off, c.off) << c.type << " " << c.mouseWanted;
+    EXPECT_EQ(modes.mouse, c.on.find(MouseOn) != std::string::npos) << c.type;
   }
 }
 
@@ -49,10 +49,10 @@ TEST(InputModes, AsTheTerminalsEntrySays) {
 TEST(InputModes, BracketsWithoutAMouse) {
   Capabilities caps;
   caps.bracketedPaste = true;
-  ChooseInputModes(caps, true);
-  EXPECT_EQ(InputModesOnBytes(), PasteOn);
-  EXPECT_EQ(InputModesOffBytes(), PasteOff);
-  EXPECT_FALSE(MouseReportsOn());
+  InputModes modes = ChooseInputModes(caps, true);
+  EXPECT_EQ(modes.on, PasteOn);
+  EXPECT_EQ(modes.off, PasteOff);
+  EXPECT_FALSE(modes.mouse);
 }
 
 // The entry's own strings for the brackets (BE, BD) are the ones sent,
@@ -74,10 +74,10 @@ TEST(InputModes, TheEntrysOwnBracketStrings) {
   unsetenv("TERMINFO");
   fs::remove_all(folder);
   ASSERT_TRUE(loaded) << whyNot;
-  ChooseInputModes(caps, true);
-  EXPECT_EQ(InputModesOnBytes(), "\x1b[?2004;7h");
-  EXPECT_EQ(InputModesOffBytes(), "\x1b[?2004;7l");
-  EXPECT_FALSE(MouseReportsOn());
+  InputModes modes = ChooseInputModes(caps, true);
+  EXPECT_EQ(modes.on, "\x1b[?2004;7h");
+  EXPECT_EQ(modes.off, "\x1b[?2004;7l");
+  EXPECT_FALSE(modes.mouse);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // terminal back, removes the temporaries and kills the process by itself;
 // an ignored one turns into an error of the call; and the undo puts every
 // signal back as it was found.
+#include "terminal/signals.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -20,7 +22,7 @@
 
 #include "platform/exit_codes.h"
 #include "platform/file_temps.h"
-#include "terminal/parts.h"
+#include "terminal/waits.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "terminal/capabilities.h"
+#include "terminal/capability_table.h"
 
 #undef lines  // term.h's names of capabilities, which clash with ours
 #undef columns
@@ -115,18 +116,16 @@ TEST_F(TerminfoAgainstLibrary, EveryCapabilityThePresenterReads) {
     SCOPED_TRACE(type);
     TerminfoEntry entry;
     if (!ReadBoth(type, entry, refused)) continue;
-    for (int i = 0; i < TerminfoFlagNameCount; ++i) {
-      const char* name = TerminfoFlagNames[i].name;
-      EXPECT_EQ(TerminfoFlag(entry, name), tigetflag(name) > 0) << name;
-    }
-    for (int i = 0; i < TerminfoNumberNameCount; ++i) {
-      const char* name = TerminfoNumberNames[i].name;
-      const int theirs = tigetnum(name);
-      EXPECT_EQ(TerminfoNumber(entry, name), theirs < 0 ? -1 : theirs) << name;
-    }
-    for (int i = 0; i < TerminfoStringNameCount; ++i) {
-      const char* name = TerminfoStringNames[i].name;
-      EXPECT_EQ(Shown(TerminfoString(entry, name)), Shown(tigetstr(name))) << name;
+    for (const CapabilityRow& row : CapabilityTable) {
+      const char* name = row.name;
+      if (row.kind == CapabilityKind::Flag) {
+        EXPECT_EQ(TerminfoFlagAt(entry, row.index), tigetflag(name) > 0) << name;
+      } else if (row.kind == CapabilityKind::Number) {
+        const int theirs = tigetnum(name);
+        EXPECT_EQ(TerminfoNumberAt(entry, row.index), theirs < 0 ? -1 : theirs) << name;
+      } else if (row.kind == CapabilityKind::String) {
+        EXPECT_EQ(Shown(TerminfoStringAt(entry, row.index)), Shown(tigetstr(name))) << name;
+      }
     }
     // The entry's own strings, by name, among them BE.
     for (const std::string& name : entry.extended)

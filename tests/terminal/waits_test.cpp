@@ -4,6 +4,8 @@
 // before it) ends the wait at once, as one during the wait does; a wait
 // after that one sleeps again, so a signal never makes the loop spin.
 // Each case runs in a child of its own, whose handlers are the program's.
+#include "terminal/waits.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -11,7 +13,7 @@
 
 #include <csignal>
 
-#include "terminal/parts.h"
+#include "terminal/signals.h"
 
 namespace {
 
