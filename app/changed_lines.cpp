@@ -33,6 +33,9 @@ std::vector<std::string> ChangedLineReports(bool showSecrets) {
 
 // A save clears ChangesMade; quitting with saving off, "Time expired!" and
 // a failed save all leave it set.
+bool SavedOnQuitting = false;
+
 bool SavedAtTheEnd(int exitCode) {
-  return exitCode == ExitDone && RunErrorNumber == 0 && SaveOnExit && !ChangesMade;
+  return (exitCode == ExitDone || SavedOnQuitting) && RunErrorNumber == 0 && SaveOnExit &&
+         !ChangesMade;
 }

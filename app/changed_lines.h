@@ -10,5 +10,8 @@
 std::vector<std::string> ChangedLineReports(bool showSecrets);
 
 // Whether the screen program that ended with this exit code saved what was
-// changed: it quit normally with saving on, and nothing is left unsaved.
+// changed: it quit normally with saving on, and nothing is left unsaved; or
+// its save on quitting was completed before a signal ended it.
 bool SavedAtTheEnd(int exitCode);
+// The save on quitting was written (a signal may still end the run after it).
+extern bool SavedOnQuitting;

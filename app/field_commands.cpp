@@ -10,6 +10,7 @@
 #include "app/folder_session.h"
 #include "app/program_report.h"
 #include "app/script_files.h"
+#include "app/set_reading.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
@@ -68,7 +69,10 @@ bool ParseAssignment(const std::string& operand, Assignment& assignment) {
     return false;
   }
   // The movement file is written under this name beside the others.
-  if (IsMovementName(*assignment.named) && !IsPlainFileName(assignment.value + ".mov")) {
+  const ScriptFile& movements = FileOf(ScriptFileId::Movements);
+  if (IsMovementName(*assignment.named) &&
+      (!FileNameFits(movements, assignment.value) ||
+       !IsPlainFileName(assignment.value + movements.extension))) {
     std::fprintf(stderr,
                  "kytcfg: %s: '%s' is not a file name of this folder; nothing was written\n",
                  assignment.named->name.c_str(), EscapedValue(assignment.value.View()).c_str());
@@ -90,20 +94,41 @@ void ApplyAssignments() {
   }
 }
 
+FileFailure lastSaveFailure;
+
+// After the run-time error of a failed save: what the folder holds now,
+// and what the next start will make of it.
+void SayWhatTheFailedSaveLeft(const FileFailure& failure) {
+  if (failure.setLeftMixed && !failure.repairMakesNew) {
+    std::fputs("kytcfg: some files could not be put back; the next kytcfg --set or screen start "
+               "puts every file back as it was\n",
+               stderr);
+  } else if (failure.repairMakesNew) {
+    std::fputs("kytcfg: what the save left could not be removed; the next kytcfg --set or "
+               "screen start completes this save\n",
+               stderr);
+  } else {
+    std::fputs("kytcfg: no file was changed\n", stderr);
+  }
+}
+
 // The save of quitting with a change: all five files, or none. Returns the
 // run-time error number of a failed save, 0 when it was written.
 int SaveAsQuittingDoes() {
   ChangesMade = true;
+  lastSaveFailure = {};
   return RunProgram([] {
-    FileFailure failure = SaveScriptFiles();
-    if (failure.errorNumber != 0) StopWithRunError(failure.errorNumber, failure.fileName);
+    lastSaveFailure = SaveScriptFiles();
+    if (lastSaveFailure.errorNumber != 0) {
+      StopWithRunError(lastSaveFailure.errorNumber, lastSaveFailure.fileName);
+    }
   });
 }
 
 }  // namespace
 
 int RunListCommand(const CommandLine& line) {
-  int loaded = TakeAndLoad();
+  int loaded = ReadScriptSetUnlocked();
   if (loaded != 0) return loaded;
   for (const NamedLine& named : LineNames())
     PrintLine(named.name + "\t" + ValueOf(named, line.showSecrets));
@@ -117,7 +142,7 @@ int RunGetCommand(const CommandLine& line) {
     if (named == nullptr) return ExitBadUsage;
     wanted.push_back(named);
   }
-  int loaded = TakeAndLoad();
+  int loaded = ReadScriptSetUnlocked();
   if (loaded != 0) return loaded;
   for (const NamedLine* named : wanted) PrintLine(ValueOf(*named, line.showSecrets));
   return ExitDone;
@@ -181,5 +206,6 @@ int RunSetCommand(const CommandLine& line) {
   }
   int failed = SaveAsQuittingDoes();
   ReportProgramEnd(failed);
+  if (lastSaveFailure.errorNumber != 0) SayWhatTheFailedSaveLeft(lastSaveFailure);
   return failed;
 }

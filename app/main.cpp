@@ -37,6 +37,9 @@ int RunScreens(const CommandLine& line) {
   // written follows it.
   ReportProgramEnd(exitCode);
   for (const std::string& note : RecoveryNotes) std::fprintf(stderr, "%s\n", note.c_str());
+  if (SavedOnQuitting && exitCode != ExitDone && SavedAtTheEnd(exitCode)) {
+    std::fprintf(stderr, "kytcfg: the save was completed before a signal ended the program\n");
+  }
   if (SavedAtTheEnd(exitCode)) {
     for (const std::string& report : ChangedLineReports(line.showSecrets))
       std::printf("%s\n", report.c_str());

@@ -30,6 +30,11 @@ void ReportProgramEnd(int exitCode) {
     return;
   }
   if (exitCode != ExitFileMissing) return;
+  if (!CaseTwinsFound.empty()) {
+    std::fprintf(stderr, "kytcfg: %s in %s differ only in case; rename or remove one\n",
+                 CaseTwinsText(CaseTwinsFound).c_str(), FolderShown().c_str());
+    return;
+  }
   std::fprintf(stderr, "kytcfg: %s not found in %s\n", EscapedFileName(FirstMissingFile()).c_str(),
                FolderShown().c_str());
   HintAtSampleSet();

@@ -239,7 +239,7 @@ if [ "${RUNNER[0]:-}" = skip ]; then
   echo "skip --set with a read-only file: root without setpriv or the user nobody"
 else
   expect "--set with a read-only KYT.PVP" 5 "" \
-    "kytcfg: run-time error 5 (file access denied) on KYT.PVP in @DIR@"$'\n' "" --set config.handle=x
+    "kytcfg: run-time error 5 (file access denied) on KYT.PVP in @DIR@"$'\n'"kytcfg: no file was changed"$'\n' "" --set config.handle=x
   check_eq "--set with a read-only KYT.PVP: no temporary file left" "" "$(temp_files_left)"
 fi
 RUNNER=()
@@ -257,7 +257,7 @@ check_cases=(
 KYT.PVP line 2: ends with LF alone, not CR LF"
   "no movement file|rm DUNGEON.MOV|KYT.CFG line 2: the movement name 'DUNGEON' names no file of this folder"
   "a byte that is not printable|printf 'a\007b\r\nb\r\n' >KYT.PVP|KYT.PVP line 1: byte \\x07 at column 2 is not printable"
-  "an interrupted save|printf 'R KYT.CFG\n' >.kytcfg-save-999999998|.kytcfg-save-999999998: a save was interrupted here; the next kytcfg puts it right"
+  "a journal cut short|printf 'R KYT.CFG\n' >.kytcfg-save-999999998|.kytcfg-save-999999998: left by a save that replaced nothing; the next kytcfg --set or screen start removes it"
 )
 for entry in "${check_cases[@]}"; do
   IFS='|' read -r what spoil problems <<<"$entry"
@@ -289,9 +289,10 @@ e2e_start
 e2e_wait_for "[Hit Enter]" || exit 1
 holder=$(program_pid)
 held="kytcfg: @DIR@ is being edited by another kytcfg (process $holder)"$'\n'
-expect "--get while the screen runs" 2 "" "$held" "" --get config.5
+# Reads take no lock: they run beside the screen; a --set is refused.
+expect "--get while the screen runs" 0 "$(sed -n 5p "$WORK/KYT.CFG" | tr -d '\r')"$'\n' "" "" --get config.5
 expect "--set while the screen runs" 2 "" "$held" "" --set config.5=x
-expect "--check while the screen runs" 2 "" "$held" "" --check
+expect "--check while the screen runs" 0 "" "" "" --check
 e2e_keys Enter
 e2e_wait_for "Your Option:" || exit 1
 e2e_keys 0
