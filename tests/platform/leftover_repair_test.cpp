@@ -74,9 +74,9 @@ TEST(LeftoverNames, NoOtherNameReadsAsOne) {
 // The save of process Process died after its journal: KYT.CFG old, its
 // temporary new, its old file a link.
 constexpr long Process = 4000000;
-const std::string Journal = ".kytcfg-save-4000000";
-const std::string Temp = ".KYT.CFG~kytcfg-4000000";
-const std::string Old = ".KYT.CFG~kytcfg-old-4000000";
+const std::string Journal = ".kytcfg-save-" + std::to_string(Process);
+const std::string Temp = ".KYT.CFG~kytcfg-" + std::to_string(Process);
+const std::string Old = ".KYT.CFG~kytcfg-old-" + std::to_string(Process);
 
 std::string Entry(char kind, const std::string& name, const std::string& target,
                   const std::string& temp, const std::string& old) {
