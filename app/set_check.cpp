@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/folder_session.h"
+#include "app/json_output.h"
 #include "app/script_file_set.h"
 #include "app/script_files.h"
 #include "app/set_reading.h"
@@ -221,10 +222,16 @@ int FindProblems() {
 
 }  // namespace
 
-int RunCheckCommand() {
+int RunCheckCommand(bool json) {
   // No lock, so that a screen open on the folder does not stop the check,
   // and no repair, which would write; an interrupted save is a problem.
   int code = ReadWhileNoSaveRuns(FindProblems, true);
-  for (const std::string& problem : foundProblems) std::printf("%s\n", problem.c_str());
+  if (json) {
+    std::string items = JsonArrayOf(foundProblems, JsonString);
+    std::printf("{\"folder\":%s,\"problems\":%s}\n", JsonString(FolderShown()).c_str(),
+                items.c_str());
+  } else {
+    for (const std::string& problem : foundProblems) std::printf("%s\n", problem.c_str());
+  }
   return code;
 }

@@ -72,6 +72,10 @@ rm "$WORK/KYT.CFG"
 e2e_start
 check_eq "no KYT.CFG: exit code 1" 1 "$(e2e_wait_exit)"
 see
+# The commands' own words: a --set that changes nothing, an output lost.
+e2e_fresh_folder
+"$KYTCFG" -C "$WORK" --set config.rest=60 >/dev/null 2>>"$E2E_STDERR"
+"$KYTCFG" -C "$WORK" --list >&- 2>>"$E2E_STDERR"
 cat "$E2E_STDERR" >>"$SEEN"
 strings -n 4 "$KYTCFG" >"$E2E_DIR/binary"
 
