@@ -1,42 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "app/loaded_lines.h"
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
-// One copy per file, in the order of ScriptFiles, each counted from 1.
-ScriptLine configCopy[ConfigLineCount + 1];
-ScriptLine spellCopy[SpellLineCount + 1];
-ScriptLine pvpCopy[PvpLineCount + 1];
-ScriptLine movementCopy[MovementLineCount + 1];
-ScriptLine relogCopy[RelogLineCount + 1];
+// One copy per file of ScriptFiles, at the file's place in that table,
+// counted from 1 like the file's own lines; made when first asked for.
+std::vector<ScriptLine> copies[std::size(ScriptFiles)];
 
-ScriptLine* CopyOf(ScriptFileId file) {
-  switch (file) {
-    case ScriptFileId::Config: return configCopy;
-    case ScriptFileId::Spells: return spellCopy;
-    case ScriptFileId::Pvp: return pvpCopy;
-    case ScriptFileId::Movements: return movementCopy;
-    case ScriptFileId::Relog: return relogCopy;
-  }
-  return configCopy;  // unreachable: every id has its copy
+ScriptLine* CopyOf(const ScriptFile& file) {
+  std::vector<ScriptLine>& copy = copies[&file - ScriptFiles];
+  if (copy.empty()) copy.resize(static_cast<size_t>(file.count) + 1);
+  return copy.data();
 }
 
 }  // namespace
 
 void KeepLinesAsLoaded() {
   for (const ScriptFile& file : ScriptFiles) {
-    ScriptLine* copy = CopyOf(file.id);
+    ScriptLine* copy = CopyOf(file);
     for (int i = 1; i <= file.count; ++i) copy[i] = file.lines[i];
   }
 }
 
 void ForgetLinesAsLoaded() {
   for (const ScriptFile& file : ScriptFiles) {
-    ScriptLine* copy = CopyOf(file.id);
+    ScriptLine* copy = CopyOf(file);
     for (int i = 1; i <= file.count; ++i) copy[i] = ScriptLine();
   }
 }
 
-const ScriptLine& LineAsLoaded(ScriptFileId file, int line) { return CopyOf(file)[line]; }
+const ScriptLine& LineAsLoaded(ScriptFileId file, int line) { return CopyOf(FileOf(file))[line]; }
 
-const ScriptLine* LinesAsLoaded(ScriptFileId file) { return CopyOf(file); }
+const ScriptLine* LinesAsLoaded(ScriptFileId file) { return CopyOf(FileOf(file)); }

@@ -10,6 +10,7 @@
 #include "console/pipe_output.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
+#include "platform/key_codes.h"
 #include "platform/program_end.h"
 
 uint8_t HelpRecord[HelpRecordSize];
@@ -20,7 +21,6 @@ namespace {
 
 constexpr uint8_t CarriageReturn = 0x0D;
 constexpr uint8_t LineFeed = 0x0A;
-constexpr uint8_t CtrlZ = 0x1A;
 
 // Slot index of a kind: a length byte, then the text (a length above the
 // slot's room is cut to the room).
@@ -100,8 +100,7 @@ FileIdentity ReadLinesFrom(const ShortText& fileName, ScriptLine* lines, int cou
   FileReader reader;
   int errorNumber = OpenFileReader(reader, fileName);
   if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
-  for (int i = 1; i <= count; ++i) lines[i] = ReadOneLine(reader);
-  errorNumber = CloseFileReader(reader);
+  errorNumber = ReadOpenedLines(reader, lines, count);
   if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
   return reader.identity;
 }
@@ -175,6 +174,11 @@ std::string FileBytesOf(const ScriptFile& file) {
     bytes += "\r\n";
   }
   return bytes;
+}
+
+int ReadOpenedLines(FileReader& reader, ScriptLine* lines, int count) {
+  for (int i = 1; i <= count; ++i) lines[i] = ReadOneLine(reader);
+  return CloseFileReader(reader);
 }
 
 void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count) {

@@ -35,6 +35,9 @@ ShortText NameOnDisk(const ShortText& name);
 // Reads count lines of a script file into lines[1..count]; a failure stops
 // the program with its run-time error.
 void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count);
+// Reads count lines of an opened file by the same rules, then closes it.
+// Returns 0 or the DOS error of the read or the close; nothing stops.
+int ReadOpenedLines(FileReader& reader, ScriptLine* lines, int count);
 void LoadScriptFiles();
 void LoadMovementFile();
 // After field B changed the movement name: the lines of the file it names

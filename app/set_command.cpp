@@ -203,6 +203,13 @@ bool TakeAssignments(const CommandLine& line) {
 
 }  // namespace
 
+int SaveAndReport() {
+  int failed = SaveAsQuittingDoes();
+  ReportProgramEnd(failed);
+  if (lastSaveFailure.errorNumber != 0) SayWhatTheFailedSaveLeft(lastSaveFailure);
+  return failed;
+}
+
 int RunSetCommand(const CommandLine& line) {
   if (!TakeAssignments(line)) return ExitBadUsage;
   int loaded = TakeAndLoad();
@@ -227,8 +234,5 @@ int RunSetCommand(const CommandLine& line) {
     std::fputs("kytcfg: no change; nothing was written\n", stderr);
     return ExitDone;
   }
-  int failed = SaveAsQuittingDoes();
-  ReportProgramEnd(failed);
-  if (lastSaveFailure.errorNumber != 0) SayWhatTheFailedSaveLeft(lastSaveFailure);
-  return failed;
+  return SaveAndReport();
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_services.h"
+#include "platform/own_files.h"
 
 namespace {
 
@@ -156,3 +157,5 @@ std::vector<std::string> NamesLike(const ShortText& name) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+bool NamesMatch(std::string_view a, std::string_view b) { return SameIgnoringAsciiCase(a, b); }
