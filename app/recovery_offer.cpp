@@ -11,11 +11,11 @@
 #include "app/shown_file_names.h"
 #include "app/status_line.h"
 #include "console/line_input.h"
+#include "platform/key_codes.h"
 #include "platform/text_screen.h"
 
 namespace {
 
-constexpr uint8_t Esc = 27;
 // The list stands on rows 7 to 17; the choices and what they do below it,
 // the key awaited on row 24, so that all of it shows on 24 rows.
 constexpr int FirstListRow = 7;
