@@ -99,10 +99,16 @@ CheckedJournal CheckJournal(const std::string& name, long process, SetNameRule i
     journal.refused = "it is " + journal.refused;
     return journal;
   }
-  if (int failure = ReadJournal(name, journal.set, journal.complete, journal.keepsPrevious)) {
+  JournalForm form = JournalForm::CutShort;
+  if (int failure = ReadJournal(name, journal.set, form, journal.keepsPrevious)) {
     journal.refused = "cannot be read: error " + std::to_string(DosErrorOf(failure, false));
     return journal;
   }
+  if (form == JournalForm::Foreign) {
+    journal.refused = "it is not in the form of kytcfg's journals";
+    return journal;
+  }
+  journal.complete = form == JournalForm::Whole;
   if (!journal.complete) journal.set.clear();
   for (size_t i = 0; i < journal.set.size() && journal.refused.empty(); ++i) {
     journal.refused = WhyEntryRefused(journal.set[i], process, isSetName);

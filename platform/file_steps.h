@@ -4,6 +4,7 @@
 // save share: the set's journal, and putting one file of a set forward to
 // its new bytes or back to its old ones. Every step is safe to repeat, so a
 // repair may run it again after a process died half-way through it.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,12 @@ std::string JournalPath(LeftoverRole role, long process);
 // Writes and flushes a journal naming every entry, and whether the save
 // keeps the set it replaces as the NAME.old set. Returns 0 or an errno.
 int WriteJournal(const std::string& path, const std::vector<SetEntry>& set, bool keepsPrevious);
-// Returns 0 or the errno of a journal that cannot be read; complete is
-// false for one that was not written to its end.
-int ReadJournal(const std::string& path, std::vector<SetEntry>& set, bool& complete,
+// How much of a journal a save wrote: all of it, a beginning (it was killed
+// while writing it), or none: a text in no form of ours.
+enum class JournalForm : uint8_t { Whole, CutShort, Foreign };
+// Returns 0 or the errno of a journal that cannot be read; form says what
+// was read, and set holds its entries only when it is whole.
+int ReadJournal(const std::string& path, std::vector<SetEntry>& set, JournalForm& form,
                 bool& keepsPrevious);
 
 // Keeps the old bytes of a target beside it until the set is complete: a

@@ -33,28 +33,41 @@ bool TakeField(std::string_view& text, std::string& field) {
 // After the head of a save that keeps the set it replaces.
 constexpr std::string_view KeepsPreviousLine = "keep NAME.old\n";
 
-bool ParseJournal(std::string_view text, std::vector<SetEntry>& set, bool& keepsPrevious) {
-  if (text.substr(0, JournalHead.size()) != JournalHead) return false;
+// True when text is a proper prefix of word: what a journal cut short by a
+// crash while it was written may end in.
+bool CutShortOf(std::string_view text, std::string_view word) {
+  return text.size() < word.size() && word.substr(0, text.size()) == text;
+}
+
+// A journal is whole, or a beginning of one that was being written (all a
+// killed save can leave), or in no form this program writes: then it is
+// left alone, since whoever wrote it, it was not this program's save.
+JournalForm ParseJournal(std::string_view text, std::vector<SetEntry>& set,
+                         bool& keepsPrevious) {
+  set.clear();
+  if (CutShortOf(text, JournalHead)) return JournalForm::CutShort;
+  if (text.substr(0, JournalHead.size()) != JournalHead) return JournalForm::Foreign;
   text.remove_prefix(JournalHead.size());
+  if (CutShortOf(text, KeepsPreviousLine)) return JournalForm::CutShort;
   keepsPrevious = text.substr(0, KeepsPreviousLine.size()) == KeepsPreviousLine;
   if (keepsPrevious) text.remove_prefix(KeepsPreviousLine.size());
-  set.clear();
   while (text != JournalEnd) {
-    if (text.empty()) return false;
+    if (text.empty() || CutShortOf(text, JournalEnd)) return JournalForm::CutShort;
     SetEntry entry;
     entry.kind = static_cast<ReplaceKind>(text.front());
     text.remove_prefix(1);
     if (entry.kind != ReplaceKind::Rename && entry.kind != ReplaceKind::InPlace &&
         entry.kind != ReplaceKind::NewFile) {
-      return false;
+      return JournalForm::Foreign;
     }
+    // A field without its NUL runs to the end of the text: cut short.
     if (!TakeField(text, entry.name) || !TakeField(text, entry.target) ||
         !TakeField(text, entry.temp) || !TakeField(text, entry.old)) {
-      return false;
+      return JournalForm::CutShort;
     }
     set.push_back(entry);
   }
-  return true;
+  return JournalForm::Whole;
 }
 
 }  // namespace
@@ -82,13 +95,13 @@ int WriteJournal(const std::string& path, const std::vector<SetEntry>& set, bool
   return WriteNewFile(path, text);
 }
 
-int ReadJournal(const std::string& path, std::vector<SetEntry>& set, bool& complete,
+int ReadJournal(const std::string& path, std::vector<SetEntry>& set, JournalForm& form,
                 bool& keepsPrevious) {
   std::string bytes;
-  complete = false;
+  form = JournalForm::CutShort;
   keepsPrevious = false;
   if (int failure = ReadWholeFile(path, bytes)) return failure;
-  complete = ParseJournal(bytes, set, keepsPrevious);
+  form = ParseJournal(bytes, set, keepsPrevious);
   return 0;
 }
 

@@ -73,10 +73,15 @@ for kind in "${kinds[@]}"; do
   if [ "$kind" = another-user ]; then
     check "another user's journal: left alone and said" grep -q "left alone .kytcfg-save-4000000: it is owned by another user" "$ERR"
     check_eq "another user's journal: its temporary not renamed in" attacker "$(cat "$WORK/.KYT.CFG~kytcfg-4000000")"
-  elif [ "$kind" != old-format ]; then
-    check "$kind journal, --set: left alone and said" grep -q "left alone .kytcfg-save-4000000: names .*, not a file of this folder" "$ERR"
+  else
+    # The report's own journal is of an older form, the others name files
+    # outside: each is left where it is, and said.
+    why="names .*, not a file of this folder"
+    [ "$kind" = old-format ] && why="it is not in the form of kytcfg's journals"
+    check "$kind journal, --set: left alone and said" grep -q "left alone .kytcfg-save-4000000: $why" "$ERR"
+    check "$kind journal, --set: the journal is still there" test -e "$WORK/.kytcfg-save-4000000"
     kyt --check
-    check "$kind journal, --check names it" grep -q "^left alone .kytcfg-save-4000000: names .*not a file of this folder; kytcfg did not write it" "$OUT"
+    check "$kind journal, --check names it" grep -q "^left alone .kytcfg-save-4000000: $why.*; kytcfg did not write it" "$OUT"
   fi
 
   plant "$kind"

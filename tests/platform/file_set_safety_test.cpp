@@ -296,7 +296,7 @@ TEST_F(FileSetSafety, RepairRemovesJournalsAndWhatEndedProcessesLeft) {
   for (const std::string& name : leftovers) folder.Write(name, "x");
   for (const std::string& name : kept) folder.Write(name, "x");
   // A journal cut short was written before anything was replaced.
-  folder.Write(".kytcfg-save-" + dead, "kytcfg file set 1\nRKYT.CFG");
+  folder.Write(".kytcfg-save-" + dead, "kytcfg file set 2\nRKYT.CFG");
 
   RepairReport report = RepairInterruptedSave();
   EXPECT_EQ(report.errorNumber, 0);
