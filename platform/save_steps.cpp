@@ -42,8 +42,7 @@ bool CutShortOf(std::string_view text, std::string_view word) {
 // A journal is whole, or a beginning of one that was being written (all a
 // killed save can leave), or in no form this program writes: then it is
 // left alone, since whoever wrote it, it was not this program's save.
-JournalForm ParseJournal(std::string_view text, std::vector<SetEntry>& set,
-                         bool& keepsPrevious) {
+JournalForm ParseJournal(std::string_view text, std::vector<SetEntry>& set, bool& keepsPrevious) {
   set.clear();
   if (CutShortOf(text, JournalHead)) return JournalForm::CutShort;
   if (text.substr(0, JournalHead.size()) != JournalHead) return JournalForm::Foreign;
