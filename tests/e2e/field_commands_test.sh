@@ -505,7 +505,8 @@ check_cases=(
 KYT.PVP line 2: ends with LF alone, not CR LF"
   "no movement file|rm DUNGEON.MOV|KYT.CFG line 2: the movement name 'DUNGEON' names no file of this folder"
   "a byte that is not printable|printf 'a\007b\r\nb\r\n' >KYT.PVP|KYT.PVP line 1: byte \\x07 at column 2 is not printable"
-  "a journal cut short|printf 'R KYT.CFG\n' >.kytcfg-save-999999998|.kytcfg-save-999999998: left by a save that replaced nothing; the next kytcfg --set or screen start removes it"
+  "a journal cut short|printf 'kytcfg file set 2\nRKYT.CFG' >.kytcfg-save-999999998|.kytcfg-save-999999998: left by a save that replaced nothing; the next kytcfg --set or screen start removes it"
+  "a journal in no form of ours|printf 'R KYT.CFG\n' >.kytcfg-save-999999998|left alone .kytcfg-save-999999998: it is not in the form of kytcfg's journals; kytcfg did not write it"
 )
 for entry in "${check_cases[@]}"; do
   IFS='|' read -r what spoil problems <<<"$entry"
