@@ -3,7 +3,7 @@
 #
 #   cmake --install build [--prefix DIR]   bin/kytcfg, share/man/man1/kytcfg.1.gz,
 #                                          share/doc/kytcfg/{copyright, changelog.gz,
-#                                          README.md, examples/*, help/*}
+#                                          README.md, docs/*, examples/*, help/*}
 #   cmake --build build --target package   build/kytcfg_<version>_<arch>.deb
 #   cmake -P cmake/uninstall.cmake         removes what install_manifest.txt lists
 #
@@ -81,6 +81,9 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 
 install(FILES ${KYTCFG_DOC_OUT}/copyright ${KYTCFG_DOC_OUT}/changelog.gz ${CMAKE_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pages and pictures the README links, so that its links hold there too.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+        PATTERN ".*" EXCLUDE)
 # Every sample file, so that a new user can try the program on a copy, and
 # the source of the help texts that KYT.HLP is built from.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples

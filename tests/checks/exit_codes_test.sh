@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The exit codes README.md and the manual page list are those `kytcfg --help`
+# The exit codes docs/exit-codes.md and the manual page list are those `kytcfg --help`
 # prints from the program's table: each code with its meaning, in both, and
 # no code --help does not know. Each comparison is also run on a copy with
 # one planted difference, which must be caught, so that a parser that reads
@@ -13,10 +13,8 @@ page="$BUILD_DIR/man/kytcfg.1"
 # --help: the lines "  255  Ctrl-C or SIGINT; nothing is saved".
 help_codes() { "$KYTCFG" --help | sed -nE 's/^ *([0-9]+)  (.+)$/\1\t\2/p'; }
 
-# README: the rows "| 255 | ... |" of the tables under "### Exit codes".
-readme_codes() {
-  sed -n '/^### Exit codes/,/^#/p' "$1" | sed -nE 's/^\| *([0-9]+) *\| *(.*[^ ]) *\|$/\1\t\2/p'
-}
+# docs/exit-codes.md: the rows "| 255 | ... |" of its tables.
+page_codes() { sed -nE 's/^\| *([0-9]+) *\| *(.*[^ ]) *\|$/\1\t\2/p' "$1"; }
 
 # The manual page as a reader sees it: the EXIT STATUS section rendered with
 # a line length that wraps nothing, so each entry is one line.
@@ -50,11 +48,12 @@ failures=0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-if agrees README.md "$(readme_codes "$SOURCE_DIR/README.md")"; then echo "ok   README.md lists the exit codes of --help"
+docs="$SOURCE_DIR/docs/exit-codes.md"
+if agrees docs/exit-codes.md "$(page_codes "$docs")"; then echo "ok   docs/exit-codes.md lists the exit codes of --help"
 else failures=$((failures + 1)); fi
-grep -v '^| 143 |' "$SOURCE_DIR/README.md" >"$scratch/README.md"
-if agrees planted "$(readme_codes "$scratch/README.md")" >/dev/null; then
-  echo "FAIL the check passed a README without 143"; failures=$((failures + 1))
+grep -v '^| 143 |' "$docs" >"$scratch/exit-codes.md"
+if agrees planted "$(page_codes "$scratch/exit-codes.md")" >/dev/null; then
+  echo "FAIL the check passed a docs/exit-codes.md without 143"; failures=$((failures + 1))
 fi
 
 if command -v groff >/dev/null; then
@@ -65,9 +64,9 @@ if command -v groff >/dev/null; then
     echo "FAIL the check passed a manual page with 128 for 129"; failures=$((failures + 1))
   fi
 elif [ $failures = 0 ]; then
-  echo "SKIP: groff is not installed (apt-get install groff-base); README.md agrees"
+  echo "SKIP: groff is not installed (apt-get install groff-base); docs/exit-codes.md agrees"
   exit 77
 fi
 
 if [ $failures -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "README.md and the manual page list the exit codes of --help"
+echo "docs/exit-codes.md and the manual page list the exit codes of --help"

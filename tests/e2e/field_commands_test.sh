@@ -335,23 +335,23 @@ check "kytcfg -C DIR without KYT.SPL: the screen's message" e2e_wait_for "KYT.SP
 check "kytcfg -C DIR without KYT.SPL: stderr names the folder" \
   e2e_wait_for "kytcfg: KYT.SPL not found in $(cd "$WORK/other" && pwd -P)" 2
 
-# The README's script that sets the password in several folders works as
-# it says: every folder it can save is changed, the others are named.
-readme_script=$(sed -n '/^A new password for every character/,/^```$/p' "$SOURCE_DIR/README.md" |
+# The script of docs/scripting.md that sets the password in several folders
+# works as it says: every folder it can save is changed, the others are named.
+docs_script=$(sed -n '/^A new password for every character/,/^```$/p' "$SOURCE_DIR/docs/scripting.md" |
   sed -n '/^```sh$/,/^```$/p' | sed '1d;$d')
-check "README: the password script is there" test -n "$readme_script"
+check "docs/scripting.md: the password script is there" test -n "$docs_script"
 home="$E2E_DIR/home"
 mkdir -p "$home/kyt"
 for who in ann bob cid; do mkdir "$home/kyt/$who" && cp -a "$SOURCE_DIR/examples/." "$home/kyt/$who/"; done
 rm "$home/kyt/cid/KYT.CFG"
-printf '%s\n' "$readme_script" >"$E2E_DIR/readme.sh"
-(HOME="$home" PATH="$(dirname "$KYTCFG"):$PATH" bash "$E2E_DIR/readme.sh" \
+printf '%s\n' "$docs_script" >"$E2E_DIR/docs_script.sh"
+(HOME="$home" PATH="$(dirname "$KYTCFG"):$PATH" bash "$E2E_DIR/docs_script.sh" \
   <<<'n3w pass' >"$OUT" 2>"$ERR")
-check_eq "README script: exit 1 for the folder it could not change" "1" "$?"
-check_eq "README script: the changed folders" "changed: $home/kyt/ann/
+check_eq "docs/scripting.md script: exit 1 for the folder it could not change" "1" "$?"
+check_eq "docs/scripting.md script: the changed folders" "changed: $home/kyt/ann/
 changed: $home/kyt/bob/" "$(grep . "$OUT")"
-check "README script: the folder not changed is named" grep -qF "NOT changed: $home/kyt/cid/ (exit code 1)" "$ERR"
-check_eq "README script: the new password in both" "n3w pass n3w pass" \
+check "docs/scripting.md script: the folder not changed is named" grep -qF "NOT changed: $home/kyt/cid/ (exit code 1)" "$ERR"
+check_eq "docs/scripting.md script: the new password in both" "n3w pass n3w pass" \
   "$(sed -n 6p "$home/kyt/ann/KYT.CFG" | tr -d '\r') $(sed -n 6p "$home/kyt/bob/KYT.CFG" | tr -d '\r')"
 
 e2e_finish

@@ -8,13 +8,15 @@ files_under() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
 
 samples=$(cd "$SOURCE_DIR/examples" && find . -type f ! -name '.*' | sed 's|^\./||' | sort)
 help_texts=$(cd "$SOURCE_DIR/help" && find . -type f ! -name '.*' | sed 's|^\./||' | sort)
+doc_pages=$(cd "$SOURCE_DIR/docs" && find . -type f ! -name '.*' | sed 's|^\./||' | sort)
 
 # expected_files: every file an install puts below its prefix.
 expected_files() {
   { echo "bin/kytcfg"; echo "share/man/man1/kytcfg.1.gz"
     printf 'share/doc/kytcfg/%s\n' copyright changelog.gz README.md
     sed "s|^|share/doc/kytcfg/examples/|" <<<"$samples"
-    sed "s|^|share/doc/kytcfg/help/|" <<<"$help_texts"; } | sort
+    sed "s|^|share/doc/kytcfg/help/|" <<<"$help_texts"
+    sed "s|^|share/doc/kytcfg/docs/|" <<<"$doc_pages"; } | sort
 }
 
 # same_files FROM TO LIST: each file of LIST is in TO byte for byte as in FROM.

@@ -3,8 +3,9 @@
 # The Debian package as a user gets it: built by CPack from this build, its
 # control fields, exactly the files it should hold (the binary, the gzipped
 # manual page, and under share/doc/kytcfg the copyright, changelog.gz,
-# README, the samples and the help texts), and the unpacked binary run from
-# a scratch root up to the main menu on a copy of the unpacked samples. Also
+# README and its pages, the samples and the help texts), and the unpacked
+# binary run from a scratch root up to the main menu on a copy of the
+# unpacked samples. Also
 # `cmake --install --prefix`, whose manual page must name the samples'
 # folder under that prefix.
 source "$(dirname "$0")/lib.sh"
@@ -20,14 +21,15 @@ version=$(cache_value "$BUILD_DIR" CMAKE_PROJECT_VERSION)
 [ -n "$version" ] || { echo "FAIL no project version in $BUILD_DIR/CMakeCache.txt"; exit 1; }
 
 # check_docs ROOT: the documentation folder below an install root holds the
-# samples, help texts and README as in the tree, the copyright in the
-# machine-readable format with LICENSE's text, and the changelog and manual
+# samples, help texts, README and its pages as in the tree, the copyright in
+# the machine-readable format with LICENSE's text, and the changelog and manual
 # page compressed as Debian wants, the page naming the samples' folder.
 check_docs() {
   local doc="$1/share/doc/kytcfg" page="$1/share/man/man1/kytcfg.1.gz" prefix="$2"
   check "the samples byte for byte" same_files "$SOURCE_DIR/examples" "$doc/examples" "$samples"
   check "the help texts byte for byte" same_files "$SOURCE_DIR/help" "$doc/help" "$help_texts"
   check "README.md as in the tree" cmp -s "$SOURCE_DIR/README.md" "$doc/README.md"
+  check "the pages README links byte for byte" same_files "$SOURCE_DIR/docs" "$doc/docs" "$doc_pages"
   check_eq "copyright: the machine-readable format" \
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$(head -1 "$doc/copyright")"
   check "copyright: every file under the MIT (Expat) licence of the developers" \
