@@ -148,6 +148,7 @@ void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count) {
 }
 
 void LoadScriptFiles() {
+  const TestedFilesKept kept;
   for (const StartupStep& step : StartupSteps) TakeStartupStep(step);
   KeepLinesAsLoaded();
 }

@@ -23,14 +23,16 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 // Looks in folder for the entry named like part. Sets match to the entry
 // (empty when there is none) and returns 0, or returns the errno of a
-// folder that could not be read.
-int MatchInFolder(const std::string& folder, const std::string& part, std::string& match) {
+// folder that could not be read. asWrittenMissing: the caller has just
+// seen that no entry is spelt as part is.
+int MatchInFolder(const std::string& folder, const std::string& part, std::string& match,
+                  bool asWrittenMissing) {
   match.clear();
   // The name as written wins over every other spelling, so when it is
   // there the folder need not be read at all.
   std::string exact = folder.empty() ? part : folder + "/" + part;
   struct stat status {};
-  if (FileCalls.lstat(exact.c_str(), &status) == 0) {
+  if (!asWrittenMissing && FileCalls.lstat(exact.c_str(), &status) == 0) {
     match = part;
     return 0;
   }
@@ -100,7 +102,7 @@ void AppendPart(std::string& path, const std::string& part) {
 
 }  // namespace
 
-ResolvedName ResolveFileName(const ShortText& name, bool writing) {
+ResolvedName ResolveFileName(const ShortText& name, bool writing, bool asWrittenMissing) {
   std::string_view text = name.View();
   ResolvedName resolved;
   // The system takes paths as zero-terminated strings: a name holding a
@@ -122,7 +124,7 @@ ResolvedName ResolveFileName(const ShortText& name, bool writing) {
 
     std::string match;
     if (part != "." && part != ".." && !resolved.folderMissing) {
-      int failure = MatchInFolder(resolved.path, part, match);
+      int failure = MatchInFolder(resolved.path, part, match, asWrittenMissing && lastPart);
       if (failure == EACCES) ProbeSpellings(resolved.path, part, match);
       if (failure == ENOENT || failure == ENOTDIR) {
         resolved.folderMissing = true;

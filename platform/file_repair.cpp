@@ -86,13 +86,19 @@ int RepairSet(const std::string& journal, long process, RepairReport& report) {
   return 0;
 }
 
-std::vector<std::string> NamesInFolder(const std::string& folder) {
+// The entries of folder; those that may be symbolic links (the listing
+// says so, or cannot tell) also go to links, when given.
+std::vector<std::string> NamesInFolder(const std::string& folder,
+                                       std::vector<std::string>* links = nullptr) {
   std::vector<std::string> names;
   DIR* directory = opendir(folder.c_str());
   if (directory == nullptr) return names;  // a folder we may not list
   while (const dirent* entry = readdir(directory)) {
     std::string name = folder == "." ? "" : folder + "/";
     name += entry->d_name;
+    if (links != nullptr && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
+      links->push_back(name);
+    }
     names.push_back(name);
   }
   closedir(directory);
@@ -101,9 +107,9 @@ std::vector<std::string> NamesInFolder(const std::string& folder) {
 
 // The current folder and the folders its symbolic links lead to: a save
 // puts its temporaries beside a link's target.
-std::vector<std::string> FoldersOfTheSet(const std::vector<std::string>& names) {
+std::vector<std::string> FoldersOfTheSet(const std::vector<std::string>& links) {
   std::vector<std::string> folders = {"."};
-  for (const std::string& name : names) {
+  for (const std::string& name : links) {
     struct stat status {};
     if (FileCalls.lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) continue;
     std::string target;
@@ -134,11 +140,14 @@ std::vector<std::string> InterruptedSavesLeft() {
 
 RepairReport RepairInterruptedSave() {
   RepairReport report;
-  std::vector<std::string> names = NamesInFolder(".");
+  std::vector<std::string> links;
+  std::vector<std::string> names = NamesInFolder(".", &links);
+  bool repaired = false;
   for (const std::string& name : names) {
     bool isJournal = false;
     long process = ProcessOfLeftover(name, isJournal);
     if (!isJournal || process == 0 || !ProcessIsGone(process)) continue;
+    repaired = true;
     if (int failure = RepairSet(name, process, report)) {
       report.errorNumber = DosErrorOf(failure, true);
       report.lines.push_back("kytcfg: could not repair the interrupted save of process " +
@@ -147,8 +156,11 @@ RepairReport RepairInterruptedSave() {
       return report;  // its leftovers are still needed
     }
   }
-  std::vector<std::string> leftovers;
-  for (const std::string& folder : FoldersOfTheSet(names)) {
+  const std::vector<std::string> folders = FoldersOfTheSet(links);
+  // The folder is listed again only when a repair changed it.
+  std::vector<std::string> leftovers = repaired ? NamesInFolder(".") : names;
+  for (const std::string& folder : folders) {
+    if (folder == ".") continue;
     std::vector<std::string> inFolder = NamesInFolder(folder);
     leftovers.insert(leftovers.end(), inFolder.begin(), inFolder.end());
   }
