@@ -9,11 +9,11 @@ PREFIX ?= /usr/local
 # What the program alone needs: `make demo`, `make install`, `make package`.
 PROGRAM_PACKAGES := g++ cmake
 # What every test, check and benchmark needs besides: `make build`, `make test`.
-TEST_PACKAGES := $(PROGRAM_PACKAGES) pkg-config libncurses-dev clang make libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux strace locales \
+TEST_PACKAGES := $(PROGRAM_PACKAGES) pkg-config libncurses-dev ncurses-term clang make libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux strace locales \
   dpkg-dev groff-base mandoc man-db clang-format clang-tidy lintian devscripts
 
 .PHONY: all deps build test demo install uninstall package package-as-owner clean bench \
-  screenshots fuzz sanitize program-packages test-packages program
+  screenshots fuzz sanitize program-packages test-packages program program-deps
 
 all: build
 
@@ -23,27 +23,32 @@ find_missing = missing=""; for p in $(1); do \
   dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
   done
 
+# Says which packages are missing and the command that installs them, and
+# fails; for the recipes below.
+name_missing = echo "Missing packages:$$missing. Install them with:"; \
+  echo "  $$([ "$$(id -u)" = 0 ] || echo 'sudo ')apt-get install$$missing"; exit 1
+
 # Stops when one of the packages $(1) is missing, naming the command that
-# installs them. Installs nothing: only `make deps` does.
-check_packages = @$(call find_missing,$(1)); \
+# installs them. Installs nothing: only `make deps` and `make demo` do.
+check_packages = @$(call find_missing,$(1)); if [ -n "$$missing" ]; then $(name_missing); fi
+
+# Installs every missing package of $(1) when run as root, saying which;
+# otherwise names the exact command to run, and stops.
+install_packages = @$(call find_missing,$(1)); \
   if [ -n "$$missing" ]; then \
-    echo "Missing packages:$$missing. Install them with:"; \
-    echo "  $$([ "$$(id -u)" = 0 ] || echo 'sudo ')apt-get install$$missing"; exit 1; \
+    if [ "$$(id -u)" = 0 ]; then \
+      echo "Installing:$$missing"; \
+      apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+    else $(name_missing); fi; \
   fi
 
-# Installs every missing package of TEST_PACKAGES when run as root;
-# otherwise names the exact command to run.
+# What the tests need (`make test`, `make sanitize`, `make fuzz`).
 deps:
-	@$(call find_missing,$(TEST_PACKAGES)); \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	  else \
-	    echo "Missing packages. Install them with:"; \
-	    echo "  sudo apt-get install$$missing"; exit 1; \
-	  fi; \
-	fi
+	$(call install_packages,$(TEST_PACKAGES))
+
+# What the program alone needs (`make demo`).
+program-deps:
+	$(call install_packages,$(PROGRAM_PACKAGES))
 
 program-packages:
 	$(call check_packages,$(PROGRAM_PACKAGES))
@@ -71,12 +76,17 @@ test: deps
 # benchmarks, so that PROGRAM_PACKAGES suffice; one that exists is kept as
 # it is, so that its tests stay on.
 PROGRAM_ONLY := -DBUILD_TESTING=OFF -DKYTCFG_BENCH=OFF
+define build_program
+cmake -S . -B $(BUILD) $$([ -f $(BUILD)/CMakeCache.txt ] || echo $(PROGRAM_ONLY)) $(CMAKE_FLAGS)
+cmake --build $(BUILD) -j $(JOBS) --target kytcfg
+endef
 program: program-packages
-	cmake -S . -B $(BUILD) $$([ -f $(BUILD)/CMakeCache.txt ] || echo $(PROGRAM_ONLY)) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target kytcfg
+	$(build_program)
 
 # Runs the program on a scratch copy of the samples, so they never change.
-demo: program
+# Like `make test`, it first installs what it needs when run as root.
+demo: program-deps
+	$(build_program)
 	rm -rf scratch-demo && cp -r examples scratch-demo
 	cd scratch-demo && $(abspath $(BUILD))/kytcfg
 
@@ -125,9 +135,12 @@ install:
 	chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
 
 # Removes each file $(BUILD)/install_manifest.txt lists, and the folders
-# of kytcfg's own it leaves empty.
+# of kytcfg's own it leaves empty. PREFIX (and DESTDIR), when given, say
+# which install to remove: the same files below that prefix; without them,
+# the last install from $(BUILD) goes.
 uninstall:
-	cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/uninstall.cmake
+	cmake -DMANIFEST=$(BUILD)/install_manifest.txt \
+	  $(if $(filter-out file,$(origin PREFIX))$(DESTDIR),-DPREFIX="$(DESTDIR)$(PREFIX)") -P cmake/uninstall.cmake
 
 # The Debian package, $(PACKAGE_BUILD)/kytcfg_<version>_<arch>.deb, built
 # in a folder of its own with the flags of dpkg-buildflags (all hardening

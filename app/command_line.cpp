@@ -8,19 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/option_table.h"
 #include "app/value_text.h"
 
 namespace {
-
-struct ModeOption {
-  const char* option;
-  RunMode mode;
-};
-const ModeOption ModeOptions[] = {
-    {"--list", RunMode::List},   {"--get", RunMode::Get},         {"--set", RunMode::Set},
-    {"--check", RunMode::Check}, {"-h", RunMode::Help},           {"--help", RunMode::Help},
-    {"-V", RunMode::Version},    {"--version", RunMode::Version},
-};
 
 bool IsFolder(const std::string& path) {
   struct stat status {};
@@ -75,33 +66,33 @@ void TakeOperand(Parse& parse, const std::string& operand) {
 
 // Returns how many arguments it took.
 int TakeOption(Parse& parse, std::string_view option, const char* next) {
-  for (const ModeOption& row : ModeOptions) {
-    if (option == row.option) {
-      TakeMode(parse, row.mode);
-      return 1;
-    }
+  const OptionRow* row = FindOption(option);
+  if (row == nullptr) {
+    Fail(parse, "unknown option '" + ArgumentShown(std::string(option)) + "'");
+    return 1;
   }
-  if (option == "--dry-run") {
-    parse.line.dryRun = true;
-  } else if (option == "--show-secrets") {
-    parse.line.showSecrets = true;
-  } else if (option == "--stdin") {
-    parse.line.valuesFromStdin = true;
-  } else if (option == "--no-color") {
-    parse.line.noColour = true;
-  } else if (option == "--no-mouse") {
+  switch (row->id) {
+    case OptionId::List: TakeMode(parse, RunMode::List); break;
+    case OptionId::Get: TakeMode(parse, RunMode::Get); break;
+    case OptionId::Set: TakeMode(parse, RunMode::Set); break;
+    case OptionId::Check: TakeMode(parse, RunMode::Check); break;
+    case OptionId::Help: TakeMode(parse, RunMode::Help); break;
+    case OptionId::Version: TakeMode(parse, RunMode::Version); break;
+    case OptionId::DryRun: parse.line.dryRun = true; break;
+    case OptionId::ShowSecrets: parse.line.showSecrets = true; break;
+    case OptionId::Stdin: parse.line.valuesFromStdin = true; break;
+    case OptionId::NoColour: parse.line.noColour = true; break;
     // Only the screens use the mouse; the commands take it and go on, so
     // that an alias with it still runs them.
-    parse.line.mouse = false;
-  } else if (option == "-C") {
-    if (next == nullptr) {
-      Fail(parse, "-C needs a folder");
-      return 1;
-    }
-    TakeFolder(parse, next);
-    return 2;
-  } else {
-    Fail(parse, "unknown option '" + ArgumentShown(std::string(option)) + "'");
+    case OptionId::NoMouse: parse.line.mouse = false; break;
+    case OptionId::Folder:
+      if (next == nullptr) {
+        Fail(parse, "-C needs a folder");
+        return 1;
+      }
+      TakeFolder(parse, next);
+      return 2;
+    case OptionId::EndOfOptions: break;  // taken by the loop before any option
   }
   return 1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/folder_session.h"
+#include "app/sample_set_hint.h"
 #include "app/script_files.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
@@ -31,6 +32,7 @@ void ReportProgramEnd(int exitCode) {
   if (exitCode != ExitFileMissing) return;
   std::fprintf(stderr, "kytcfg: %s not found in %s\n", EscapedFileName(FirstMissingFile()).c_str(),
                FolderShown().c_str());
+  HintAtSampleSet();
 }
 
 int WithOutputWritten(int exitCode) {

@@ -2,7 +2,9 @@
 #include "app/usage_text.h"
 
 #include <cstdio>
+#include <string>
 
+#include "app/option_table.h"
 #include "platform/exit_codes.h"
 #include "platform/program_end.h"
 
@@ -35,28 +37,10 @@ const char HelpText[] =
     "(its line breaks dropped); a click on an option acts as its key, the\n"
     "wheel pages the relog editor, and Ctrl-Z suspends the program.\n"
     "\n"
-    "  --no-mouse         leave the mouse to the terminal: no clicks, the\n"
-    "                     terminal's own selection without Shift\n"
-    "\n"
-    "Options (none but --no-color needs a terminal):\n"
-    "  -C DIR             work in DIR\n"
-    "  --list             print every name, a tab and its value, one a line\n"
-    "  --get NAME...      print the values of the named lines, one a line\n"
-    "  --set NAME=VALUE...\n"
-    "                     set the lines and save all five files, all or nothing\n"
-    "  --dry-run          with --set: print what would change, write nothing\n"
-    "  --stdin            with --set: each NAME given without =VALUE takes its\n"
-    "                     value from a line of standard input, as typed (no\n"
-    "                     escapes), so that a password stays out of the\n"
-    "                     process list\n"
-    "  --check            report every problem of the six files, one a line;\n"
-    "                     exit 1 when there is one; writes nothing\n"
-    "  --show-secrets     show the password as it is, not as stars\n"
-    "  --no-color         the screens without colour: bright texts bold\n"
-    "  -h, --help         print this text\n"
-    "  -V, --version      print the version\n"
-    "  --                 end of the options: what follows is DIR, NAME or\n"
-    "                     NAME=VALUE even when it starts with -\n"
+    "Options (--no-color and --no-mouse are for the screens; the others need\n"
+    "no terminal):\n";
+
+const char NamesText[] =
     "\n"
     "Names: FILE.N is line N of config (KYT.CFG), movement (the movement file),\n"
     "spells (KYT.SPL), pvp (KYT.PVP) and relog (RELOG.KYT); every field also has\n"
@@ -68,11 +52,38 @@ const char HelpText[] =
 
 void PrintExitCode(int code, const char* meaning) { std::printf("%5d  %s\n", code, meaning); }
 
+// The name column of an option's row: "-C DIR", "-h, --help", "--get NAME...".
+std::string OptionShown(const OptionRow& row) {
+  std::string shown = row.shortName != nullptr ? row.shortName : "";
+  if (row.longName != nullptr) shown += (shown.empty() ? "" : ", ") + std::string(row.longName);
+  if (row.argument != nullptr) shown += std::string(" ") + row.argument;
+  return shown;
+}
+
+// Two spaces, the name in a column of 18, the text beside it; a longer
+// name stands on a line of its own, and each line of the text below the
+// one before.
+void PrintOption(const OptionRow& row) {
+  const std::string shown = OptionShown(row);
+  const char* gap = "                     ";
+  if (shown.size() > 17)
+    std::printf("  %s\n%s", shown.c_str(), gap);
+  else
+    std::printf("  %-18s ", shown.c_str());
+  for (const char* text = row.help; *text != '\0'; ++text) {
+    std::putchar(*text);
+    if (*text == '\n') std::fputs(gap, stdout);
+  }
+  std::putchar('\n');
+}
+
 }  // namespace
 
 void PrintHelp() {
   std::fputs(UsageLines, stdout);
   std::fputs(HelpText, stdout);
+  for (const OptionRow& row : OptionRows) PrintOption(row);
+  std::fputs(NamesText, stdout);
   std::puts("\nExit codes:");
   for (const ExitCodeMeaning& row : ProgramExitCodes) PrintExitCode(row.code, row.meaning);
   for (const SignalExitCode& row : SignalExitCodes) PrintExitCode(row.code, row.meaning);

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Micro-benchmarks of the screen model: pipe-code output of the texts an
-// editor screen is made of, whole screens drawn in-process, the
-// comparison of two screens that decides which cells go to the terminal,
-// and the frame encoder alone.
+// editor screen is made of, whole screens drawn in-process, and the frame
+// encoder alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -75,36 +74,6 @@ void BM_DrawMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMainMenu);
 
-// The presenter's comparison, which decides which cells it hands to curses:
-// every cell of the model against the cell the terminal shows. (The
-// presenter keeps it inside its curses code, so it is restated here.)
-int ChangedCells(const Grid& shown, const Grid& wanted) {
-  int changed = 0;
-  for (int row = 0; row < ScreenRows; ++row) {
-    for (int column = 0; column < ScreenColumns; ++column) {
-      if (!(shown[row][column] == wanted[row][column])) ++changed;
-    }
-  }
-  return changed;
-}
-
-// The main menu as shown, and the screen after a key: the same menu
-// (a no-op key) or the main configuration editor.
-void BM_CompareScreens(benchmark::State& state) {
-  static Grid menu;
-  static Grid editor;
-  MakeSampleScreens(menu, editor);
-  const Grid& wanted = state.range(0) == 0 ? menu : editor;
-  int changed = 0;
-  for (auto _ : state) {
-    changed = ChangedCells(menu, wanted);
-    benchmark::DoNotOptimize(changed);
-  }
-  state.SetLabel(state.range(0) == 0 ? "menu to menu" : "menu to editor");
-  state.counters["cells"] = changed;
-}
-BENCHMARK(BM_CompareScreens)->Arg(0)->Arg(1);
-
 // The frame encoder alone, without a terminal: the main menu and the main
 // configuration in turn, as xterm-256color in UTF-8 shows them.
 void BM_EncodeFrame(benchmark::State& state) {
@@ -119,16 +88,17 @@ void BM_EncodeFrame(benchmark::State& state) {
   }
   const Grid* screens[2] = {&menu, &editor};
   ShownTerminal shown;
+  EncoderCaches made;
   std::string out;
   Frame frame{*screens[0], 2, 13, true, false};
-  EncodeFrame(caps, frame, shown, out);
+  EncodeFrame(caps, made, frame, shown, out);
   size_t bytes = 0;
   int turn = 0;
   for (auto _ : state) {
     turn ^= 1;
     frame.cells = *screens[turn];
     out.clear();
-    EncodeFrame(caps, frame, shown, out);
+    EncodeFrame(caps, made, frame, shown, out);
     bytes += out.size();
     benchmark::DoNotOptimize(out.data());
   }

@@ -15,7 +15,7 @@
 
 #include "bench/sample_screens.h"
 #include "platform/clock.h"
-#include "terminal/parts.h"
+#include "terminal/presenter.h"
 
 namespace {
 
@@ -49,14 +49,14 @@ void BM_BringTerminalUpToDate(benchmark::State& state) {
   const Grid* screens[2] = {&menu, state.range(0) == 0 ? &menu : &editor};
   std::memcpy(ScreenCells, menu, sizeof menu);
   ++ScreenChangeCount;
-  BringTerminalUpToDate();
+  BringTerminalUpToDate(TerminalPresenter());
   const long long before = bytesDrained;
   int turn = 0;
   for (auto _ : state) {
     turn ^= 1;
     std::memcpy(ScreenCells, *screens[turn], sizeof menu);
     ++ScreenChangeCount;
-    BringTerminalUpToDate();
+    BringTerminalUpToDate(TerminalPresenter());
   }
   state.SetLabel(state.range(0) == 0 ? "menu to menu" : "menu and editor in turn");
   state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytesDrained - before),
@@ -82,14 +82,14 @@ bool StartPresenterOnPty(std::string& whyNot) {
   unsetenv("LINES");
   unsetenv("COLUMNS");
   drainer = std::thread(Drain);
-  started = StartScreenOutput(whyNot);
+  started = StartScreenOutput(TerminalPresenter(), whyNot);
   return started;
 }
 
 bool PresenterOnPty() { return started; }
 
 void StopPresenterOnPty() {
-  if (started) EndScreenOutput(MonotonicMs() + 1000);
+  if (started) EndScreenOutput(TerminalPresenter(), MonotonicMs() + 1000);
   started = false;
   stopDraining = true;
   if (drainer.joinable()) drainer.join();

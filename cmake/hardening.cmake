@@ -10,6 +10,28 @@ include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
 
+# Control-flow protection (x86's CET: indirect branch tracking and the
+# shadow stack), in every build and the package's too: Debian 12's
+# dpkg-buildflags does not give it yet, its later releases do (and then it
+# is not given twice). The program and GCC's run time are compiled with it;
+# the C library's start files of Debian 12 carry no CET note, which would
+# drop the binary's, so the linker is told to mark it.
+option(KYTCFG_CF_PROTECTION "Build with control-flow protection (-fcf-protection)" ON)
+if(KYTCFG_CF_PROTECTION)
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fcf-protection")
+    check_cxx_compiler_flag(-fcf-protection KYTCFG_HAS_CF_PROTECTION)
+    if(KYTCFG_HAS_CF_PROTECTION)
+      add_compile_options(-fcf-protection)
+    endif()
+  endif()
+  if(KYTCFG_HAS_CF_PROTECTION OR CMAKE_CXX_FLAGS MATCHES "-fcf-protection")
+    check_linker_flag(CXX "-Wl,-z,ibt,-z,shstk" KYTCFG_HAS_CET_MARKS)
+    if(KYTCFG_HAS_CET_MARKS)
+      add_link_options(-Wl,-z,ibt,-z,shstk)
+    endif()
+  endif()
+endif()
+
 option(KYTCFG_HARDENING "Build with stack protector, _FORTIFY_SOURCE, PIE and full RELRO" ON)
 if(NOT KYTCFG_HARDENING)
   return()

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# cmake -DMANIFEST=build/install_manifest.txt -P cmake/uninstall.cmake
+# cmake -DMANIFEST=build/install_manifest.txt [-DPREFIX=DIR] -P cmake/uninstall.cmake
 #
 # Removes every file the install put, as install_manifest.txt lists them,
 # then each folder of kytcfg's own that is left empty: the documentation
@@ -7,6 +7,11 @@
 # below it. Shared folders such as bin or share/man/man1 stay, even when
 # empty. A file already gone is
 # reported and skipped; a file that cannot be removed stops with an error.
+#
+# The manifest is that of the last install from the build folder. With
+# PREFIX (DESTDIR already put in front of it), the same files are removed
+# from under PREFIX instead, wherever the last install went: an install
+# from this build puts the same files below any prefix.
 if(NOT MANIFEST OR NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "No install manifest at '${MANIFEST}': nothing was installed from this build "
                       "folder (make install BUILD=... names another one)")
@@ -20,7 +25,52 @@ if(NOT docdir)
 endif()
 string(REGEX REPLACE "/+$" "" docdir "${docdir}")
 
+# bindir_of BUILD: CMAKE_INSTALL_BINDIR of the build's cache, bin by default.
+function(bindir_of build out)
+  file(STRINGS "${build}/CMakeCache.txt" bindir REGEX "^CMAKE_INSTALL_BINDIR:[A-Z]+=")
+  string(REGEX REPLACE "^[^=]*=" "" bindir "${bindir}")
+  if(NOT bindir)
+    set(bindir bin)
+  endif()
+  string(REGEX REPLACE "/+$" "" bindir "${bindir}")
+  set(${out} "${bindir}" PARENT_SCOPE)
+endfunction()
+
 file(STRINGS "${MANIFEST}" installed)
+if(DEFINED PREFIX AND NOT PREFIX STREQUAL "")
+  # The last install's prefix is the folder its program went in, less the
+  # binary folder; every file of the manifest lies below it.
+  bindir_of("${build}" bindir)
+  list(FILTER installed EXCLUDE REGEX "^$")
+  set(program "")
+  foreach(file IN LISTS installed)
+    if(file MATCHES "/${bindir}/kytcfg$")
+      string(REGEX REPLACE "/${bindir}/kytcfg$" "" program "${file}")
+    endif()
+  endforeach()
+  if(program STREQUAL "" OR IS_ABSOLUTE "${bindir}")
+    message(FATAL_ERROR "The manifest ${MANIFEST} shows no prefix: run make uninstall without PREFIX")
+  endif()
+  string(REGEX REPLACE "/+$" "" prefix "${PREFIX}")
+  string(LENGTH "${program}" length)
+  set(mapped "")
+  set(found 0)
+  foreach(file IN LISTS installed)
+    string(FIND "${file}" "${program}/" at)
+    if(NOT at EQUAL 0)
+      message(FATAL_ERROR "${file} of the manifest lies outside ${program}: run make uninstall without PREFIX")
+    endif()
+    string(SUBSTRING "${file}" ${length} -1 below)
+    list(APPEND mapped "${prefix}${below}")
+    if(IS_SYMLINK "${prefix}${below}" OR EXISTS "${prefix}${below}")
+      set(found 1)
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "kytcfg is not installed under ${prefix}: none of its files is there")
+  endif()
+  set(installed "${mapped}")
+endif()
 set(own_folders "")
 foreach(file IN LISTS installed)
   if(IS_SYMLINK "${file}" OR EXISTS "${file}")

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "terminal/capability_table.h"
 #include "terminal/terminfo_entry.h"
 
 namespace {
@@ -26,69 +27,43 @@ std::string WithoutPadding(const char* text) {
   return out;
 }
 
-std::string StringOf(const TerminfoEntry& entry, const char* name) {
-  const char* text = TerminfoString(entry, name);
+std::string Padless(const char* text) {
   return text == nullptr ? std::string() : WithoutPadding(text);
 }
 
-ColourDepth DepthOf(int colours, const Capabilities& caps) {
-  if (ExpandedOf(caps.foregrounds, 0).empty() || ExpandedOf(caps.backgrounds, 0).empty())
+void ReadRow(const TerminfoEntry& entry, const CapabilityRow& row, Capabilities& caps) {
+  switch (row.kind) {
+    case CapabilityKind::Flag: caps.*row.flag = TerminfoFlagAt(entry, row.index); break;
+    case CapabilityKind::Number: caps.*row.number = TerminfoNumberAt(entry, row.index); break;
+    case CapabilityKind::String:
+      caps.*row.text = Padless(TerminfoStringAt(entry, row.index));
+      break;
+    case CapabilityKind::Extended:
+      caps.*row.text = Padless(TerminfoExtendedString(entry, row.name));
+      break;
+  }
+}
+
+ColourDepth DepthOf(const Capabilities& caps) {
+  if (caps.foregrounds.empty() || ExpandCapability(caps.foregrounds, 0).empty() ||
+      caps.backgrounds.empty() || ExpandCapability(caps.backgrounds, 0).empty())
     return ColourDepth::None;
-  if (colours >= 16) return ColourDepth::Sixteen;
-  if (colours >= 8) return ColourDepth::EightWithBold;
+  if (caps.colours >= 16) return ColourDepth::Sixteen;
+  if (caps.colours >= 8) return ColourDepth::EightWithBold;
   return ColourDepth::None;
 }
 
-void ReadStrings(const TerminfoEntry& entry, Capabilities& caps) {
-  caps.cursorAddress = StringOf(entry, "cup");
-  caps.carriageReturn = StringOf(entry, "cr");
-  caps.home = StringOf(entry, "home");
-  caps.down = StringOf(entry, "cud1");
-  caps.up = StringOf(entry, "cuu1");
-  caps.right = StringOf(entry, "cuf1");
-  caps.left = StringOf(entry, "cub1");
-  caps.eraseToEnd = StringOf(entry, "el");
-  caps.repeat = StringOf(entry, "rep");
-  caps.insertCharacter = StringOf(entry, "ich1");
-  caps.clear = StringOf(entry, "clear");
-  caps.attributesOff = StringOf(entry, "sgr0");
-  caps.bold = StringOf(entry, "bold");
-  caps.blink = StringOf(entry, "blink");
-  caps.reverse = StringOf(entry, "rev");
-  caps.hideCursor = StringOf(entry, "civis");
-  caps.showCursor = StringOf(entry, "cnorm");
-  if (caps.showCursor.empty()) caps.showCursor = StringOf(entry, "cvvis");
-  caps.ringBell = StringOf(entry, "bel");
-  caps.enterFullScreen = StringOf(entry, "smcup");
-  caps.leaveFullScreen = StringOf(entry, "rmcup");
-  caps.acsChars = StringOf(entry, "acsc");
-  caps.enterAlternate = StringOf(entry, "smacs");
-  caps.leaveAlternate = StringOf(entry, "rmacs");
-  caps.enableAlternate = StringOf(entry, "enacs");
-}
-
-void ExpandParameterised(const TerminfoEntry& entry, Capabilities& caps) {
-  int colours = TerminfoNumber(entry, "colors");
-  if (colours >= 8) {
-    caps.foregrounds.format = StringOf(entry, "setaf");
-    caps.backgrounds.format = StringOf(entry, "setab");
-  }
-  caps.depth = DepthOf(colours, caps);
-  if (caps.insertCharacter.empty()) {
-    std::string insertCharacters = StringOf(entry, "ich");
-    if (!insertCharacters.empty()) caps.insertCharacter = ExpandCapability(insertCharacters, 1);
-  }
+// What the strings read mean together: a string that stands in for an
+// absent one, the colours only with eight of them at least.
+void Derive(Capabilities& caps) {
+  caps.xtermMouse = !caps.mouseKey.empty();
+  caps.bracketedPaste = caps.xtermMouse || !caps.pasteOn.empty();
+  if (caps.showCursor.empty()) caps.showCursor = caps.visibleCursor;
+  if (caps.colours < 8) caps.foregrounds = caps.backgrounds = std::string();
+  caps.depth = DepthOf(caps);
+  if (caps.insertCharacter.empty() && !caps.insertCharacters.empty())
+    caps.insertCharacter = ExpandCapability(caps.insertCharacters, 1);
   if (!caps.repeat.empty()) caps.shortestRepeat = ExpandCapability(caps.repeat, 'x', 2).size();
-  caps.toColumn.format = StringOf(entry, "hpa");
-  caps.toRow.format = StringOf(entry, "vpa");
-  caps.rightBy.format = StringOf(entry, "cuf");
-  caps.leftBy.format = StringOf(entry, "cub");
-  caps.downBy.format = StringOf(entry, "cud");
-  caps.upBy.format = StringOf(entry, "cuu");
-}
-
-uint8_t LengthOf(const std::string& text) {
-  return static_cast<uint8_t>(text.size() < 255 ? text.size() : 255);
 }
 
 }  // namespace
@@ -97,57 +72,20 @@ std::string ExpandCapability(const std::string& capability, int first, int secon
   return ExpandTerminfoParameters(capability, first, second);
 }
 
-size_t ExpandCursorAddress(const Capabilities& caps, int row, int column) {
-  if (!caps.cursorAddresses) caps.cursorAddresses.reset(new Capabilities::CursorAddresses);
-  Capabilities::CursorAddresses& table = *caps.cursorAddresses;
-  uint8_t& length = table.lengths[row][column];
-  if (length == 0) {
-    const std::string address = ExpandCapability(caps.cursorAddress, row, column);
-    if (address.size() < Capabilities::CursorAddresses::Room) {
-      address.copy(table.texts[row][column], address.size());
-    } else {
-      table.longer[row * ScreenColumns + column] = address;
-    }
-    length = LengthOf(address);
-  }
-  return length;
-}
-
-const char* CursorAddressText(const Capabilities& caps, int row, int column) {
-  const Capabilities::CursorAddresses& table = *caps.cursorAddresses;
-  if (table.lengths[row][column] < Capabilities::CursorAddresses::Room)
-    return table.texts[row][column];
-  return table.longer.at(row * ScreenColumns + column).c_str();
-}
-
-const std::string& Expand(const Capabilities::ParameterisedString& string, int value) {
-  if (!string.texts) string.texts.reset(new std::string[ScreenColumns + 1]);
-  if (!string.format.empty()) string.texts[value] = ExpandCapability(string.format, value);
-  string.expanded[value] = true;
-  return string.texts[value];
-}
-
-const std::string& RepeatOf(const Capabilities& caps, int glyph, int count) {
-  auto [entry, added] =
-      caps.repeats.try_emplace(static_cast<uint32_t>(glyph) << 8 | static_cast<uint32_t>(count));
-  if (added) entry->second = ExpandCapability(caps.repeat, glyph, count);
-  return entry->second;
+void ChooseGlyphs(Capabilities& caps, const char* codeset) {
+  caps.glyphs = GlyphsForLocale(
+      codeset, {caps.acsChars, caps.enterAlternate, caps.leaveAlternate, caps.attributesOff});
 }
 
 bool LoadCapabilities(const char* terminalType, Capabilities& caps, std::string& whyNot) {
   TerminfoEntry entry;
   if (!ReadTerminfoEntry(terminalType, TerminfoFolders(), entry, whyNot)) return false;
   caps = Capabilities{};
-  caps.autoMargins = TerminfoFlag(entry, "am");
-  caps.pendingWrap = TerminfoFlag(entry, "xenl");
-  caps.backgroundErase = TerminfoFlag(entry, "bce");
-  caps.xtermMouse = !StringOf(entry, "kmous").empty();
-  caps.bracketedPaste = caps.xtermMouse || !StringOf(entry, "BE").empty();
-  ReadStrings(entry, caps);
+  for (const CapabilityRow& row : CapabilityTable) ReadRow(entry, row, caps);
   if (caps.cursorAddress.empty()) {
     whyNot = std::string("a terminal of type '") + terminalType + "' cannot place the cursor";
     return false;
   }
-  ExpandParameterised(entry, caps);
+  Derive(caps);
   return true;
 }

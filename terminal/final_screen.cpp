@@ -17,14 +17,14 @@ int VisibleLength(int row) {
   return length;
 }
 
-void AppendRow(std::string& out, int row, const Capabilities& caps) {
+void AppendRow(std::string& out, int row, const Capabilities& caps, EncoderCaches& made) {
   int length = VisibleLength(row);
   // The reset before it left the alternate character set.
   Pen pen{true, Look{}, 0};
   for (int column = 1; column <= length; ++column) {
     const ScreenCell& cell = ScreenCells[row - 1][column - 1];
-    AppendLookChange(caps, LookOfAttribute(cell.attribute, caps.depth), pen, out);
-    AppendTerminalGlyph(caps, pen.alternate, out, cell.character);
+    AppendLookChange(caps, made, LookOfAttribute(cell.attribute, caps.depth), pen, out);
+    AppendTerminalGlyph(caps.glyphs, pen.alternate, out, cell.character);
   }
   if (pen.alternate != 0 && caps.glyphs.usesAlternate) out += caps.leaveAlternate;
   if (!(pen.look == Look{})) out += caps.attributesOff;
@@ -33,10 +33,10 @@ void AppendRow(std::string& out, int row, const Capabilities& caps) {
 
 }  // namespace
 
-std::string FinalScreenText(const Capabilities& caps) {
+std::string FinalScreenText(const Capabilities& caps, EncoderCaches& made) {
   int lastRow = CursorRow();
   if (VisibleLength(lastRow) == 0) --lastRow;
   std::string out;
-  for (int row = 1; row <= lastRow; ++row) AppendRow(out, row, caps);
+  for (int row = 1; row <= lastRow; ++row) AppendRow(out, row, caps, made);
   return out;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "terminal/expansions.h"
 #include "terminal/glyph_output.h"
 #include "terminal/glyphs.h"
 
@@ -35,18 +36,16 @@ Look LookOfCode(uint32_t code) {
 uint8_t GlyphByteOf(uint32_t cell) { return static_cast<uint8_t>(cell >> 16); }
 bool IsBlankGlyph(uint8_t byte) { return GlyphOf(byte) == U' '; }
 
-// The look code of every attribute on a terminal of a depth, made when
-// a frame first asks for that depth.
-const uint32_t* LookCodesOf(ColourDepth depth) {
-  static uint32_t codes[3][256];
-  static bool made[3] = {};
-  const int index = static_cast<int>(depth);
-  if (!made[index]) {
+// The look code of every attribute at the terminal's depth, made when a
+// frame first asks for it.
+const uint32_t* LookCodesOf(const Capabilities& caps, EncoderCaches& made) {
+  if (made.lookCodesDepth != static_cast<int>(caps.depth)) {
     for (int attribute = 0; attribute < 256; ++attribute)
-      codes[index][attribute] = CodeOfLook(LookOfAttribute(static_cast<uint8_t>(attribute), depth));
-    made[index] = true;
+      made.lookCodes[attribute] =
+          CodeOfLook(LookOfAttribute(static_cast<uint8_t>(attribute), caps.depth));
+    made.lookCodesDepth = static_cast<int>(caps.depth);
   }
-  return codes[index];
+  return made.lookCodes;
 }
 
 // A blank shows only its background (or, reversed, its foreground): the
@@ -68,8 +67,9 @@ uint32_t ShownLookBits(const Capabilities& caps) {
 }
 
 // A row of the model as the terminal should show it.
-void WantedRow(const ScreenCell* cells, const Capabilities& caps, uint32_t* wanted) {
-  const uint32_t* codes = LookCodesOf(caps.depth);
+void WantedRow(const ScreenCell* cells, const Capabilities& caps, EncoderCaches& made,
+               uint32_t* wanted) {
+  const uint32_t* codes = LookCodesOf(caps, made);
   const uint32_t shownBits = ShownLookBits(caps);
   for (int column = 0; column < ScreenColumns; ++column) {
     const ScreenCell& cell = cells[column];
@@ -108,9 +108,10 @@ bool PenWrites(const Pen& pen, uint32_t cell) {
 }
 
 // Sets the pen to the look of code, when it is not in it already.
-void AppendCodeChange(const Capabilities& caps, uint32_t code, Pen& pen, std::string& out) {
+void AppendCodeChange(const Capabilities& caps, EncoderCaches& made, uint32_t code, Pen& pen,
+                      std::string& out) {
   if (pen.known && code == CodeOfLook(pen.look)) return;
-  AppendLookChange(caps, LookOfCode(code), pen, out);
+  AppendLookChange(caps, made, LookOfCode(code), pen, out);
 }
 
 // ---- the pen ------------------------------------------------------------
@@ -199,10 +200,13 @@ bool StepsAlong(const std::string& single, const std::string& byCount, const std
 // The terminal's ways along one axis, forward and back.
 struct Axis {
   const std::string& forward;
-  const Capabilities::ParameterisedString& forwardBy;
+  const std::string& forwardBy;
+  Expansions& forwardByMade;
   const std::string& back;
-  const Capabilities::ParameterisedString& backBy;
-  const Capabilities::ParameterisedString& toPlace;
+  const std::string& backBy;
+  Expansions& backByMade;
+  const std::string& toPlace;
+  Expansions& toPlaceMade;
   int size;
 };
 
@@ -212,37 +216,41 @@ bool AxisMove(const Axis& axis, int from, int to, Step& step) {
   if (from < 0 || to < 0 || from >= axis.size || to >= axis.size) return false;
   step = Step{};
   if (to == from) return true;
-  const std::string& absolute = ExpandedOf(axis.toPlace, to);
+  const std::string& absolute = ExpandedOf(axis.toPlace, axis.toPlaceMade, to);
   if (to > from)
-    return StepsAlong(axis.forward, ExpandedOf(axis.forwardBy, to - from), absolute, to - from,
-                      step);
-  return StepsAlong(axis.back, ExpandedOf(axis.backBy, from - to), absolute, from - to, step);
+    return StepsAlong(axis.forward, ExpandedOf(axis.forwardBy, axis.forwardByMade, to - from),
+                      absolute, to - from, step);
+  return StepsAlong(axis.back, ExpandedOf(axis.backBy, axis.backByMade, from - to), absolute,
+                    from - to, step);
 }
 
-bool VerticalMove(const Capabilities& caps, int from, int to, Step& step) {
-  return AxisMove({caps.down, caps.downBy, caps.up, caps.upBy, caps.toRow, ScreenRows}, from, to,
-                  step);
+bool VerticalMove(const Capabilities& caps, EncoderCaches& made, int from, int to, Step& step) {
+  return AxisMove({caps.down, caps.downBy, made.downBy, caps.up, caps.upBy, made.upBy, caps.toRow,
+                   made.toRow, ScreenRows},
+                  from, to, step);
 }
 
-bool HorizontalMove(const Capabilities& caps, int from, int to, Step& step) {
-  return AxisMove({caps.right, caps.rightBy, caps.left, caps.leftBy, caps.toColumn, ScreenColumns},
+bool HorizontalMove(const Capabilities& caps, EncoderCaches& made, int from, int to, Step& step) {
+  return AxisMove({caps.right, caps.rightBy, made.rightBy, caps.left, caps.leftBy, made.leftBy,
+                   caps.toColumn, made.toColumn, ScreenColumns},
                   from, to, step);
 }
 
 // The cheapest move from where the cursor stands (when that is known).
-Move CheapestMove(const Capabilities& caps, const ShownTerminal& shown, int row, int column) {
+Move CheapestMove(const Capabilities& caps, EncoderCaches& made, const ShownTerminal& shown,
+                  int row, int column) {
   Move best;
-  const size_t addressLength = CursorAddressLength(caps, row, column);
-  best.steps[0] = Step{CursorAddressText(caps, row, column), addressLength, 1, addressLength};
+  const size_t addressLength = CursorAddressLength(caps, made, row, column);
+  best.steps[0] = Step{CursorAddressText(made, row, column), addressLength, 1, addressLength};
   if (row == 0 && column == 0 && !caps.home.empty())
     KeepShorter(best, Move{{StepOf(caps.home, 1)}});
   if (shown.cursorRow < 0 || shown.cursorColumn < 0) return best;
   Step vertical;
-  if (!VerticalMove(caps, shown.cursorRow, row, vertical)) return best;
+  if (!VerticalMove(caps, made, shown.cursorRow, row, vertical)) return best;
   Step horizontal;
-  if (HorizontalMove(caps, shown.cursorColumn, column, horizontal))
+  if (HorizontalMove(caps, made, shown.cursorColumn, column, horizontal))
     KeepShorter(best, Move{{vertical, horizontal}});
-  if (!caps.carriageReturn.empty() && HorizontalMove(caps, 0, column, horizontal))
+  if (!caps.carriageReturn.empty() && HorizontalMove(caps, made, 0, column, horizontal))
     KeepShorter(best, Move{{vertical, StepOf(caps.carriageReturn, 1), horizontal}});
   return best;
 }
@@ -251,6 +259,7 @@ Move CheapestMove(const Capabilities& caps, const ShownTerminal& shown, int row,
 
 struct RowWriter {
   const Capabilities& caps;
+  EncoderCaches& made;
   ShownTerminal& shown;
   std::string& out;
   int row;
@@ -272,8 +281,8 @@ int RewriteCost(const RowWriter& w, int column, size_t moveCost) {
   for (int c = shown.cursorColumn; c < column; ++c) {
     uint32_t cell = shown.cells[w.row][c];
     if (!PenWrites(shown.pen, cell)) return -1;
-    if (NeedsCharsetSwitch(w.caps, shown.pen.alternate, GlyphByteOf(cell))) return -1;
-    cost += TerminalGlyphLength(w.caps, GlyphByteOf(cell));
+    if (NeedsCharsetSwitch(w.caps.glyphs, shown.pen.alternate, GlyphByteOf(cell))) return -1;
+    cost += TerminalGlyphLength(w.caps.glyphs, GlyphByteOf(cell));
   }
   return cost < moveCost ? static_cast<int>(cost) : -1;
 }
@@ -291,7 +300,7 @@ void CursorPastColumn(ShownTerminal& shown, int column) {
 size_t MoveCost(const RowWriter& w, int column) {
   const ShownTerminal& shown = w.shown;
   if (shown.cursorRow == w.row && shown.cursorColumn == column) return 0;
-  size_t move = CheapestMove(w.caps, shown, w.row, column).Size();
+  size_t move = CheapestMove(w.caps, w.made, shown, w.row, column).Size();
   int rewrite = RewriteCost(w, column, move);
   return rewrite >= 0 ? static_cast<size_t>(rewrite) : move;
 }
@@ -299,10 +308,11 @@ size_t MoveCost(const RowWriter& w, int column) {
 void MoveTo(RowWriter& w, int column) {
   ShownTerminal& shown = w.shown;
   if (shown.cursorRow == w.row && shown.cursorColumn == column) return;
-  Move move = CheapestMove(w.caps, shown, w.row, column);
+  Move move = CheapestMove(w.caps, w.made, shown, w.row, column);
   if (RewriteCost(w, column, move.Size()) >= 0) {
     for (int c = shown.cursorColumn; c < column; ++c)
-      AppendTerminalGlyph(w.caps, shown.pen.alternate, w.out, GlyphByteOf(shown.cells[w.row][c]));
+      AppendTerminalGlyph(w.caps.glyphs, shown.pen.alternate, w.out,
+                          GlyphByteOf(shown.cells[w.row][c]));
     shown.cursorColumn = column;
     return;
   }
@@ -336,7 +346,7 @@ int WriteAlong(RowWriter& w, int column, int limit) {
     const uint8_t byte = GlyphByteOf(cell);
     const bool penWrites =
         byte == 0x20 ? CodeToWrite(cell, shown.pen) == penCode : (cell & 0xFFFF) == penCode;
-    if (!penWrites || NeedsCharsetSwitch(w.caps, shown.pen.alternate, byte)) break;
+    if (!penWrites || NeedsCharsetSwitch(w.caps.glyphs, shown.pen.alternate, byte)) break;
     if (repeats && c + 1 < limit && w.wanted[c + 1] == cell) break;
     w.out.append(glyphs[byte].bytes, glyphs[byte].length);
     shownRow[c] = cell;
@@ -350,9 +360,9 @@ int WriteAlong(RowWriter& w, int column, int limit) {
 int WriteCells(RowWriter& w, int column, int limit) {
   uint32_t cell = w.wanted[column];
   MoveTo(w, column);
-  AppendCodeChange(w.caps, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
+  AppendCodeChange(w.caps, w.made, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
   uint8_t byte = GlyphByteOf(cell);
-  AppendCharsetSwitch(w.caps, w.shown.pen.alternate, w.out, byte);
+  AppendCharsetSwitch(w.caps.glyphs, w.shown.pen.alternate, w.out, byte);
   int count = 1;
   char32_t glyph = GlyphOf(byte);
   if (!w.caps.repeat.empty() && glyph >= U' ' && glyph < 0x7F) {
@@ -363,13 +373,13 @@ int WriteCells(RowWriter& w, int column, int limit) {
     if (column + run == w.shown.columns - 1) --run;
     const std::string* repeat = nullptr;
     if (run > 1 && static_cast<size_t>(run) > w.caps.shortestRepeat)
-      repeat = &RepeatOf(w.caps, static_cast<int>(glyph), run);
+      repeat = &RepeatOf(w.caps, w.made, static_cast<int>(glyph), run);
     if (repeat != nullptr && !repeat->empty() && repeat->size() < static_cast<size_t>(run)) {
       w.out += *repeat;
       count = run;
     }
   }
-  if (count == 1) AppendTerminalGlyph(w.caps, w.shown.pen.alternate, w.out, byte);
+  if (count == 1) AppendTerminalGlyph(w.caps.glyphs, w.shown.pen.alternate, w.out, byte);
   for (int c = column; c < column + count; ++c) w.shown.cells[w.row][c] = cell;
   CursorPastColumn(w.shown, column + count - 1);
   return count + WriteAlong(w, column + count, limit);
@@ -425,13 +435,13 @@ void WriteCorner(RowWriter& w) {
   const uint32_t cell = w.wanted[corner];
   const uint32_t left = w.wanted[corner - 1];
   MoveTo(w, corner - 1);
-  AppendCodeChange(w.caps, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
-  AppendTerminalGlyph(w.caps, w.shown.pen.alternate, w.out, GlyphByteOf(cell));
+  AppendCodeChange(w.caps, w.made, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
+  AppendTerminalGlyph(w.caps.glyphs, w.shown.pen.alternate, w.out, GlyphByteOf(cell));
   w.shown.cursorColumn = corner;
   MoveTo(w, corner - 1);
-  AppendCodeChange(w.caps, CodeToWrite(left, w.shown.pen), w.shown.pen, w.out);
+  AppendCodeChange(w.caps, w.made, CodeToWrite(left, w.shown.pen), w.shown.pen, w.out);
   w.out += w.caps.insertCharacter;
-  AppendTerminalGlyph(w.caps, w.shown.pen.alternate, w.out, GlyphByteOf(left));
+  AppendTerminalGlyph(w.caps.glyphs, w.shown.pen.alternate, w.out, GlyphByteOf(left));
   w.shown.cells[w.row][corner - 1] = left;
   w.shown.cells[w.row][corner] = cell;
   w.shown.cursorColumn = corner;
@@ -456,7 +466,7 @@ void WriteRow(RowWriter& w) {
   // start of the run may cost less than reaching its first change.
   int from = MoveCost(w, tail.start) < MoveCost(w, tail.first) ? tail.start : tail.first;
   MoveTo(w, from);
-  AppendCodeChange(w.caps, CodeToWrite(w.wanted[from], w.shown.pen), w.shown.pen, w.out);
+  AppendCodeChange(w.caps, w.made, CodeToWrite(w.wanted[from], w.shown.pen), w.shown.pen, w.out);
   w.out += w.caps.eraseToEnd;
   for (int c = from; c < ScreenColumns; ++c) w.shown.cells[w.row][c] = w.wanted[c];
 }
@@ -464,10 +474,10 @@ void WriteRow(RowWriter& w) {
 // The look to clear in: on a terminal that clears in the current
 // background, the background most of the frame's blanks have, so that they
 // need no byte more; else the terminal's own colours.
-Look ClearingLook(const Capabilities& caps, const Frame& frame) {
+Look ClearingLook(const Capabilities& caps, EncoderCaches& made, const Frame& frame) {
   Look look;
   if (!caps.backgroundErase || caps.depth == ColourDepth::None) return look;
-  const uint32_t* codes = LookCodesOf(caps.depth);
+  const uint32_t* codes = LookCodesOf(caps, made);
   int counts[9] = {};  // by background, the terminal's own (-1) first
   for (int row = 0; row < frame.rows; ++row) {
     for (const ScreenCell& cell : frame.cells[row]) {
@@ -482,14 +492,14 @@ Look ClearingLook(const Capabilities& caps, const Frame& frame) {
   return look;
 }
 
-void StartFromCleared(const Capabilities& caps, const Frame& frame, ShownTerminal& shown,
-                      std::string& out) {
+void StartFromCleared(const Capabilities& caps, EncoderCaches& made, const Frame& frame,
+                      ShownTerminal& shown, std::string& out) {
   shown.pen.known = false;
   uint32_t cell = UnknownCell;
   if (caps.clear.empty()) {
-    AppendLookChange(caps, Look{}, shown.pen, out);
+    AppendLookChange(caps, made, Look{}, shown.pen, out);
   } else {
-    AppendLookChange(caps, ClearingLook(caps, frame), shown.pen, out);
+    AppendLookChange(caps, made, ClearingLook(caps, made, frame), shown.pen, out);
     out += caps.clear;
     cell = ClearedCell | BlankCode(CodeOfLook(shown.pen.look));
     shown.cursorRow = shown.cursorColumn = 0;
@@ -503,7 +513,8 @@ void StartFromCleared(const Capabilities& caps, const Frame& frame, ShownTermina
 
 }  // namespace
 
-void AppendLookChange(const Capabilities& caps, const Look& look, Pen& pen, std::string& out) {
+void AppendLookChange(const Capabilities& caps, EncoderCaches& made, const Look& look, Pen& pen,
+                      std::string& out) {
   if (pen.known && pen.look == look) return;
   Look from = pen.look;
   bool offNeeded = !pen.known || (from.bold && !look.bold) || (from.blink && !look.blink) ||
@@ -515,22 +526,22 @@ void AppendLookChange(const Capabilities& caps, const Look& look, Pen& pen, std:
   if (offNeeded) {
     out += caps.attributesOff;
     from = Look{};
-    alternate = AlternateAfterAttributesOff(caps, alternate);
+    alternate = AlternateAfterAttributesOff(caps.glyphs, alternate);
   }
   if (look.bold && !from.bold) AppendAttribute(out, start, caps.bold);
   if (look.blink && !from.blink) AppendAttribute(out, start, caps.blink);
   if (look.reverse && !from.reverse) AppendAttribute(out, start, caps.reverse);
   if (look.foreground >= 0 && look.foreground != from.foreground)
-    AppendAttribute(out, start, ExpandedOf(caps.foregrounds, look.foreground));
+    AppendAttribute(out, start, ExpandedOf(caps.foregrounds, made.foregrounds, look.foreground));
   if (look.background >= 0 && look.background != from.background)
-    AppendAttribute(out, start, ExpandedOf(caps.backgrounds, look.background));
+    AppendAttribute(out, start, ExpandedOf(caps.backgrounds, made.backgrounds, look.background));
   pen = Pen{true, look, alternate};
 }
 
-void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& shown,
-                 std::string& out) {
+void EncodeFrame(const Capabilities& caps, EncoderCaches& made, const Frame& frame,
+                 ShownTerminal& shown, std::string& out) {
   if (frame.bell) out += caps.ringBell;
-  if (!shown.cellsKnown) StartFromCleared(caps, frame, shown, out);
+  if (!shown.cellsKnown) StartFromCleared(caps, made, frame, shown, out);
   if (!frame.cursorVisible && shown.cursorVisible != 0) {
     out += caps.hideCursor;
     shown.cursorVisible = 0;
@@ -540,8 +551,8 @@ void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& sh
     ScreenCell(&encoded)[ScreenColumns] = shown.encodedRows[row];
     if (shown.rowShowsEncoded[row] && std::memcmp(encoded, frame.cells[row], sizeof encoded) == 0)
       continue;
-    WantedRow(frame.cells[row], caps, wanted);
-    RowWriter writer{caps, shown, out, row, wanted};
+    WantedRow(frame.cells[row], caps, made, wanted);
+    RowWriter writer{caps, made, shown, out, row, wanted};
     WriteRow(writer);
     std::memcpy(encoded, frame.cells[row], sizeof encoded);
     shown.rowShowsEncoded[row] = std::memcmp(shown.cells[row], wanted, sizeof wanted) == 0;
@@ -550,12 +561,13 @@ void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& sh
       frame.cursorColumn < 0 || frame.cursorColumn >= ScreenColumns)
     return;
   uint32_t noCells[ScreenColumns] = {};
-  RowWriter writer{caps, shown, out, frame.cursorRow, noCells};
+  RowWriter writer{caps, made, shown, out, frame.cursorRow, noCells};
   MoveTo(writer, frame.cursorColumn);
   // Typing goes on in the look of the cell under the cursor: with the pen
   // ready, a character echoed there costs its glyph alone.
   uint32_t under = shown.cells[frame.cursorRow][frame.cursorColumn];
-  if (under != UnknownCell) AppendCodeChange(caps, CodeToWrite(under, shown.pen), shown.pen, out);
+  if (under != UnknownCell)
+    AppendCodeChange(caps, made, CodeToWrite(under, shown.pen), shown.pen, out);
   if (shown.cursorVisible != 1) {
     out += caps.showCursor;
     shown.cursorVisible = 1;

@@ -13,6 +13,7 @@
 #include "platform/text_screen.h"
 #include "terminal/capabilities.h"
 #include "terminal/colours.h"
+#include "terminal/expansions.h"
 
 // The terminal's current attributes, which every glyph written takes.
 // With it, the alternate character set as glyph_output.h tracks it.
@@ -57,13 +58,15 @@ struct Frame {
 // records in `shown` what the terminal shows after them. With the cells
 // unknown it clears the terminal first. Appends nothing when nothing the
 // terminal shows would change.
-void EncodeFrame(const Capabilities& caps, const Frame& frame, ShownTerminal& shown,
-                 std::string& out);
+// The strings it expands go to `made`, kept from frame to frame.
+void EncodeFrame(const Capabilities& caps, EncoderCaches& made, const Frame& frame,
+                 ShownTerminal& shown, std::string& out);
 
 // Appends what sets the pen to look: only what differs, in one SGR
 // sequence where the terminal's strings allow it; an attribute that must
 // go off resets all first.
-void AppendLookChange(const Capabilities& caps, const Look& look, Pen& pen, std::string& out);
+void AppendLookChange(const Capabilities& caps, EncoderCaches& made, const Look& look, Pen& pen,
+                      std::string& out);
 
 // Forgets what the terminal shows, so the next frame clears and repaints.
 void ForgetShown(ShownTerminal& shown);

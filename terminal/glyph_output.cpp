@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "terminal/capabilities.h"
 #include "terminal/glyphs.h"
 
 namespace {
@@ -111,9 +110,9 @@ char32_t CharacterOfLocaleByte(iconv_t fromLocale, uint8_t byte) {
 // be C1 controls elsewhere).
 struct AlternateLetters {
   char of[128] = {};
-  AlternateLetters(const Capabilities& caps) {
-    if (caps.enterAlternate.empty() || caps.leaveAlternate.empty()) return;
-    const std::string& pairs = caps.acsChars;
+  explicit AlternateLetters(const AlternateSet& set) {
+    if (set.enter.empty() || set.leave.empty()) return;
+    const std::string& pairs = set.letters;
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
       auto letter = static_cast<unsigned char>(pairs[i]);
       auto shown = static_cast<unsigned char>(pairs[i + 1]);
@@ -169,12 +168,13 @@ GlyphOutput::GlyphOutput() {
   for (int16_t& typed : typedBytes) typed = -1;
 }
 
-void ChooseGlyphs(Capabilities& caps, const char* codeset) {
-  caps.glyphs = GlyphOutput{};
-  if (codeset == nullptr || IsUtf8(codeset)) return;
-  GlyphOutput& out = caps.glyphs;
+GlyphOutput GlyphsForLocale(const char* codeset, const AlternateSet& set) {
+  GlyphOutput out;
+  if (codeset == nullptr || IsUtf8(codeset)) return out;
   out.utf8 = false;
-  const AlternateLetters alternate(caps);
+  out.enterAlternate = set.enter;
+  out.leaveAlternate = set.leave;
+  const AlternateLetters alternate(set);
   iconv_t toLocale = iconv_open(codeset, "UTF-32LE");
   iconv_t fromLocale = iconv_open("UTF-32LE", codeset);
   for (int byte = 0; byte < 256; ++byte) {
@@ -188,33 +188,34 @@ void ChooseGlyphs(Capabilities& caps, const char* codeset) {
   }
   if (toLocale != reinterpret_cast<iconv_t>(-1)) iconv_close(toLocale);      // NOLINT
   if (fromLocale != reinterpret_cast<iconv_t>(-1)) iconv_close(fromLocale);  // NOLINT
-  out.offLeavesAlternate = caps.attributesOff.find(caps.leaveAlternate) != std::string::npos;
+  out.offLeavesAlternate = set.attributesOff.find(set.leave) != std::string::npos;
+  return out;
 }
 
-bool NeedsCharsetSwitch(const Capabilities& caps, int8_t alternate, uint8_t byte) {
-  return caps.glyphs.usesAlternate && alternate != (caps.glyphs.glyphs[byte].alternate ? 1 : 0);
+bool NeedsCharsetSwitch(const GlyphOutput& glyphs, int8_t alternate, uint8_t byte) {
+  return glyphs.usesAlternate && alternate != (glyphs.glyphs[byte].alternate ? 1 : 0);
 }
 
-void AppendCharsetSwitch(const Capabilities& caps, int8_t& alternate, std::string& out,
+void AppendCharsetSwitch(const GlyphOutput& glyphs, int8_t& alternate, std::string& out,
                          uint8_t byte) {
-  if (!NeedsCharsetSwitch(caps, alternate, byte)) return;
-  bool on = caps.glyphs.glyphs[byte].alternate;
-  out += on ? caps.enterAlternate : caps.leaveAlternate;
+  if (!NeedsCharsetSwitch(glyphs, alternate, byte)) return;
+  bool on = glyphs.glyphs[byte].alternate;
+  out += on ? glyphs.enterAlternate : glyphs.leaveAlternate;
   alternate = on ? 1 : 0;
 }
 
-void AppendTerminalGlyph(const Capabilities& caps, int8_t& alternate, std::string& out,
+void AppendTerminalGlyph(const GlyphOutput& glyphs, int8_t& alternate, std::string& out,
                          uint8_t byte) {
-  AppendCharsetSwitch(caps, alternate, out, byte);
-  const OutputGlyph& glyph = caps.glyphs.glyphs[byte];
+  AppendCharsetSwitch(glyphs, alternate, out, byte);
+  const OutputGlyph& glyph = glyphs.glyphs[byte];
   out.append(glyph.bytes, glyph.length);
 }
 
-size_t TerminalGlyphLength(const Capabilities& caps, uint8_t byte) {
-  return caps.glyphs.glyphs[byte].length;
+size_t TerminalGlyphLength(const GlyphOutput& glyphs, uint8_t byte) {
+  return glyphs.glyphs[byte].length;
 }
 
-int8_t AlternateAfterAttributesOff(const Capabilities& caps, int8_t alternate) {
-  if (!caps.glyphs.usesAlternate) return alternate;
-  return caps.glyphs.offLeavesAlternate ? 0 : -1;
+int8_t AlternateAfterAttributesOff(const GlyphOutput& glyphs, int8_t alternate) {
+  if (!glyphs.usesAlternate) return alternate;
+  return glyphs.offLeavesAlternate ? 0 : -1;
 }

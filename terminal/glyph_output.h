@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <string>
 
-struct Capabilities;
-
 struct OutputGlyph {
   char bytes[4];
   uint8_t length;
@@ -28,24 +26,35 @@ struct GlyphOutput {
   // The PC byte of each byte 0x80-0xFF typed in the locale's set (-1:
   // none); unused in UTF-8.
   int16_t typedBytes[128];
+  // The terminal's strings that switch the set (smacs, rmacs).
+  std::string enterAlternate;
+  std::string leaveAlternate;
   GlyphOutput();  // UTF-8
 };
 
-// Chooses the glyphs of caps for a locale of this character set
-// (nl_langinfo(CODESET)): "UTF-8" keeps UTF-8.
-void ChooseGlyphs(Capabilities& caps, const char* codeset);
+// The terminal's alternate character set, as its terminfo entry has it.
+struct AlternateSet {
+  const std::string& letters;        // acsc: pairs of a line letter and the terminal's own
+  const std::string& enter;          // smacs
+  const std::string& leave;          // rmacs
+  const std::string& attributesOff;  // sgr0, which may leave the set too
+};
+
+// The glyphs for a locale of this character set (nl_langinfo(CODESET)):
+// "UTF-8" (or none) keeps UTF-8.
+GlyphOutput GlyphsForLocale(const char* codeset, const AlternateSet& set);
 
 // The state of the alternate character set that the pen tracks: on (1),
 // off (0), or unknown (-1, as after a reset that may or may not leave it).
 // Appends what switches the set as the glyph of byte needs it.
-void AppendCharsetSwitch(const Capabilities& caps, int8_t& alternate, std::string& out,
+void AppendCharsetSwitch(const GlyphOutput& glyphs, int8_t& alternate, std::string& out,
                          uint8_t byte);
 // True when writing the glyph of byte now would need a switch first.
-bool NeedsCharsetSwitch(const Capabilities& caps, int8_t alternate, uint8_t byte);
+bool NeedsCharsetSwitch(const GlyphOutput& glyphs, int8_t alternate, uint8_t byte);
 // The switch when needed, then the glyph's bytes.
-void AppendTerminalGlyph(const Capabilities& caps, int8_t& alternate, std::string& out,
+void AppendTerminalGlyph(const GlyphOutput& glyphs, int8_t& alternate, std::string& out,
                          uint8_t byte);
 // The glyph's own bytes, without a switch.
-size_t TerminalGlyphLength(const Capabilities& caps, uint8_t byte);
+size_t TerminalGlyphLength(const GlyphOutput& glyphs, uint8_t byte);
 // What the set is in after the terminal's sgr0.
-int8_t AlternateAfterAttributesOff(const Capabilities& caps, int8_t alternate);
+int8_t AlternateAfterAttributesOff(const GlyphOutput& glyphs, int8_t alternate);

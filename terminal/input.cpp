@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The keyboard from the terminal: raw bytes read with poll() and read(),
-// decoded into PC key codes. Waiting naps in poll(), so it costs no
-// processor; signals interrupt the nap and are acted on here.
+// decoded into PC key codes. Waiting naps in poll() (WaitForEvents), so it
+// costs no processor; a signal ends the nap, however it lands, and is acted
+// on here.
 #include <poll.h>
 #include <unistd.h>
 
@@ -12,20 +13,16 @@
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 #include "terminal/keys.h"
-#include "terminal/parts.h"
-
-bool TerminalGone = false;
+#include "terminal/presenter.h"
+#include "terminal/signals.h"
+#include "terminal/waits.h"
 
 namespace {
-
-KeyDecoder keyDecoder;
-bool keyArrived = false;
-bool ctrlBreakTyped = false;
 
 // The terminal is gone: end at once, saving nothing and writing nothing more
 // to it. Never read again, so a dead terminal cannot make the loop spin.
 [[noreturn]] void EndOnHangup() {
-  TerminalGone = true;
+  TerminalPresenter().gone = true;
   EndProgram(ExitHangup);
 }
 
@@ -40,21 +37,25 @@ bool TerminalHungUp() {
   return ready < 0 || (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-void ActOnSignals() {
+// True when the program was stopped or went on after a stop: what a wait
+// saw before that is stale.
+bool ActOnSignals(Presenter& p) {
   if (HangupSignalled != 0) {
     if (TerminalHungUp()) EndOnHangup();
     EndProgram(ExitHangup);
   }
   if (EndingSignal != 0) EndProgram(ExitCodeOfSignal(EndingSignal));
+  bool stopped = SuspendSignalled != 0 || ContinueSignalled != 0;
   if (SuspendSignalled != 0) {
     SuspendSignalled = 0;
-    SuspendTerminal();
+    SuspendTerminal(p);
   }
   if (ContinueSignalled != 0) {
     ContinueSignalled = 0;
-    ResumeTerminal();
+    ResumeTerminal(p);
   }
-  if (ResizeSignalled != 0) BringTerminalUpToDate();
+  if (ResizeSignalled != 0) BringTerminalUpToDate(p);
+  return stopped;
 }
 
 constexpr uint8_t CtrlC = 3;
@@ -64,7 +65,7 @@ constexpr uint8_t CtrlZ = 26;
 // top-left (from its row 2 while a 24-row terminal shows rows 2-25); false
 // for a cell outside it.
 bool QueueClick(const DecodedKey& key) {
-  int row = key.row + FirstScreenRowShown();
+  int row = key.row + TerminalPresenter().firstRowShown;
   if (key.column < 1 || key.column > ScreenColumns || key.row < 1 || row > ScreenRows) return false;
   QueueKeyEvent({KeyKind::Click, 0, static_cast<uint8_t>(key.column), static_cast<uint8_t>(row)});
   return true;
@@ -93,68 +94,77 @@ bool QueueDecoded(const DecodedKey& key) {
 }
 
 void TakeKey(DecodedKey key) {
+  Presenter& p = TerminalPresenter();
   NoteKeyTyped();  // activity even when the key goes no further
   // Typed, not pasted: Ctrl-C is Ctrl-Break, Ctrl-Z the suspend key, as the
   // terminal would have them if its own signal keys were on.
   bool typed = key.kind == DecodedKind::Key && !key.extended;
-  if (typed && key.code == CtrlC) ctrlBreakTyped = true;
-  if (typed && key.code == CtrlZ && !ctrlBreakTyped) {
+  if (typed && key.code == CtrlC) p.ctrlBreakTyped = true;
+  if (typed && key.code == CtrlZ && !p.ctrlBreakTyped) {
     SuspendAsTheTerminalWould();
     return;
   }
-  if (ctrlBreakTyped || !ScreenFitsTerminal()) return;  // keys behind the size notice are lost
-  if (QueueDecoded(key)) keyArrived = true;
+  if (p.ctrlBreakTyped || !ScreenFits(p.size)) return;  // keys behind the size notice are lost
+  if (QueueDecoded(key)) p.keyArrived = true;
 }
 
-void ReadInput() {
+void ReadInput(Presenter& p) {
   uint8_t bytes[256];
   ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (count <= 0) EndOnHangup();  // end of file or EIO: nobody types any more
-  DecodeTerminalBytes(keyDecoder, bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
-  if (ctrlBreakTyped) EndProgram(ExitCtrlBreak);
+  DecodeTerminalBytes(p.keys, bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
+  if (p.ctrlBreakTyped) EndProgram(ExitCtrlBreak);
 }
 
 // While the terminal has not taken the last frame, the wait loop also
 // waits for it to take more (a descriptor of -1 is not watched).
-pollfd OutputWait() { return pollfd{OutputPending() ? TerminalOutputFd() : -1, POLLOUT, 0}; }
+pollfd OutputWait(const Presenter& p) {
+  return pollfd{OutputPending(p.output) ? p.output.fd : -1, POLLOUT, 0};
+}
 
 // The terminal takes bytes again: the rest of the frame goes, then the
 // newest screen, if it changed meanwhile.
-void TakeOutputTurn(const pollfd& output) {
+void TakeOutputTurn(Presenter& p, const pollfd& output) {
   if ((output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) EndOnHangup();
-  if ((output.revents & POLLOUT) != 0) BringTerminalUpToDate();
+  if ((output.revents & POLLOUT) != 0) BringTerminalUpToDate(p);
 }
 
 // Waits for input until the deadline, or until the held start of a
 // sequence is due to be settled, whichever is first.
-int NapMs(int64_t now, int64_t deadline) {
+int NapMs(const KeyDecoder& keys, int64_t now, int64_t deadline) {
   int64_t nap = deadline - now;
   if (nap < 0) nap = 0;
-  int64_t settle = KeyDecoderWaitMs(keyDecoder, now);
+  int64_t settle = KeyDecoderWaitMs(keys, now);
   if (settle >= 0 && settle < nap) nap = settle;
   return static_cast<int>(nap);
 }
 
 void PollTerminal(int32_t timeoutMs) {
-  BringTerminalUpToDate();
-  keyArrived = false;
+  Presenter& p = TerminalPresenter();
+  BringTerminalUpToDate(p);
+  p.keyArrived = false;
   int64_t deadline = MonotonicMs() + timeoutMs;
   for (;;) {
-    ActOnSignals();
+    ActOnSignals(p);
     int64_t now = MonotonicMs();
-    SettleKeyDecoder(keyDecoder, now, TakeKey);
-    if (keyArrived) return;
+    SettleKeyDecoder(p.keys, now, TakeKey);
+    if (p.keyArrived) return;
     bool lastTurn = now >= deadline;
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, OutputWait()};
-    int ready = poll(fds, 2, NapMs(now, deadline));
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, OutputWait(p)};
+    Woken woken = WaitForEvents(fds, 2, NapMs(p.keys, now, deadline));
+    // A signal goes before the input: a size change that came before a key
+    // is taken in before the key is read (even one whose handler ran as the
+    // wait returned, too late to be seen by it).
+    if (woken.signalled || ActOnSignals(p)) continue;
+    int ready = woken.ready;
     if (ready < 0) {
-      if (errno != EINTR) EndOnHangup();
+      EndOnHangup();
     } else if (ready > 0) {
-      TakeOutputTurn(fds[1]);
+      TakeOutputTurn(p, fds[1]);
       if (fds[0].revents == 0) continue;
       if ((fds[0].revents & POLLIN) == 0) EndOnHangup();  // POLLHUP, POLLERR, POLLNVAL
-      ReadInput();
+      ReadInput(p);
     } else if (lastTurn) {
       return;
     }
@@ -162,28 +172,31 @@ void PollTerminal(int32_t timeoutMs) {
 }
 
 void SleepTerminal(int32_t ms) {
-  BringTerminalUpToDate();
+  Presenter& p = TerminalPresenter();
+  BringTerminalUpToDate(p);
   int64_t deadline = MonotonicMs() + ms;
   for (;;) {
-    ActOnSignals();
+    ActOnSignals(p);
     int64_t left = deadline - MonotonicMs();
     if (left <= 0) return;
     // No events asked for: input stays unread, only a hangup or an error
     // (always reported) or a signal ends the nap early.
-    pollfd fds[2] = {{STDIN_FILENO, 0, 0}, OutputWait()};
-    int ready = poll(fds, 2, static_cast<int>(left));
-    if (ready < 0 && errno != EINTR) EndOnHangup();
-    if (ready <= 0) continue;
-    TakeOutputTurn(fds[1]);
+    pollfd fds[2] = {{STDIN_FILENO, 0, 0}, OutputWait(p)};
+    int ready = WaitForEvents(fds, 2, static_cast<int>(left)).ready;
+    if (ready < 0) EndOnHangup();
+    if (ready == 0) continue;
+    TakeOutputTurn(p, fds[1]);
     if (fds[0].revents != 0) EndOnHangup();
   }
 }
 
+void PresentNow() { BringTerminalUpToDate(TerminalPresenter()); }
+
 }  // namespace
 
-InputBackend TerminalInputBackend() {
-  const GlyphOutput& glyphs = TerminalCapabilities().glyphs;
-  keyDecoder.singleByteSet = glyphs.utf8 ? nullptr : glyphs.typedBytes;
-  keyDecoder.mouseReports = MouseReportsOn();
-  return InputBackend{PollTerminal, SleepTerminal, BringTerminalUpToDate};
+InputBackend TerminalInputBackend(Presenter& p) {
+  const GlyphOutput& glyphs = p.caps.glyphs;
+  p.keys.singleByteSet = glyphs.utf8 ? nullptr : glyphs.typedBytes;
+  p.keys.mouseReports = p.modes.mouse;
+  return InputBackend{PollTerminal, SleepTerminal, PresentNow};
 }

@@ -3,6 +3,8 @@
 // a terminal that takes no more is waited on in poll() (here with a
 // deadline, or in the wait loop with the keyboard), never spun on, and a
 // signal always gets its turn at once.
+#include "terminal/output.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -12,13 +14,10 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "terminal/parts.h"
+#include "terminal/signals.h"
+#include "terminal/waits.h"
 
 namespace {
-
-int outputFd = -1;
-std::string pending;  // bytes not yet taken by the terminal, from `sent` on
-size_t sent = 0;
 
 // A signal whose road runs through the wait loop: a write gives way to it.
 bool SignalWaiting() {
@@ -28,51 +27,51 @@ bool SignalWaiting() {
 
 // The terminal of the standard output opened once more, as a new open file
 // description: non-blocking there leaves the one shared with the shell
-// (and standard input) as it is. False when `name` is some other file.
-bool OpenSameTerminal(const char* name) {
+// (and standard input) as it is. -1 when `name` is some other file.
+int OpenSameTerminal(const char* name) {
   struct stat terminal {};
   struct stat opened {};
-  if (name == nullptr || fstat(STDOUT_FILENO, &terminal) != 0) return false;
+  if (name == nullptr || fstat(STDOUT_FILENO, &terminal) != 0) return -1;
   int fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   if (fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != terminal.st_rdev) {
     close(fd);
-    return false;
+    return -1;
   }
-  outputFd = fd;
-  return true;
+  return fd;
 }
 
 }  // namespace
 
-bool OpenTerminalOutput() {
+bool OpenTerminalOutput(TerminalOutput& output) {
   // By its name, else through the descriptor's own link (a terminal whose
   // name is not under /dev here, as in a container).
-  if (OpenSameTerminal(ttyname(STDOUT_FILENO)) || OpenSameTerminal("/proc/self/fd/1")) return true;
+  output.fd = OpenSameTerminal(ttyname(STDOUT_FILENO));
+  if (output.fd < 0) output.fd = OpenSameTerminal("/proc/self/fd/1");
+  if (output.fd >= 0) return true;
   // The shared description as the last resort: a stalled terminal then
   // holds a write until a signal interrupts it (the handlers do not restart
   // calls), and the restore at the end can wait as long.
-  outputFd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-  return outputFd >= 0;
+  output.fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  return output.fd >= 0;
 }
 
-int TerminalOutputFd() { return outputFd; }
-
-bool OutputPending() { return sent < pending.size(); }
-
-void SendBytes(const std::string& bytes) {
-  if (outputFd < 0) return;
-  if (sent > 0) {
-    pending.erase(0, sent);
-    sent = 0;
+void SendBytes(TerminalOutput& output, const std::string& bytes) {
+  if (output.fd < 0) return;
+  std::string& pending = output.pending;
+  if (output.sent > 0) {
+    pending.erase(0, output.sent);
+    output.sent = 0;
   }
   pending += bytes;
-  FlushOutput(true);
+  FlushOutput(output, true);
 }
 
-bool FlushOutput(bool yieldToSignals) {
+bool FlushOutput(TerminalOutput& output, bool yieldToSignals) {
+  std::string& pending = output.pending;
+  size_t& sent = output.sent;
   while (sent < pending.size()) {
-    ssize_t written = write(outputFd, pending.data() + sent, pending.size() - sent);
+    ssize_t written = write(output.fd, pending.data() + sent, pending.size() - sent);
     if (written > 0) {
       sent += static_cast<size_t>(written);
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -90,13 +89,15 @@ bool FlushOutput(bool yieldToSignals) {
   return true;
 }
 
-bool FlushOutputBy(int64_t deadlineMs) {
+bool FlushOutputBy(TerminalOutput& output, int64_t deadlineMs) {
   for (;;) {
-    if (FlushOutput(false)) return true;
+    if (FlushOutput(output, false)) return true;
     int64_t left = deadlineMs - MonotonicMs();
     if (left <= 0) return false;
-    pollfd terminal{outputFd, POLLOUT, 0};
-    if (poll(&terminal, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
+    // A signal wakes this wait too; its flag stays for the wait loop, and
+    // the deadline holds.
+    pollfd terminal{output.fd, POLLOUT, 0};
+    if (WaitForEvents(&terminal, 1, static_cast<int>(left)).ready < 0) return false;
     if ((terminal.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
   }
 }

@@ -2,36 +2,19 @@
 // The screen model on the terminal: each frame encoded from what the
 // terminal shows to the model's screen (changed cells as code page 437
 // glyphs in their looks, the cursor, the bell) and sent in one write.
+#include "terminal/presenter.h"
+
 #include <langinfo.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
 
 #include "platform/text_screen.h"
-#include "terminal/frame_encoder.h"
-#include "terminal/parts.h"
 #include "terminal/screen_view.h"
+#include "terminal/signals.h"
 
 namespace {
-
-Capabilities caps;
-bool started = false;
-// Full-screen mode (the alternate screen) is entered by the first frame
-// after the start or a stop, in the same write as its cells.
-bool fullScreen = false;
-
-// What the terminal shows once it has taken every byte sent, so that a
-// frame holds only what changed since.
-ShownTerminal shown;
-uint32_t shownChangeCount = 0;
-uint32_t shownBellCount = 0;
-// The model row (0-based) on the terminal's top row in the last frame: 1
-// while a 24-row terminal shows rows 2-25.
-int firstRowShown = 0;
-std::string frameBytes;  // kept, so that a frame allocates nothing
-bool noticeShown = false;
 
 // Raw input (Ctrl-C, Ctrl-S, Ctrl-Z arrive as keys; Ctrl-C is read as
 // Ctrl-Break), no echo, CR and LF passed as they come both ways (a line
@@ -49,107 +32,116 @@ bool EnterRawModes() {
   return tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0;
 }
 
+void AppendScreenFrame(Presenter& p, bool bell) {
+  RowsShown rows = RowsOnTerminal(p.shown.rows, CursorRow());
+  p.firstRowShown = rows.first;
+  Frame frame{ScreenCells + rows.first,
+              CursorRow() - 1 - rows.first,
+              CursorColumn() - 1,
+              CursorVisible(),
+              bell,
+              rows.count};
+  EncodeFrame(p.caps, p.made, frame, p.shown, p.frameBytes);
+}
+
 }  // namespace
 
-bool StartScreenOutput(std::string& whyNot, bool noColourAsked) {
+Presenter& TerminalPresenter() {
+  static Presenter presenter;
+  return presenter;
+}
+
+bool StartScreenOutput(Presenter& p, std::string& whyNot, bool noColourAsked) {
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
     whyNot = "the terminal type is not set (TERM)";
     return false;
   }
-  if (!LoadCapabilities(type, caps, whyNot)) return false;
-  caps.depth = ChosenColourDepth(caps.depth, noColourAsked, std::getenv("NO_COLOR"));
+  if (!LoadCapabilities(type, p.caps, whyNot)) return false;
+  p.caps.depth = ChosenColourDepth(p.caps.depth, noColourAsked, std::getenv("NO_COLOR"));
   // The glyphs go out in the locale's character set (LC_ALL, LC_CTYPE,
   // LANG), as the terminal was set up to show it.
   std::setlocale(LC_CTYPE, "");
-  ChooseGlyphs(caps, nl_langinfo(CODESET));
-  if (!OpenTerminalOutput() || !EnterRawModes()) {
+  ChooseGlyphs(p.caps, nl_langinfo(CODESET));
+  if (!OpenTerminalOutput(p.output) || !EnterRawModes()) {
     whyNot = "cannot set the terminal up";
     return false;
   }
-  started = true;
-  shownBellCount = BellCount;
-  AdoptTerminalSize();
+  p.started = true;
+  p.shownBellCount = BellCount;
+  AdoptTerminalSize(p);
   return true;
 }
 
-const Capabilities& TerminalCapabilities() { return caps; }
-
-void SetShownTerminalSize(int rows, int columns) {
-  shown.rows = rows;
-  shown.columns = columns;
+void AdoptTerminalSize(Presenter& p) {
+  p.size = ReadTerminalSize(p.output.fd, p.size);
+  // After a resize the terminal's contents are in doubt (it may have moved
+  // or cut lines): the next frame clears it and sends every cell again.
+  ForgetShownScreen(p);
+  p.shown.rows = p.size.rows;
+  p.shown.columns = p.size.columns;
 }
 
-void ForgetShownScreen() {
-  ForgetShown(shown);
-  noticeShown = false;
-  shownChangeCount = ScreenChangeCount - 1;
+void ForgetShownScreen(Presenter& p) {
+  ForgetShown(p.shown);
+  p.noticeShown = false;
+  p.shownChangeCount = ScreenChangeCount - 1;
 }
 
-void BringTerminalUpToDate() {
-  if (!started || TerminalGone) return;
+void BringTerminalUpToDate(Presenter& p) {
+  if (!p.started || p.gone) return;
   if (ResizeSignalled != 0) {
     ResizeSignalled = 0;
-    AdoptTerminalSize();
+    AdoptTerminalSize(p);
   }
   // The terminal has not taken the last frame yet: this one waits, and the
   // wait loop calls again once it has, with the newest screen then.
-  if (!FlushOutput(true)) return;
-  if (ScreenChangeCount == shownChangeCount) return;
-  shownChangeCount = ScreenChangeCount;
+  if (!FlushOutput(p.output, true)) return;
+  if (ScreenChangeCount == p.shownChangeCount) return;
+  p.shownChangeCount = ScreenChangeCount;
   // One beep however many bells rang since the last update. (A reset of
   // the screen sets the count back to 0, which is no bell.)
-  bool bell = BellCount > shownBellCount;
-  shownBellCount = BellCount;
-  frameBytes.clear();
-  if (!fullScreen) {
-    frameBytes += caps.enterFullScreen + InputModesOnBytes();
-    if (caps.glyphs.usesAlternate) frameBytes += caps.enableAlternate;
+  bool bell = BellCount > p.shownBellCount;
+  p.shownBellCount = BellCount;
+  p.frameBytes.clear();
+  if (!p.fullScreen) {
+    p.frameBytes += p.caps.enterFullScreen + p.modes.on;
+    if (p.caps.glyphs.usesAlternate) p.frameBytes += p.caps.enableAlternate;
   }
-  fullScreen = true;
-  if (!ScreenFitsTerminal()) {
-    if (bell) frameBytes += caps.ringBell;
-    if (!noticeShown) AppendSizeNotice(frameBytes);
-    noticeShown = true;
-    ForgetShown(shown);
+  p.fullScreen = true;
+  if (!ScreenFits(p.size)) {
+    if (bell) p.frameBytes += p.caps.ringBell;
+    if (!p.noticeShown) AppendSizeNotice(p.caps, p.size, p.frameBytes);
+    p.noticeShown = true;
+    ForgetShown(p.shown);
   } else {
-    RowsShown rows = RowsOnTerminal(shown.rows, CursorRow());
-    firstRowShown = rows.first;
-    Frame frame{ScreenCells + rows.first,
-                CursorRow() - 1 - rows.first,
-                CursorColumn() - 1,
-                CursorVisible(),
-                bell,
-                rows.count};
-    EncodeFrame(caps, frame, shown, frameBytes);
+    AppendScreenFrame(p, bell);
   }
-  SendBytes(frameBytes);
+  SendBytes(p.output, p.frameBytes);
 }
 
-int FirstScreenRowShown() { return firstRowShown; }
-
-std::string TerminalResetBytes() {
+std::string TerminalResetBytes(const Presenter& p) {
+  const Capabilities& caps = p.caps;
   std::string leaveAlternate = caps.glyphs.usesAlternate ? caps.leaveAlternate : std::string();
-  return InputModesOffBytes() + caps.attributesOff + leaveAlternate + caps.showCursor +
-         caps.leaveFullScreen;
+  return p.modes.off + caps.attributesOff + leaveAlternate + caps.showCursor + caps.leaveFullScreen;
 }
 
-void ResumeScreenOutput() {
+void ResumeScreenOutput(Presenter& p) {
   // After SIGSTOP the screen is still full-screen, but a shell that took
   // the terminal meanwhile has set its own modes and drawn on it.
   EnterRawModes();
   // The shell may have turned the paste and mouse modes off as well.
-  if (fullScreen) SendBytes(InputModesOnBytes());
-  started = true;
-  AdoptTerminalSize();
-  BringTerminalUpToDate();
+  if (p.fullScreen) SendBytes(p.output, p.modes.on);
+  p.started = true;
+  AdoptTerminalSize(p);
+  BringTerminalUpToDate(p);
 }
 
-void EndScreenOutput(int64_t deadlineMs) {
-  if (!started) return;
-  started = false;
+void EndScreenOutput(Presenter& p, int64_t deadlineMs) {
+  if (!p.started) return;
+  p.started = false;
   // Nothing to leave when no frame was sent: the terminal is as it was.
-  if (fullScreen) SendBytes(TerminalResetBytes());
-  fullScreen = false;
-  FlushOutputBy(deadlineMs);
+  if (p.fullScreen) SendBytes(p.output, TerminalResetBytes(p));
+  p.fullScreen = false;
+  FlushOutputBy(p.output, deadlineMs);
 }

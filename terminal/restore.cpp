@@ -7,7 +7,8 @@
 #include "platform/clock.h"
 #include "platform/program_end.h"
 #include "terminal/final_screen.h"
-#include "terminal/parts.h"
+#include "terminal/presenter.h"
+#include "terminal/signals.h"
 
 namespace {
 
@@ -16,41 +17,42 @@ namespace {
 // whether it took them or not.
 constexpr int64_t RestoreTimeMs = 1000;
 
-termios savedModes{};
-int savedFlags = 0;
+void SetFoundModesBack(const Presenter& p) {
+  // Not TCSADRAIN: that would wait for a stalled terminal for ever. The
+  // bytes written so far have had their output processing already.
+  tcsetattr(STDIN_FILENO, TCSANOW, &p.savedModes);
+  if (p.savedFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, p.savedFlags);
+}
 
 // Runs once, on the exit chain, after the handlers installed later (the
 // Console's exit step among them) have had their say on the screen.
 void GiveTerminalBack() {
+  Presenter& p = TerminalPresenter();
   // After a hangup every step is tried once, without waiting: a terminal
   // still there (SIGHUP sent from outside) is given back all the same.
-  int64_t deadline = MonotonicMs() + (TerminalGone ? 0 : RestoreTimeMs);
-  EndScreenOutput(deadline);
-  // Not TCSADRAIN: that would wait for a stalled terminal for ever. The
-  // bytes written so far have had their output processing already.
-  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  if (savedFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, savedFlags);
+  int64_t deadline = MonotonicMs() + (p.gone ? 0 : RestoreTimeMs);
+  EndScreenOutput(p, deadline);
+  SetFoundModesBack(p);
   NoteTerminalGivenBack();
   RestoreDefaultSignals();
   // The last words stay readable on the normal screen, the prompt below.
-  SendBytes(FinalScreenText(TerminalCapabilities()));
-  FlushOutputBy(deadline);
+  SendBytes(p.output, FinalScreenText(p.caps, p.made));
+  FlushOutputBy(p.output, deadline);
 }
 
 }  // namespace
 
-void SuspendTerminal() {
-  EndScreenOutput(MonotonicMs() + RestoreTimeMs);
-  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  if (savedFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, savedFlags);
+void SuspendTerminal(Presenter& p) {
+  EndScreenOutput(p, MonotonicMs() + RestoreTimeMs);
+  SetFoundModesBack(p);
   StopAsSuspended();
-  ResumeTerminal();
+  ResumeTerminal(p);
 }
 
-void ResumeTerminal() {
+void ResumeTerminal(Presenter& p) {
   // The stop gave the terminal its own file status flags back.
   ClearNonBlockingMode();
-  ResumeScreenOutput();
+  ResumeScreenOutput(p);
 }
 
 void ClearNonBlockingMode() {
@@ -58,8 +60,4 @@ void ClearNonBlockingMode() {
   if (flags >= 0 && (flags & O_NONBLOCK) != 0) fcntl(STDIN_FILENO, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-void GiveTerminalBackOnExit(const termios& saved, int flags) {
-  savedModes = saved;
-  savedFlags = flags;
-  PushExitHandler(GiveTerminalBack);
-}
+void GiveTerminalBackOnExit() { PushExitHandler(GiveTerminalBack); }

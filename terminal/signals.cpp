@@ -4,6 +4,8 @@
 // program through the exit chain, which gives the terminal back); the crash
 // signals cannot wait for that and give the terminal back themselves; the
 // ignored ones turn into errors of the call they interrupt.
+#include "terminal/signals.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +14,7 @@
 
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
-#include "terminal/parts.h"
+#include "terminal/waits.h"
 
 volatile sig_atomic_t HangupSignalled = 0;
 volatile sig_atomic_t ResizeSignalled = 0;
@@ -22,8 +24,11 @@ volatile sig_atomic_t ContinueSignalled = 0;
 
 namespace {
 
-// Copies made before any crash handler can run, read only by them.
-char crashResetBytes[256];
+// Copies made before any crash handler can run, read only by them. The
+// reset bytes are as long as the terminal's strings make them, so they get
+// a buffer of their own size; a copy made over it is made whole before the
+// handler can see its length.
+char* volatile crashResetBytes = nullptr;
 volatile sig_atomic_t crashResetLength = 0;  // 0 once the exit chain gave it back
 termios crashTermios{};
 int crashOutputFd = -1;
@@ -66,21 +71,27 @@ const SignalRow signalTable[] = {
 struct sigaction foundActions[std::size(signalTable)];
 bool installed = false;
 bool suspendHandled = false;
+bool continueHandled = false;
 
 void NoteSignal(int signalNumber) {
   // A hangup is told apart even after another signal came first: it may
   // mean the terminal is gone, which the end must not wait for.
   if (signalNumber == SIGHUP) HangupSignalled = 1;
   if (EndingSignal == 0) EndingSignal = signalNumber;
+  WakeWaits();
 }
 
-void NoteResize(int /*signalNumber*/) { ResizeSignalled = 1; }
+void NoteResize(int /*signalNumber*/) {
+  ResizeSignalled = 1;
+  WakeWaits();
+}
 
 // A stop asked for (SIGTSTP) and going on after one (SIGCONT): neither ends
 // the program, so neither is an EndingSignal.
 void NoteStopOrContinue(int signalNumber) {
   if (signalNumber == SIGTSTP) SuspendSignalled = 1;
   if (signalNumber == SIGCONT) ContinueSignalled = 1;
+  WakeWaits();
 }
 
 // Async-signal-safe only: write, tcsetattr, fcntl, unlink (in
@@ -100,6 +111,12 @@ void GiveBackAndDie(int signalNumber) {
   raise(signalNumber);
 }
 
+bool IgnoredNow(int signalNumber) {
+  struct sigaction current {};
+  sigaction(signalNumber, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
 void Install(int signalNumber, void (*handler)(int), int flags, struct sigaction* found) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -109,8 +126,12 @@ void Install(int signalNumber, void (*handler)(int), int flags, struct sigaction
 }
 
 // The handler a road installs, and its flags: none has SA_RESTART, so that
-// a signal interrupts poll() and the wait loop sees it at once.
+// a signal interrupts poll() and the wait loop sees it at once. A signal
+// that was ignored when the program started (nohup, a shell's trap '')
+// stays ignored, as whoever started it asked.
 void InstallRow(const SignalRow& row, struct sigaction* found) {
+  sigaction(row.signalNumber, nullptr, found);
+  if (found->sa_handler == SIG_IGN && row.road != SignalRoad::Crash) return;
   switch (row.road) {
     case SignalRoad::Wait: Install(row.signalNumber, NoteSignal, 0, found); break;
     case SignalRoad::Resize: Install(row.signalNumber, NoteResize, 0, found); break;
@@ -124,13 +145,14 @@ void InstallRow(const SignalRow& row, struct sigaction* found) {
 const std::span<const SignalRow> SignalTable{signalTable};
 
 void InstallWaitSignals() {
+  OpenWakePipe();
   for (size_t i = 0; i < std::size(signalTable); ++i) InstallRow(signalTable[i], &foundActions[i]);
   installed = true;
-  Install(SIGCONT, NoteStopOrContinue, 0, nullptr);
-  // An ignored SIGTSTP (a shell without job control) stays ignored.
-  struct sigaction current {};
-  sigaction(SIGTSTP, nullptr, &current);
-  suspendHandled = current.sa_handler != SIG_IGN;
+  // An ignored SIGTSTP (a shell without job control) stays ignored, and so
+  // does an ignored SIGCONT (a stop from outside then repaints nothing).
+  continueHandled = !IgnoredNow(SIGCONT);
+  if (continueHandled) Install(SIGCONT, NoteStopOrContinue, 0, nullptr);
+  suspendHandled = !IgnoredNow(SIGTSTP);
   if (suspendHandled) Install(SIGTSTP, NoteStopOrContinue, 0, nullptr);
 }
 
@@ -154,17 +176,20 @@ void RestoreDefaultSignals() {
     void (*found)(int) = installed ? foundActions[i].sa_handler : SIG_DFL;
     Install(row.signalNumber, found == SIG_IGN ? SIG_IGN : SIG_DFL, 0, nullptr);
   }
-  Install(SIGCONT, SIG_DFL, 0, nullptr);
+  if (continueHandled) Install(SIGCONT, SIG_DFL, 0, nullptr);
   if (suspendHandled) Install(SIGTSTP, SIG_DFL, 0, nullptr);
 }
 
 void InstallCrashSignals(const std::string& resetBytes, int outputFd, const termios& saved,
                          int savedFlags) {
-  size_t length =
-      resetBytes.size() < sizeof crashResetBytes ? resetBytes.size() : sizeof crashResetBytes;
-  // Bytes with a count, written with write(2): no terminating NUL.
-  std::copy_n(resetBytes.data(), length, crashResetBytes);
-  crashResetLength = static_cast<sig_atomic_t>(length);
+  // Bytes with a count, written with write(2): no terminating NUL. Not
+  // freed: a handler may be reading the old copy (the copy is made once a
+  // run; tests make a few).
+  crashResetLength = 0;
+  char* copy = new char[resetBytes.size() + 1];  // NOLINT: read by a signal handler
+  std::copy_n(resetBytes.data(), resetBytes.size(), copy);
+  crashResetBytes = copy;
+  crashResetLength = static_cast<sig_atomic_t>(resetBytes.size());
   crashTermios = saved;
   crashOutputFd = outputFd;
   crashFlags = savedFlags;

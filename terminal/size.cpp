@@ -1,60 +1,46 @@
 // SPDX-License-Identifier: MIT
-// The terminal's size: the 80 x 25 screen stands at its top-left (on 24
-// rows without the status line, see screen_view.h); a smaller terminal
-// shows a notice instead, until it is large enough again.
+#include "terminal/size.h"
+
 #include <sys/ioctl.h>
-#include <unistd.h>
 
-#include <string>
-
-#include "platform/text_screen.h"
-#include "terminal/parts.h"
 #include "terminal/screen_view.h"
 
 namespace {
-
-bool screenFits = true;
-int terminalRows = ScreenRows;
-int terminalColumns = ScreenColumns;
 
 std::string SizeText(int columns, int rows) {
   return std::to_string(columns) + " x " + std::to_string(rows);
 }
 
 // One short line each, so that the notice reads in a terminal of any width.
-void AppendNoticeLine(std::string& out, int row, const std::string& text) {
-  if (row >= terminalRows) return;
-  out += ExpandCapability(TerminalCapabilities().cursorAddress, row, 0);
-  out.append(text, 0, static_cast<size_t>(terminalColumns));
+void AppendNoticeLine(const Capabilities& caps, TerminalSize size, std::string& out, int row,
+                      const std::string& text) {
+  if (row >= size.rows) return;
+  out += ExpandCapability(caps.cursorAddress, row, 0);
+  out.append(text, 0, static_cast<size_t>(size.columns));
 }
 
 }  // namespace
 
-bool ScreenFitsTerminal() { return screenFits; }
-
-void AdoptTerminalSize() {
+TerminalSize ReadTerminalSize(int fd, TerminalSize known) {
   winsize size{};
-  // Only the terminal tells its size; LINES and COLUMNS never count.
-  if (ioctl(TerminalOutputFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    terminalRows = size.ws_row;
-    terminalColumns = size.ws_col;
-  }
-  screenFits = terminalRows >= LeastTerminalRows && terminalColumns >= LeastTerminalColumns;
-  // After a resize the terminal's contents are in doubt (it may have moved
-  // or cut lines): the next frame clears it and sends every cell again.
-  ForgetShownScreen();
-  SetShownTerminalSize(terminalRows, terminalColumns);
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    return TerminalSize{size.ws_row, size.ws_col};
+  return known;
 }
 
-void AppendSizeNotice(std::string& out) {
-  const Capabilities& caps = TerminalCapabilities();
+bool ScreenFits(TerminalSize size) {
+  return size.rows >= LeastTerminalRows && size.columns >= LeastTerminalColumns;
+}
+
+void AppendSizeNotice(const Capabilities& caps, TerminalSize size, std::string& out) {
   out += caps.attributesOff;
   if (caps.glyphs.usesAlternate) out += caps.leaveAlternate;
   out += caps.clear;
-  AppendNoticeLine(out, 0, "The terminal is too small.");
-  AppendNoticeLine(out, 1, "Needed: " + SizeText(LeastTerminalColumns, LeastTerminalRows));
-  AppendNoticeLine(out, 2, "Now:    " + SizeText(terminalColumns, terminalRows));
-  AppendNoticeLine(out, 3, "Make it larger, or press");
-  AppendNoticeLine(out, 4, "Ctrl-C to leave without saving.");
+  AppendNoticeLine(caps, size, out, 0, "The terminal is too small.");
+  AppendNoticeLine(caps, size, out, 1,
+                   "Needed: " + SizeText(LeastTerminalColumns, LeastTerminalRows));
+  AppendNoticeLine(caps, size, out, 2, "Now:    " + SizeText(size.columns, size.rows));
+  AppendNoticeLine(caps, size, out, 3, "Make it larger, or press");
+  AppendNoticeLine(caps, size, out, 4, "Ctrl-C to leave without saving.");
   out += caps.hideCursor;
 }

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "terminal/parts.h"
+#include "terminal/presenter.h"
+#include "terminal/signals.h"
 #include "terminal/terminal.h"
 
 bool StartTerminal(std::string& whyNot, const TerminalWishes& wishes) {
+  Presenter& p = TerminalPresenter();
   termios saved{};
   if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &saved) != 0) {
     whyNot = "needs a terminal: standard input is not one";
@@ -17,7 +19,7 @@ bool StartTerminal(std::string& whyNot, const TerminalWishes& wishes) {
     return false;
   }
   int savedFlags = fcntl(STDIN_FILENO, F_GETFL);
-  if (!StartScreenOutput(whyNot, wishes.noColour)) {
+  if (!StartScreenOutput(p, whyNot, wishes.noColour)) {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return false;
   }
@@ -26,10 +28,12 @@ bool StartTerminal(std::string& whyNot, const TerminalWishes& wishes) {
   ClearNonBlockingMode();
   // Before the reset bytes are copied for the crash handlers, which turn
   // the modes off as well.
-  ChooseInputModes(TerminalCapabilities(), wishes.mouse);
+  p.modes = ChooseInputModes(p.caps, wishes.mouse);
   InstallWaitSignals();
-  InstallCrashSignals(TerminalResetBytes(), TerminalOutputFd(), saved, savedFlags);
-  GiveTerminalBackOnExit(saved, savedFlags);
-  UseInputBackend(TerminalInputBackend());
+  InstallCrashSignals(TerminalResetBytes(p), p.output.fd, saved, savedFlags);
+  p.savedModes = saved;
+  p.savedFlags = savedFlags;
+  GiveTerminalBackOnExit();
+  UseInputBackend(TerminalInputBackend(p));
   return true;
 }

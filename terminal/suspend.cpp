@@ -2,7 +2,7 @@
 // Ctrl-Z as the suspend key of any terminal program.
 #include <csignal>
 
-#include "terminal/parts.h"
+#include "terminal/presenter.h"
 
 void SuspendAsTheTerminalWould() {
   // To the whole process group, as the terminal sends it: a program that

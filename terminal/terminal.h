@@ -2,7 +2,11 @@
 #pragma once
 // The real terminal in place of the PC's screen and keyboard. The presenter
 // copies the screen model to the terminal whenever the program waits, and
-// turns the bytes the terminal sends into PC key codes.
+// turns the bytes the terminal sends into PC key codes. All it knows of
+// the terminal (capabilities, what the terminal shows, its size, the
+// output not yet taken, the key decoder) is one Presenter
+// (terminal/presenter.h); the signals' flags and the wait that cannot
+// miss them are terminal/signals.h and terminal/waits.h.
 #include <string>
 
 // Sets the terminal up and keeps it until the program ends:
@@ -11,7 +15,7 @@
 //     with the size needed until it is made large enough;
 //   - the keyboard's input backend (waits nap in poll(); Ctrl-C or SIGINT
 //     ends the program with ExitCtrlBreak, SIGTERM, SIGQUIT and the other
-//     signals of the waits' road (terminal/parts.h) with their codes of
+//     signals of the waits' road (terminal/signals.h) with their codes of
 //     SignalExitCodes, a terminal that goes away (SIGHUP, end of file, EIO,
 //     POLLHUP) with ExitHangup at once; platform/exit_codes.h);
 //   - a handler pushed on the exit chain that, on every road out, gives

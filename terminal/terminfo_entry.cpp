@@ -10,29 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-// Where a standard capability stands in the compiled file: the order of
-// the standard names, which every terminfo library shares.
-const TerminfoName TerminfoFlagNames[] = {
-    {"am", 1},
-    {"xenl", 4},
-    {"bce", 28},
-};
-const int TerminfoFlagNameCount = sizeof TerminfoFlagNames / sizeof TerminfoFlagNames[0];
-
-const TerminfoName TerminfoNumberNames[] = {
-    {"colors", 13},
-};
-const int TerminfoNumberNameCount = sizeof TerminfoNumberNames / sizeof TerminfoNumberNames[0];
-
-const TerminfoName TerminfoStringNames[] = {
-    {"bel", 1},    {"cr", 2},      {"clear", 5},   {"el", 6},      {"hpa", 8},     {"cup", 10},
-    {"cud1", 11},  {"home", 12},   {"civis", 13},  {"cub1", 14},   {"cnorm", 16},  {"cuf1", 17},
-    {"cuu1", 19},  {"cvvis", 20},  {"smacs", 25},  {"blink", 26},  {"bold", 27},   {"smcup", 28},
-    {"rev", 34},   {"rmacs", 38},  {"sgr0", 39},   {"rmcup", 40},  {"ich1", 52},   {"cud", 107},
-    {"ich", 108},  {"cub", 111},   {"cuf", 112},   {"cuu", 114},   {"rep", 121},   {"vpa", 127},
-    {"acsc", 146}, {"enacs", 155}, {"kmous", 355}, {"setaf", 359}, {"setab", 360},
-};
-const int TerminfoStringNameCount = sizeof TerminfoStringNames / sizeof TerminfoStringNames[0];
+#include "terminal/capability_table.h"
 
 namespace {
 
@@ -187,13 +165,6 @@ void AddSystemFolders(std::vector<std::string>& folders) {
   for (const char* folder : SystemFolders) AddFolder(folders, folder);
 }
 
-int IndexOf(const TerminfoName* names, int count, const char* name) {
-  for (int i = 0; i < count; ++i) {
-    if (std::strcmp(names[i].name, name) == 0) return names[i].index;
-  }
-  return -1;
-}
-
 }  // namespace
 
 std::vector<std::string> TerminfoFolders() {
@@ -225,6 +196,7 @@ std::vector<std::string> TerminfoFolders() {
 
 bool ParseTerminfoEntry(const std::string& bytes, TerminfoEntry& entry) {
   entry = TerminfoEntry{};
+  ResetTerminfoStaticVariables();
   EntryReader reader{bytes};
   const int magic = reader.Short();
   const int numberSize = magic == LongNumbersMagic ? 4 : 2;
@@ -279,26 +251,43 @@ bool ReadTerminfoEntry(const char* terminalType, const std::vector<std::string>&
   return false;
 }
 
-const char* TerminfoString(const TerminfoEntry& entry, const char* name) {
-  const int index = IndexOf(TerminfoStringNames, TerminfoStringNameCount, name);
+const char* TerminfoStringAt(const TerminfoEntry& entry, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= entry.strings.size()) return nullptr;
+  const int32_t offset = entry.strings[index];
+  return offset >= 0 ? entry.text.data() + offset : nullptr;
+}
+
+const char* TerminfoExtendedString(const TerminfoEntry& entry, const char* name) {
   int32_t offset = -1;
-  if (index >= 0) {
-    if (static_cast<size_t>(index) < entry.strings.size()) offset = entry.strings[index];
-  } else {
-    for (size_t i = 0; i < entry.extended.size(); ++i) {
-      if (entry.extended[i] == name) offset = entry.extendedStrings[i];
-    }
+  for (size_t i = 0; i < entry.extended.size(); ++i) {
+    if (entry.extended[i] == name) offset = entry.extendedStrings[i];
   }
   return offset >= 0 ? entry.text.data() + offset : nullptr;
 }
 
-bool TerminfoFlag(const TerminfoEntry& entry, const char* name) {
-  const int index = IndexOf(TerminfoFlagNames, TerminfoFlagNameCount, name);
+bool TerminfoFlagAt(const TerminfoEntry& entry, int index) {
   return index >= 0 && static_cast<size_t>(index) < entry.flags.size() && entry.flags[index];
 }
 
-int TerminfoNumber(const TerminfoEntry& entry, const char* name) {
-  const int index = IndexOf(TerminfoNumberNames, TerminfoNumberNameCount, name);
+int TerminfoNumberAt(const TerminfoEntry& entry, int index) {
   if (index < 0 || static_cast<size_t>(index) >= entry.numbers.size()) return -1;
   return entry.numbers[index];
+}
+
+const char* TerminfoString(const TerminfoEntry& entry, const char* name) {
+  const CapabilityRow* row = FindCapability(name);
+  if (row == nullptr || row->kind == CapabilityKind::Extended)
+    return TerminfoExtendedString(entry, name);
+  return row->kind == CapabilityKind::String ? TerminfoStringAt(entry, row->index) : nullptr;
+}
+
+bool TerminfoFlag(const TerminfoEntry& entry, const char* name) {
+  const CapabilityRow* row = FindCapability(name);
+  return row != nullptr && row->kind == CapabilityKind::Flag && TerminfoFlagAt(entry, row->index);
+}
+
+int TerminfoNumber(const TerminfoEntry& entry, const char* name) {
+  const CapabilityRow* row = FindCapability(name);
+  if (row == nullptr || row->kind != CapabilityKind::Number) return -1;
+  return TerminfoNumberAt(entry, row->index);
 }

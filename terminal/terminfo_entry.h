@@ -29,27 +29,28 @@ bool ReadTerminfoEntry(const char* terminalType, const std::vector<std::string>&
                        TerminfoEntry& entry, std::string& whyNot);
 
 // The entry in the bytes of a compiled file; false when they are none.
+// A new entry is a new terminal: the static variables start again at zero.
 bool ParseTerminfoEntry(const std::string& bytes, TerminfoEntry& entry);
 
-// A capability by its short name (as infocmp shows it): nullptr, false or
-// -1 when the entry lacks it or cancels it.
+// A standard capability by its place in the standard order of its kind,
+// and a string of the entry's own by its name: nullptr, false or -1 when
+// the entry lacks it or cancels it.
+const char* TerminfoStringAt(const TerminfoEntry& entry, int index);
+bool TerminfoFlagAt(const TerminfoEntry& entry, int index);
+int TerminfoNumberAt(const TerminfoEntry& entry, int index);
+const char* TerminfoExtendedString(const TerminfoEntry& entry, const char* name);
+
+// A capability by its short name (as infocmp shows it), for a name of the
+// capability table (capability_table.h); a string not in it is looked for
+// among the entry's own.
 const char* TerminfoString(const TerminfoEntry& entry, const char* name);
 bool TerminfoFlag(const TerminfoEntry& entry, const char* name);
 int TerminfoNumber(const TerminfoEntry& entry, const char* name);
 
-// The short names of the standard capabilities the presenter reads, kind
-// by kind, so that a test can hold each against the system's library.
-struct TerminfoName {
-  const char* name;
-  int index;  // in the standard order of its kind
-};
-extern const TerminfoName TerminfoFlagNames[];
-extern const int TerminfoFlagNameCount;
-extern const TerminfoName TerminfoNumberNames[];
-extern const int TerminfoNumberNameCount;
-extern const TerminfoName TerminfoStringNames[];
-extern const int TerminfoStringNameCount;
-
 // A parameterised string with its parameters (at most two, both numbers)
 // filled in, by the stack language of terminfo: "%p1%d" and the rest.
 std::string ExpandTerminfoParameters(const std::string& format, int first, int second);
+// The static variables (%PA to %PZ) keep their values from one expansion
+// to the next and belong to the terminal: they are zero when its entry is
+// read, as a terminal library zeroes them when it sets a terminal up.
+void ResetTerminfoStaticVariables();

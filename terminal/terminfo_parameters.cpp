@@ -3,6 +3,7 @@
 // %-codes of terminfo(5), with the readings the terminfo libraries give
 // where the page leaves room (printf flags, termcap strings without %p).
 // Only numbers are ever passed, so a %s shows an empty string.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,8 @@
 namespace {
 
 // %PA..%PZ keep their values from one expansion to the next, as terminfo
-// defines them; %Pa..%Pz live for one expansion.
+// defines them, until the next entry is read; %Pa..%Pz live for one
+// expansion.
 int staticVariables[26];
 
 constexpr int StackDepth = 20;
@@ -286,6 +288,10 @@ size_t Step(Machine& m, size_t at, const std::string& conversion) {
 }
 
 }  // namespace
+
+void ResetTerminfoStaticVariables() {
+  std::fill(std::begin(staticVariables), std::end(staticVariables), 0);
+}
 
 std::string ExpandTerminfoParameters(const std::string& format, int first, int second) {
   std::string out;

@@ -28,17 +28,14 @@
 #include <string>
 #include <thread>
 
+#include "tools/pty_child.h"
+
 namespace {
 
 int master = -1;
 pid_t child = -1;
 bool childReaped = false;  // once reaped, its number may belong to another
 std::string shown;         // output since the last marker was found
-
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 void Report(const char* name, const std::string& value) {
   std::printf("%s=%s\n", name, value.c_str());
@@ -54,42 +51,19 @@ bool OpenTerminal() {
   return ioctl(master, TIOCSWINSZ, &size) == 0;
 }
 
-// In the child: a session of its own, the terminal as 0, 1 and 2.
+// In the child, with SIGHUP blocked when the terminal is the controlling
+// one.
 [[noreturn]] void RunProgram(bool controlling, const char* program) {
-  setsid();
-  // After setsid, opening a terminal without O_NOCTTY makes it the
-  // controlling terminal of the new session.
-  int slave = open(ptsname(master), O_RDWR | (controlling ? 0 : O_NOCTTY));
-  if (slave < 0) _exit(126);
   if (controlling) {
     sigset_t hangup;
     sigemptyset(&hangup);
     sigaddset(&hangup, SIGHUP);
     sigprocmask(SIG_BLOCK, &hangup, nullptr);
   }
-  for (int descriptor = 0; descriptor < 3; ++descriptor) dup2(slave, descriptor);
-  close(slave);
-  close(master);
-  setenv("TERM", "xterm", 1);
-  execl(program, program, static_cast<char*>(nullptr));
-  _exit(127);
+  RunOnPty(master, controlling, program);
 }
 
-// Reads the program's output for up to ms; true once marker has shown.
-bool ReadFor(int64_t ms, const char* marker) {
-  int64_t end = NowMs() + ms;
-  for (;;) {
-    if (marker != nullptr && shown.find(marker) != std::string::npos) return true;
-    int64_t left = end - NowMs();
-    if (left <= 0) return false;
-    pollfd output{master, POLLIN, 0};
-    if (poll(&output, 1, static_cast<int>(left < 20 ? left : 20)) <= 0) continue;
-    char bytes[4096];
-    ssize_t count = read(master, bytes, sizeof bytes);
-    if (count <= 0) return false;
-    shown.append(bytes, static_cast<size_t>(count));
-  }
-}
+bool ReadFor(int64_t ms, const char* marker) { return ReadPtyFor(master, shown, ms, marker); }
 
 // The processor time the child has used so far, from /proc.
 int64_t CpuMs() {
@@ -125,10 +99,10 @@ bool TypeAfterMarkers(int pairs, char** arguments) {
 void TakeTerminalAway() {
   int64_t cpuAtClose = CpuMs();
   close(master);
-  int64_t end = NowMs() + 1000;
+  int64_t end = PtyNowMs() + 1000;
   int status = 0;
   rusage usage{};
-  while (NowMs() < end) {
+  while (PtyNowMs() < end) {
     if (wait4(child, &status, WNOHANG, &usage) == child) {
       childReaped = true;
       Report("ended_within_1s", "yes");

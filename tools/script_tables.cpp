@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// script_tables: prints the configurator's tables of the script's files and
-// of the editors' fields, one fact a line, for checks written in shell:
+// script_tables: prints the configurator's tables of the script's files, of
+// the editors' fields and of the command line's options, one fact a line,
+// for checks written in shell:
 //
 //   file ID NAME COUNT REQUIRED   NAME "-": the base name is line
 //                                 MOVEMENT_LINE of KYT.CFG, and EXTENSION
@@ -10,12 +11,14 @@
 //   help-record NAME SIZE
 //   help-slots KIND COUNT OFFSET SLOT_SIZE
 //   help-used INDEX               a help line some field shows
+//   option SHORT LONG ARGUMENT    "-" for what an option lacks: option -C - DIR
 //
 // ID is config, spells, pvp, movements or relog.
 #include <cstdio>
 #include <set>
 
 #include "app/editor_tables.h"
+#include "app/option_table.h"
 #include "app/script_file_set.h"
 
 namespace {
@@ -35,6 +38,8 @@ void PrintField(ScriptFileId id, int line, const ScreenField& field) {
   const char* suffix = field.shown == ShownValue::WithMovExtension ? " .MOV" : "";
   std::printf("field %s %d %d%s\n", IdWord(id), line, field.width, suffix);
 }
+
+const char* OrDash(const char* text) { return text != nullptr ? text : "-"; }
 
 void PrintSlots(const char* kind, const HelpSlots& slots) {
   std::printf("help-slots %s %d %d %d\n", kind, slots.count, slots.offset, slots.slotSize);
@@ -66,5 +71,9 @@ int main() {
   PrintSlots("problem", ProblemSlots);
   PrintSlots("solution", SolutionSlots);
   for (int help : helpUsed) std::printf("help-used %d\n", help);
+  for (const OptionRow& row : OptionRows) {
+    std::printf("option %s %s %s\n", OrDash(row.shortName), OrDash(row.longName),
+                OrDash(row.argument));
+  }
   return 0;
 }

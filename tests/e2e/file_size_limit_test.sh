@@ -13,7 +13,7 @@ start_with_file_size_limit() {
   e2e_tmux kill-server >/dev/null 2>&1
   rm -f "$WORK/.rc"
   e2e_new_session -d -x 80 -y 25 -c "$WORK" \
-    "stty -g > '$WORK/.stty-before'; (ulimit -f $1; exec '$KYTCFG'); echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
+    "stty -g > '$WORK/.stty-before'; (ulimit -f $1; exec '$KYTCFG'); rc=\$?; stty -g > '$WORK/.stty-after'; echo \$rc > '$WORK/.rc'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
   e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1

@@ -19,6 +19,10 @@ install_and_uninstall() {
   make -C "$tree" --no-print-directory install BUILD="$build" PREFIX="$prefix" JOBS=4 \
     >"$E2E_DIR/install-$label.log" 2>&1 || { echo "FAIL make install ($label):"; tail -20 "$E2E_DIR/install-$label.log"; return; }
   check_eq "$label: make install puts the binary, the page and the documents" "$(expected_files)" "$(files_under "$prefix")"
+  mkdir -p "$E2E_DIR/empty"
+  check "$label: started in an empty folder, it names the installed sample set" \
+    grep -qxF "kytcfg: the folder holds none of the script's files; a sample set to copy is in $prefix/share/doc/kytcfg/examples" \
+    <<<"$("$prefix/bin/kytcfg" -C "$E2E_DIR/empty" --list 2>&1)"
   mkdir -p "$prefix/bin" && echo other >"$prefix/bin/other-tool"
   make -C "$tree" --no-print-directory uninstall BUILD="$build" >"$E2E_DIR/uninstall-$label.log" 2>&1
   check "$label: make uninstall succeeds" test $? = 0
@@ -30,6 +34,22 @@ install_and_uninstall() {
 # The build folder must be writable by the tree's owner, who builds in it.
 chown "$(stat -c %u:%g "$SOURCE_DIR")" "$E2E_DIR"
 install_and_uninstall "$SOURCE_DIR" tree "$E2E_DIR/build-tree"
+
+# Two installs from one build, then `make uninstall PREFIX=` for the first:
+# its files go, the second's stay, and a prefix with nothing of kytcfg's
+# under it stops with an error naming it.
+make_quietly() { make -C "$SOURCE_DIR" --no-print-directory BUILD="$E2E_DIR/build-tree" JOBS=4 "$@" >>"$E2E_DIR/prefixes.log" 2>&1; }
+first="$E2E_DIR/prefix-first" second="$E2E_DIR/prefix-second"
+make_quietly install PREFIX="$first" && make_quietly install PREFIX="$second" &&
+  make_quietly uninstall PREFIX="$first"
+check "make uninstall PREFIX= of an earlier install succeeds" test $? = 0
+check_eq "  and removes every file of that prefix" "" "$(files_under "$first")"
+check_eq "  and leaves the later install whole" "$(expected_files)" "$(files_under "$second")"
+make_quietly uninstall PREFIX="$E2E_DIR/prefix-never"
+check "make uninstall PREFIX= where nothing is installed stops with an error" test $? -ne 0
+check "  naming the prefix" grep -qF "kytcfg is not installed under $E2E_DIR/prefix-never" "$E2E_DIR/prefixes.log"
+make_quietly uninstall
+check_eq "make uninstall without PREFIX removes the last install" "" "$(files_under "$second")"
 
 make -C "$SOURCE_DIR" --no-print-directory uninstall BUILD="$E2E_DIR/never-built" >"$E2E_DIR/no-manifest.log" 2>&1
 check "make uninstall without an install stops with an error" test $? -ne 0

@@ -106,7 +106,7 @@ e2e_start() {
   local errors=""
   [ -n "$E2E_STDERR" ] && errors="2>>'$E2E_STDERR'"
   e2e_new_session -d -x "$E2E_COLUMNS" -y "$E2E_ROWS" -c "$WORK" \
-    "stty -g > '$WORK/.stty-before'; $runner '$KYTCFG' $args $errors; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after'; sleep 600"
+    "stty -g > '$WORK/.stty-before'; $runner '$KYTCFG' $args $errors; rc=\$?; stty -g > '$WORK/.stty-after'; echo \$rc > '$WORK/.rc'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
   e2e_tmux resize-window -x "$E2E_COLUMNS" -y "$E2E_ROWS" >/dev/null 2>&1

@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Each missing required file stops the start-up with its message and exit
 # code 1, still readable after the program ended; a short KYT.HLP stops it
-# with run-time error 100.
+# with run-time error 100. A folder with none of the files also says on
+# stderr where a sample set is; one that lacks only some does not.
 source "$(dirname "$0")/lib.sh"
+E2E_STDERR="$E2E_DIR/stderr"
+sample_hint="kytcfg: the folder holds none of the script's files; \`make demo\` in kytcfg's source tree runs it on a copy of the sample set"
 
 movement_name() { head -n 2 "$WORK/KYT.CFG" | tail -n 1 | tr -d '\r'; }
 
@@ -12,10 +15,22 @@ for missing in KYT.CFG KYT.PVP KYT.SPL MOVEMENT; do
   name="$missing"
   [ "$missing" = MOVEMENT ] && name="$(movement_name).MOV"
   rm -f "$WORK/$name"
+  : >"$E2E_STDERR"
   e2e_start
   check_eq "missing $name: exit code 1" "1" "$(e2e_wait_exit)"
   check "missing $name: the message stays on screen" e2e_wait_for "$name not found!" 2
+  check "missing $name: no word of the sample set" test "$(grep -c "sample set" "$E2E_STDERR")" = 0
 done
+
+e2e_fresh_folder "$E2E_DIR/no-such-fixture"
+: >"$E2E_STDERR"
+e2e_start
+check_eq "a folder with none of the files: exit code 1" "1" "$(e2e_wait_exit)"
+check "  the screen's message stays" e2e_wait_for "KYT.CFG not found!" 2
+check_eq "  stderr says it too, then where a sample set is" \
+  "kytcfg: KYT.CFG not found in $(cd "$WORK" && pwd -P)
+$sample_hint" "$(cat "$E2E_STDERR")"
+E2E_STDERR=""
 
 e2e_fresh_folder
 rm -f "$WORK/RELOG.KYT"

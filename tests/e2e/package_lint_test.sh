@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The package `make package` builds, as Debian's tools judge it: lintian
 # -E --pedantic reports no error and no warning, and hardening-check finds
-# the stack protector, fortified calls, PIE, full RELRO and bind now in its
-# binary and in this build's. Its Depends come from dpkg-shlibdeps and name
+# the stack protector, fortified calls, PIE, full RELRO, bind now and
+# control-flow protection in its binary and in this build's. Its Depends come from dpkg-shlibdeps and name
 # the shared C++ run time, as the fallback list does.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/package_lib.sh"
@@ -25,11 +25,11 @@ lintian --show-overrides "$PACKAGE_DEB" >"$E2E_DIR/lintian-overrides.log" 2>&1
 check "lintian uses every override the package ships (none unused)" \
   bash -c "! grep -q 'unused-override' '$E2E_DIR/lintian-overrides.log'"
 
-# Control-flow protection is not asked for: the distribution's flags lack
-# it, and its C start files carry no CET marking, so no binary linked here
-# can show it.
+# Control-flow protection included; no line may say "no" (stack clash
+# protection can only be "unknown" in a program this small).
 hardening() {  # hardening [--nofortify] BINARY: the output shown when it fails
-  hardening-check --nocfprotection "$@" >"$E2E_DIR/hardening.log" 2>&1 || { cat "$E2E_DIR/hardening.log"; return 1; }
+  hardening-check "$@" >"$E2E_DIR/hardening.log" 2>&1 && ! grep -q ': no' "$E2E_DIR/hardening.log" ||
+    { cat "$E2E_DIR/hardening.log"; return 1; }
 }
 root="$E2E_DIR/root"
 dpkg -x "$PACKAGE_DEB" "$root"

@@ -18,7 +18,7 @@ probe_start() {
   e2e_tmux kill-server >/dev/null 2>&1
   rm -f "$WORK/.rc" "$WORK/.pid"
   e2e_new_session -d -x 80 -y 25 -c "$WORK" \
-    "trap '' HUP; ulimit -c 0; stty -g > '$WORK/.stty-before'; TERM=${1:-tmux-256color} sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$PROBE'; echo \$? > '$WORK/.rc'; stty -g > '$WORK/.stty-after' && trap - HUP && sleep 600"
+    "trap '' HUP; ulimit -c 0; stty -g > '$WORK/.stty-before'; TERM=${1:-tmux-256color} sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$PROBE'; rc=\$?; stty -g > '$WORK/.stty-after'; given_back=\$?; echo \$rc > '$WORK/.rc'; [ \$given_back = 0 ] && trap - HUP && sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux set-option -g escape-time 0 >/dev/null
   e2e_tmux resize-window -x 80 -y 25 >/dev/null 2>&1

@@ -147,7 +147,8 @@ TEST(TerminalFinalScreen, PrintsRowsDownToTheCursorInTheirColours) {
   for (const Case& c : cases) {
     ResetTextScreen();
     c.draw();
-    EXPECT_EQ(FinalScreenText(caps), c.printed) << c.what;
+    EncoderCaches made;
+    EXPECT_EQ(FinalScreenText(caps, made), c.printed) << c.what;
   }
 }
 
@@ -166,7 +167,8 @@ TEST(TerminalFinalScreen, FollowsTheTerminalsColourDepth) {
     ResetTextScreen();
     Write(1, 1, "OK ", 0x07);
     Write(4, 1, "no", 0x0C);
-    EXPECT_EQ(FinalScreenText(CapabilitiesOf(c.type)), c.printed) << c.type;
+    EncoderCaches made;
+    EXPECT_EQ(FinalScreenText(CapabilitiesOf(c.type), made), c.printed) << c.type;
   }
 }
 

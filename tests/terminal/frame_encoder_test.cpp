@@ -155,7 +155,8 @@ std::string Encode(const Capabilities& caps, const Screen& screen, ShownTerminal
   std::string bytes;
   Frame frame{screen.cells, screen.cursorRow, screen.cursorColumn, screen.cursorVisible,
               screen.bell};
-  EncodeFrame(caps, frame, shown, bytes);
+  EncoderCaches made;  // each frame expands the strings afresh: the same bytes
+  EncodeFrame(caps, made, frame, shown, bytes);
   return bytes;
 }
 
@@ -241,7 +242,8 @@ std::string EncodeOnRows(const Capabilities& caps, const Screen& screen, ShownTe
               screen.cursorVisible,
               screen.bell,
               shownRows.count};
-  EncodeFrame(caps, frame, shown, bytes);
+  EncoderCaches made;
+  EncodeFrame(caps, made, frame, shown, bytes);
   return bytes;
 }
 

@@ -25,7 +25,7 @@ Capabilities InLocale(const char* type, const char* codeset) {
 std::string GlyphBytes(const Capabilities& caps, uint8_t byte) {
   std::string out;
   int8_t alternate = 0;
-  AppendTerminalGlyph(caps, alternate, out, byte);
+  AppendTerminalGlyph(caps.glyphs, alternate, out, byte);
   return out;
 }
 
@@ -107,14 +107,15 @@ TEST(GlyphOutput, SwitchesOnlyWhereTheSetChanges) {
   std::string out;
   int8_t alternate = -1;
   for (int byte : {0xC4, 0xC4, int{'a'}, int{'b'}, 0xB3})
-    AppendTerminalGlyph(caps, alternate, out, static_cast<uint8_t>(byte));
+    AppendTerminalGlyph(caps.glyphs, alternate, out, static_cast<uint8_t>(byte));
   EXPECT_EQ(out, "\x0eqq\x0f"
                  "ab\x0ex");
-  EXPECT_EQ(AlternateAfterAttributesOff(caps, 1), 0) << "vt100's sgr0 holds SI";
+  EXPECT_EQ(AlternateAfterAttributesOff(caps.glyphs, 1), 0) << "vt100's sgr0 holds SI";
   Capabilities mono = InLocale("xterm-mono", "ANSI_X3.4-1968");
-  EXPECT_EQ(AlternateAfterAttributesOff(mono, 1), -1) << "xterm-mono's sgr0 leaves it unknown";
+  EXPECT_EQ(AlternateAfterAttributesOff(mono.glyphs, 1), -1)
+      << "xterm-mono's sgr0 leaves it unknown";
   Capabilities utf8 = InLocale("vt100", "UTF-8");
-  EXPECT_EQ(AlternateAfterAttributesOff(utf8, 1), 1) << "not used in UTF-8";
+  EXPECT_EQ(AlternateAfterAttributesOff(utf8.glyphs, 1), 1) << "not used in UTF-8";
 }
 
 }  // namespace

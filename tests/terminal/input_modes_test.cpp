@@ -4,11 +4,15 @@
 // brackets and SGR mouse reports (the mouse only when wanted), one that
 // names the brackets alone gets those, and one with neither gets nothing.
 // Whatever goes on, the off bytes turn off.
+#include "terminal/input_modes.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
-
-#include "terminal/parts.h"
 
 namespace {
 
@@ -34,10 +38,10 @@ TEST(InputModes, AsTheTerminalsEntrySays) {
     Capabilities caps;
     std::string whyNot;
     ASSERT_TRUE(LoadCapabilities(c.type, caps, whyNot)) << whyNot;
-    ChooseInputModes(caps, c.mouseWanted);
-    EXPECT_EQ(InputModesOnBytes(), c.on) << c.type << " " << c.mouseWanted;
-    EXPECT_EQ(InputModesOffBytes(), c.off) << c.type << " " << c.mouseWanted;
-    EXPECT_EQ(MouseReportsOn(), c.on.find(MouseOn) != std::string::npos) << c.type;
+    InputModes modes = ChooseInputModes(caps, c.mouseWanted);
+    EXPECT_EQ(modes.on, c.on) << c.type << " " << c.mouseWanted;
+    EXPECT_EQ(modes.off, c.off) << c.type << " " << c.mouseWanted;
+    EXPECT_EQ(modes.mouse, c.on.find(MouseOn) != std::string::npos) << c.type;
   }
 }
 
@@ -45,10 +49,35 @@ TEST(InputModes, AsTheTerminalsEntrySays) {
 TEST(InputModes, BracketsWithoutAMouse) {
   Capabilities caps;
   caps.bracketedPaste = true;
-  ChooseInputModes(caps, true);
-  EXPECT_EQ(InputModesOnBytes(), PasteOn);
-  EXPECT_EQ(InputModesOffBytes(), PasteOff);
-  EXPECT_FALSE(MouseReportsOn());
+  InputModes modes = ChooseInputModes(caps, true);
+  EXPECT_EQ(modes.on, PasteOn);
+  EXPECT_EQ(modes.off, PasteOff);
+  EXPECT_FALSE(modes.mouse);
+}
+
+// The entry's own strings for the brackets (BE, BD) are the ones sent,
+// from an entry compiled for the test with the system's tic.
+TEST(InputModes, TheEntrysOwnBracketStrings) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::temp_directory_path() / ("kytcfg-paste-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "kyt-paste.src")
+      << "kyt-paste|brackets of its own,\n"
+         "\tcup=\\E[%i%p1%d;%p2%dH, BE=\\E[?2004;7h, BD=\\E[?2004;7l,\n";
+  std::string compile = "tic -x -o '" + folder.string() + "' '" +
+                        (folder / "kyt-paste.src").string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+  setenv("TERMINFO", folder.c_str(), 1);
+  Capabilities caps;
+  std::string whyNot;
+  bool loaded = LoadCapabilities("kyt-paste", caps, whyNot);
+  unsetenv("TERMINFO");
+  fs::remove_all(folder);
+  ASSERT_TRUE(loaded) << whyNot;
+  InputModes modes = ChooseInputModes(caps, true);
+  EXPECT_EQ(modes.on, "\x1b[?2004;7h");
+  EXPECT_EQ(modes.off, "\x1b[?2004;7l");
+  EXPECT_FALSE(modes.mouse);
 }
 
 }  // namespace

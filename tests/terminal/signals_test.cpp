@@ -5,6 +5,8 @@
 // terminal back, removes the temporaries and kills the process by itself;
 // an ignored one turns into an error of the call; and the undo puts every
 // signal back as it was found.
+#include "terminal/signals.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -20,7 +22,7 @@
 
 #include "platform/exit_codes.h"
 #include "platform/file_temps.h"
-#include "terminal/parts.h"
+#include "terminal/waits.h"
 
 namespace {
 
@@ -71,9 +73,13 @@ int RaiseOnTheWaitsRoad(int signalNumber) {
   return 3;  // still alive
 }
 
+// Reset bytes longer than any fixed buffer would hold (a terminal's
+// strings can be long): the crash handler sends them all.
+const std::string LongReset = std::string(3000, 'r') + "END";
+
 int RaiseOnTheCrashRoad(int signalNumber) {
   InstallWaitSignals();
-  InstallCrashSignals(Reset, STDOUT_FILENO, termios{}, -1);
+  InstallCrashSignals(signalNumber == SIGSEGV ? LongReset : Reset, STDOUT_FILENO, termios{}, -1);
   char path[] = "/tmp/kytcfg-signals-XXXXXX";
   int descriptor = mkstemp(path);
   if (descriptor < 0) return 1;
@@ -157,7 +163,7 @@ TEST(SignalTable, EachSignalTakesItsRoad) {
       EXPECT_EQ(outcome.code, c.signalNumber);
       ASSERT_GT(outcome.sent.size(), 1u);
       std::string path = outcome.sent.substr(0, outcome.sent.find('\n'));
-      EXPECT_EQ(outcome.sent, path + "\n" + Reset);
+      EXPECT_EQ(outcome.sent, path + "\n" + (c.signalNumber == SIGSEGV ? LongReset : Reset));
       EXPECT_NE(access(path.c_str(), F_OK), 0) << path << " left behind";
       unlink(path.c_str());
     } else if (c.road == SignalRoad::Ignore) {
@@ -225,6 +231,59 @@ TEST(SignalTable, UndoPutsBackTheDispositionsFoundAtStart) {
   EXPECT_EQ(outcome.sent, "alive\n");
   EXPECT_FALSE(outcome.exited) << "exit code " << outcome.code;
   EXPECT_EQ(outcome.code, SIGTERM);
+}
+
+}  // namespace
+
+namespace {
+
+// A signal ignored when the program started (nohup, a shell's trap '')
+// stays ignored while it runs: it sets no flag, wakes no wait and ends
+// nothing; the undo leaves it ignored. A crash signal gets its handler all
+// the same: a fault ends the process whatever its disposition, and the
+// handler is what gives the terminal back then.
+int IgnoredAtStart(int signalNumber) {
+  signal(signalNumber, SIG_IGN);
+  InstallWaitSignals();
+  struct sigaction during {};
+  sigaction(signalNumber, nullptr, &during);
+  if (during.sa_handler != SIG_IGN) return 1;
+  raise(signalNumber);
+  if (EndingSignal != 0 || HangupSignalled != 0 || ResizeSignalled != 0) return 2;
+  if (SuspendSignalled != 0 || ContinueSignalled != 0) return 3;
+  if (WaitForEvents(nullptr, 0, 0).signalled) return 4;
+  RestoreDefaultSignals();
+  struct sigaction after {};
+  sigaction(signalNumber, nullptr, &after);
+  return after.sa_handler == SIG_IGN ? 0 : 5;
+}
+
+int CrashIgnoredAtStart(int signalNumber) {
+  signal(signalNumber, SIG_IGN);
+  InstallWaitSignals();
+  InstallCrashSignals(Reset, STDOUT_FILENO, termios{}, -1);
+  raise(signalNumber);
+  return 2;  // still alive
+}
+
+TEST(SignalTable, ASignalIgnoredAtStartStaysIgnored) {
+  for (const SignalRow& row : SignalTable) {
+    if (row.road != SignalRoad::Wait && row.road != SignalRoad::Resize) continue;
+    SCOPED_TRACE(strsignal(row.signalNumber));
+    Outcome outcome = InChild(IgnoredAtStart, row.signalNumber);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, 0);
+  }
+  for (int stopOrGoOn : {SIGTSTP, SIGCONT}) {
+    SCOPED_TRACE(strsignal(stopOrGoOn));
+    Outcome outcome = InChild(IgnoredAtStart, stopOrGoOn);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, 0);
+  }
+  Outcome crash = InChild(CrashIgnoredAtStart, SIGSEGV);
+  EXPECT_FALSE(crash.exited);
+  EXPECT_EQ(crash.code, SIGSEGV);
+  EXPECT_EQ(crash.sent, Reset);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "terminal/frame_encoder.h"
-#include "terminal/parts.h"
+#include "terminal/presenter.h"
 #include "terminal/terminal.h"
 #include "tests/terminal/emulated_terminal.h"
 
@@ -149,7 +149,7 @@ void DrawEveryScreen() {
     DrawNumberedScreen(number);
     ShowScreenNow();
   }
-  Tell(reportFd, OutputPending() ? 'f' : 'd');
+  Tell(reportFd, OutputPending(TerminalPresenter().output) ? 'f' : 'd');
 }
 
 // The child of the overtaken frames: when the reader reads again, it goes
@@ -159,7 +159,7 @@ void DrawWhileNobodyReads() {
   for (int64_t end = NowMs() + 10'000; NowMs() < end;) {
     NapForInput(20);
     ShowScreenNow();
-    if (!OutputPending()) break;
+    if (!OutputPending(TerminalPresenter().output)) break;
   }
   Tell(reportFd, 'e');
   ByteFrom(goAheadFd, 10'000);
@@ -177,7 +177,8 @@ TEST(SlowTerminal, AFrameNotBegunIsOvertakenByTheNewestScreen) {
     DrawNumberedScreen(number);
     newest = KeepModelScreen();
     std::string frame;
-    EncodeFrame(caps, Frame{newest.cells, 0, 0, false, false}, shown, frame);
+    EncoderCaches made;
+    EncodeFrame(caps, made, Frame{newest.cells, 0, 0, false, false}, shown, frame);
     everyFrame += frame.size();
   }
 

@@ -9,6 +9,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "terminal/capabilities.h"
+#include "terminal/capability_table.h"
 
 #undef lines  // term.h's names of capabilities, which clash with ours
 #undef columns
@@ -45,25 +47,54 @@ std::string Shown(const char* text) {
   return std::string("\"") + text + "\"";
 }
 
-// The library's entry for type, loaded as the current one.
+// The library's entry for type, loaded as the current one; false when the
+// library refuses the type (a hard-copy or generic one: setupterm fails,
+// and may have set up the terminal it refuses, or freed it, first).
 bool LoadWithLibrary(const std::string& type) {
   if (cur_term != nullptr) del_curterm(cur_term);
   int error = 0;
-  return setupterm(type.c_str(), -1, &error) == 0;
+  if (setupterm(type.c_str(), -1, &error) == 0) return true;
+  if (TERMINAL* refused = set_curterm(nullptr)) del_curterm(refused);
+  return false;
 }
 
-// The entry of type read by the library, as its current one, and by the
-// presenter's reader.
-void ReadBoth(const std::string& type, TerminfoEntry& entry) {
-  ASSERT_TRUE(LoadWithLibrary(type));
+// The entry of type read by the presenter's reader, and by the library as
+// its current one: false, with `refused` counted, when the library will not
+// load it. The reader reads every entry.
+bool ReadBoth(const std::string& type, TerminfoEntry& entry, int& refused) {
   std::string whyNot;
-  ASSERT_TRUE(ReadTerminfoEntry(type.c_str(), TerminfoFolders(), entry, whyNot)) << whyNot;
+  EXPECT_TRUE(ReadTerminfoEntry(type.c_str(), TerminfoFolders(), entry, whyNot)) << whyNot;
+  if (LoadWithLibrary(type)) return whyNot.empty();
+  ++refused;
+  return false;
 }
 
-// True when a string takes only number parameters, which both sides take
-// alike (the library reads a %s parameter as a pointer).
-bool TakesNumbersOnly(const char* text) {
-  return std::strstr(text, "%s") == nullptr && std::strstr(text, "%l") == nullptr;
+// The entries the library refuses are few (Debian's hard-copy types), so
+// that a library that loads nothing cannot pass the comparison.
+void ExpectFewRefused(int refused, size_t types) {
+  std::printf("%d of %zu entries refused by the library, passed over\n", refused, types);
+  EXPECT_LT(static_cast<size_t>(refused) * 20, types);
+}
+
+// True when a string takes a string parameter anywhere: %s or %l, with any
+// printf flags between (%:-16s). The library then reads the parameter as a
+// pointer, so only strings of number parameters are fed to it. A character
+// constant (%'s'), a variable (%Ps, %gl) or a %% holds no conversion.
+bool TakesStrings(const char* text) {
+  for (const char* at = std::strchr(text, '%'); at != nullptr; at = std::strchr(at, '%')) {
+    ++at;
+    if (*at == '\'') {
+      at += *(at + 1) != '\0' ? 2 : 1;
+    } else if (*at == 'p' || *at == 'P' || *at == 'g') {
+      at += *(at + 1) != '\0' ? 2 : 1;
+    } else if (*at == '%') {
+      ++at;
+    } else {
+      at += std::strspn(at, ":#- +.0123456789");
+      if (*at == 's' || *at == 'l') return true;
+    }
+  }
+  return false;
 }
 
 class TerminfoAgainstLibrary : public testing::Test {
@@ -80,27 +111,27 @@ class TerminfoAgainstLibrary : public testing::Test {
 };
 
 TEST_F(TerminfoAgainstLibrary, EveryCapabilityThePresenterReads) {
+  int refused = 0;
   for (const std::string& type : types) {
     SCOPED_TRACE(type);
     TerminfoEntry entry;
-    ASSERT_NO_FATAL_FAILURE(ReadBoth(type, entry));
-    for (int i = 0; i < TerminfoFlagNameCount; ++i) {
-      const char* name = TerminfoFlagNames[i].name;
-      EXPECT_EQ(TerminfoFlag(entry, name), tigetflag(name) > 0) << name;
-    }
-    for (int i = 0; i < TerminfoNumberNameCount; ++i) {
-      const char* name = TerminfoNumberNames[i].name;
-      const int theirs = tigetnum(name);
-      EXPECT_EQ(TerminfoNumber(entry, name), theirs < 0 ? -1 : theirs) << name;
-    }
-    for (int i = 0; i < TerminfoStringNameCount; ++i) {
-      const char* name = TerminfoStringNames[i].name;
-      EXPECT_EQ(Shown(TerminfoString(entry, name)), Shown(tigetstr(name))) << name;
+    if (!ReadBoth(type, entry, refused)) continue;
+    for (const CapabilityRow& row : CapabilityTable) {
+      const char* name = row.name;
+      if (row.kind == CapabilityKind::Flag) {
+        EXPECT_EQ(TerminfoFlagAt(entry, row.index), tigetflag(name) > 0) << name;
+      } else if (row.kind == CapabilityKind::Number) {
+        const int theirs = tigetnum(name);
+        EXPECT_EQ(TerminfoNumberAt(entry, row.index), theirs < 0 ? -1 : theirs) << name;
+      } else if (row.kind == CapabilityKind::String) {
+        EXPECT_EQ(Shown(TerminfoStringAt(entry, row.index)), Shown(tigetstr(name))) << name;
+      }
     }
     // The entry's own strings, by name, among them BE.
     for (const std::string& name : entry.extended)
       EXPECT_EQ(Shown(TerminfoString(entry, name.c_str())), Shown(tigetstr(name.c_str()))) << name;
   }
+  ExpectFewRefused(refused, types.size());
 }
 
 // Every standard string of every entry, so that the whole table is read
@@ -108,17 +139,18 @@ TEST_F(TerminfoAgainstLibrary, EveryCapabilityThePresenterReads) {
 TEST_F(TerminfoAgainstLibrary, EveryStandardStringFilledIn) {
   const int parameters[][2] = {{0, 0}, {1, 2}, {24, 79}, {7, 15}, {15, 8}, {'x', 5}, {200, 80}};
   int expansions = 0;
+  int refused = 0;
   for (const std::string& type : types) {
     SCOPED_TRACE(type);
     TerminfoEntry entry;
-    ASSERT_NO_FATAL_FAILURE(ReadBoth(type, entry));
+    if (!ReadBoth(type, entry, refused)) continue;
     for (int i = 0; strnames[i] != nullptr; ++i) {
       const char* theirs = tigetstr(strnames[i]);
       const char* ours = static_cast<size_t>(i) < entry.strings.size() && entry.strings[i] >= 0
                              ? entry.text.data() + entry.strings[i]
                              : nullptr;
       ASSERT_EQ(Shown(ours), Shown(theirs)) << strnames[i];
-      if (ours == nullptr || std::strchr(ours, '%') == nullptr || !TakesNumbersOnly(ours)) continue;
+      if (ours == nullptr || std::strchr(ours, '%') == nullptr || TakesStrings(ours)) continue;
       for (const auto& p : parameters) {
         const char* filled = tiparm(ours, p[0], p[1], 0, 0, 0, 0, 0, 0, 0);
         ASSERT_NE(filled, nullptr) << strnames[i];
@@ -129,6 +161,7 @@ TEST_F(TerminfoAgainstLibrary, EveryStandardStringFilledIn) {
     }
   }
   EXPECT_GT(expansions, 1000);
+  ExpectFewRefused(refused, types.size());
 }
 
 // The stack language on strings no entry of the machine may have.
@@ -252,6 +285,20 @@ TEST_F(TerminfoFolder, ATypeNameIsNoPath) {
     EXPECT_FALSE(ReadTerminfoEntry(type, {folder.string() + "/x"}, entry, whyNot)) << type;
     EXPECT_EQ(whyNot, std::string("cannot drive a terminal of type '") + type + "'");
   }
+}
+
+// %PA..%PZ last from one expansion to the next, and start again at zero
+// with the next entry, as a terminal library's do with the next terminal
+// it sets up; %Pa..%Pz last for one expansion.
+TEST_F(TerminfoFolder, StaticVariablesLastUntilTheNextEntry) {
+  TerminfoEntry entry;
+  ASSERT_TRUE(ParseTerminfoEntry(xterm, entry));
+  EXPECT_EQ(ExpandTerminfoParameters("%gB%d", 0, 0), "0");
+  EXPECT_EQ(ExpandTerminfoParameters("%p1%PB%p2%Pb", 7, 9), "");
+  EXPECT_EQ(ExpandTerminfoParameters("%gB%d %gb%d", 0, 0), "7 0");
+  EXPECT_EQ(ExpandTerminfoParameters("%gB%d", 0, 0), "7");
+  ASSERT_TRUE(ParseTerminfoEntry(xterm, entry));
+  EXPECT_EQ(ExpandTerminfoParameters("%gB%d", 0, 0), "0");
 }
 
 // Offsets past the table, or to a string without its NUL, are absent

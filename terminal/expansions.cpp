@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include "terminal/expansions.h"
+
+namespace {
+
+uint8_t LengthOf(const std::string& text) {
+  return static_cast<uint8_t>(text.size() < 255 ? text.size() : 255);
+}
+
+}  // namespace
+
+const std::string& Expand(const std::string& format, Expansions& made, int value) {
+  if (!made.texts) made.texts.reset(new std::string[ScreenColumns + 1]);
+  if (!format.empty()) made.texts[value] = ExpandCapability(format, value);
+  made.expanded[value] = true;
+  return made.texts[value];
+}
+
+size_t ExpandCursorAddress(const Capabilities& caps, EncoderCaches& made, int row, int column) {
+  if (!made.cursorAddresses) made.cursorAddresses.reset(new CursorAddresses);
+  CursorAddresses& table = *made.cursorAddresses;
+  uint8_t& length = table.lengths[row][column];
+  if (length == 0) {
+    const std::string address = ExpandCapability(caps.cursorAddress, row, column);
+    if (address.size() < CursorAddresses::Room) {
+      address.copy(table.texts[row][column], address.size());
+    } else {
+      table.longer[row * ScreenColumns + column] = address;
+    }
+    length = LengthOf(address);
+  }
+  return length;
+}
+
+const char* CursorAddressText(const EncoderCaches& made, int row, int column) {
+  const CursorAddresses& table = *made.cursorAddresses;
+  if (table.lengths[row][column] < CursorAddresses::Room) return table.texts[row][column];
+  return table.longer.at(row * ScreenColumns + column).c_str();
+}
+
+const std::string& RepeatOf(const Capabilities& caps, EncoderCaches& made, int glyph, int count) {
+  auto [entry, added] =
+      made.repeats.try_emplace(static_cast<uint32_t>(glyph) << 8 | static_cast<uint32_t>(count));
+  if (added) entry->second = ExpandCapability(caps.repeat, glyph, count);
+  return entry->second;
+}
