@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // pty_bench: kytcfg measured as a user meets it, on an 80 x 25 pseudo-terminal,
-// in rounds that run it and each peer (dialog, whiptail, nano) once, in a
+// in rounds that run it, the floor (a program made from its own bytes that
+// only writes them) and each peer (dialog, whiptail, nano) once, in a
 // shuffled order. Not a test: it prints figures, the medians of per-round
 // ratios and their limits, and ends with 0 once it could measure.
 #include <unistd.h>
