@@ -1,42 +1,30 @@
 // SPDX-License-Identifier: MIT
 #include "app/loaded_lines.h"
 
+#include <iterator>
+
+#include "app/kept_lines.h"
+
 namespace {
 
-// One copy per file, in the order of ScriptFiles, each counted from 1.
-ScriptLine configCopy[ConfigLineCount + 1];
-ScriptLine spellCopy[SpellLineCount + 1];
-ScriptLine pvpCopy[PvpLineCount + 1];
-ScriptLine movementCopy[MovementLineCount + 1];
-ScriptLine relogCopy[RelogLineCount + 1];
+// One per file, in the order of ScriptFiles.
+KeptLines linesAsLoaded[std::size(ScriptFiles)];
 
-ScriptLine* CopyOf(ScriptFileId file) {
-  switch (file) {
-    case ScriptFileId::Config: return configCopy;
-    case ScriptFileId::Spells: return spellCopy;
-    case ScriptFileId::Pvp: return pvpCopy;
-    case ScriptFileId::Movements: return movementCopy;
-    case ScriptFileId::Relog: return relogCopy;
+KeptLines& KeptOf(ScriptFileId file) {
+  for (size_t i = 0; i < std::size(ScriptFiles); ++i) {
+    if (ScriptFiles[i].id == file) return linesAsLoaded[i];
   }
-  return configCopy;  // unreachable: every id has its copy
+  return linesAsLoaded[0];  // unreachable: every id has its row
 }
 
 }  // namespace
 
 void KeepLinesAsLoaded() {
-  for (const ScriptFile& file : ScriptFiles) {
-    ScriptLine* copy = CopyOf(file.id);
-    for (int i = 1; i <= file.count; ++i) copy[i] = file.lines[i];
-  }
+  for (const ScriptFile& file : ScriptFiles) KeepLines(KeptOf(file.id), file.lines, file.count);
 }
 
 void ForgetLinesAsLoaded() {
-  for (const ScriptFile& file : ScriptFiles) {
-    ScriptLine* copy = CopyOf(file.id);
-    for (int i = 1; i <= file.count; ++i) copy[i] = ScriptLine();
-  }
+  for (KeptLines& kept : linesAsLoaded) kept = KeptLines();
 }
 
-const ScriptLine& LineAsLoaded(ScriptFileId file, int line) { return CopyOf(file)[line]; }
-
-const ScriptLine* LinesAsLoaded(ScriptFileId file) { return CopyOf(file); }
+ScriptLine LineAsLoaded(ScriptFileId file, int line) { return KeptLine(KeptOf(file), line); }
