@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 # What the program alone needs: `make demo`, `make install`, `make package`.
 PROGRAM_PACKAGES := g++ cmake
 # What every test, check and benchmark needs besides: `make build`, `make test`.
-TEST_PACKAGES := $(PROGRAM_PACKAGES) pkg-config libncurses-dev ncurses-term clang make libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux strace locales \
+TEST_PACKAGES := $(PROGRAM_PACKAGES) pkg-config python3 bash-completion zsh fish libncurses-dev ncurses-term clang make libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux strace locales \
   dpkg-dev groff-base mandoc man-db clang-format clang-tidy lintian devscripts
 
 .PHONY: all deps build test demo install uninstall package package-as-owner clean bench \

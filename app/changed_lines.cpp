@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/changed_lines.h"
 
-#include "app/field_names.h"
 #include "app/loaded_lines.h"
 #include "app/main_menu.h"
 #include "app/script_files.h"
@@ -12,27 +11,38 @@
 namespace {
 
 std::string ValueShown(const ScriptLine& value, bool starred) {
-  return starred ? StarredValue(value.View()) : EscapedValue(value.View());
+  return starred ? StarredValue(value.View()) : ValueInLocale(value.View());
 }
 
 }  // namespace
 
+std::vector<ValuePair> ChangedLines() {
+  std::vector<ValuePair> changed;
+  for (const NamedLine* named : ListedNames(false)) {
+    const ScriptLine& before = LineAsLoaded(named->file, named->line);
+    const ScriptLine& now = LineOfName(*named);
+    if (before != now) changed.push_back({named, before, now});
+  }
+  return changed;
+}
+
+std::string PairReport(const ValuePair& pair, bool showSecrets) {
+  bool starred = pair.named->secret && !showSecrets;
+  return pair.named->name + "\t" + ValueShown(pair.first, starred) + "\t" +
+         ValueShown(pair.second, starred);
+}
+
 std::vector<std::string> ChangedLineReports(bool showSecrets) {
   std::vector<std::string> reports;
-  for (const NamedLine& named : LineNames()) {
-    if (named.isField) continue;  // each line once, under ShownNameOf
-    const ScriptLine& before = LineAsLoaded(named.file, named.line);
-    const ScriptLine& now = LineOfName(named);
-    if (before == now) continue;
-    bool starred = named.secret && !showSecrets;
-    reports.push_back(ShownNameOf(named.file, named.line).name + "\t" +
-                      ValueShown(before, starred) + "\t" + ValueShown(now, starred));
-  }
+  for (const ValuePair& pair : ChangedLines()) reports.push_back(PairReport(pair, showSecrets));
   return reports;
 }
 
 // A save clears ChangesMade; quitting with saving off, "Time expired!" and
 // a failed save all leave it set.
+bool SavedOnQuitting = false;
+
 bool SavedAtTheEnd(int exitCode) {
-  return exitCode == ExitDone && RunErrorNumber == 0 && SaveOnExit && !ChangesMade;
+  return (exitCode == ExitDone || SavedOnQuitting) && RunErrorNumber == 0 && SaveOnExit &&
+         !ChangesMade;
 }

@@ -18,12 +18,14 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool TakesOperands(RunMode mode) { return mode == RunMode::Get || mode == RunMode::Set; }
+bool TakesOperands(RunMode mode) {
+  return mode == RunMode::List || mode == RunMode::Get || mode == RunMode::Set;
+}
 
 struct Parse {
   CommandLine line;
   bool folderGiven = false;
-  RunMode asked = RunMode::Screen;  // the last of --list, --get, --set, --check
+  RunMode asked = RunMode::Screen;  // the last of --list, --get, --set, --check, --diff
   bool helpAsked = false;
   bool versionAsked = false;
 };
@@ -48,20 +50,27 @@ void TakeMode(Parse& parse, RunMode mode) {
   } else if (mode == RunMode::Version) {
     parse.versionAsked = true;
   } else if (parse.asked != RunMode::Screen && parse.asked != mode) {
-    Fail(parse, "--list, --get, --set and --check go one at a time");
+    Fail(parse, "--list, --get, --set, --check and --diff go one at a time");
   } else {
     parse.asked = mode;
   }
 }
 
-// An operand names a line for --get, sets one for --set, and is the folder
-// otherwise.
+// An operand is a prefix for --list, names a line for --get, sets one for
+// --set, and is the folder otherwise.
 void TakeOperand(Parse& parse, const std::string& operand) {
   if (!TakesOperands(parse.asked)) {
     TakeFolder(parse, operand);
     return;
   }
   parse.line.operands.push_back(operand);
+}
+
+// The argument an option takes (-C DIR, --from FILE, --diff DIR|FILE), or
+// nullptr with the mistake said.
+const char* ArgumentOf(Parse& parse, std::string_view option, const char* next, const char* what) {
+  if (next == nullptr) Fail(parse, std::string(option) + " needs " + what);
+  return next;
 }
 
 // Returns how many arguments it took.
@@ -82,32 +91,73 @@ int TakeOption(Parse& parse, std::string_view option, const char* next) {
     case OptionId::ShowSecrets: parse.line.showSecrets = true; break;
     case OptionId::Stdin: parse.line.valuesFromStdin = true; break;
     case OptionId::NoColour: parse.line.noColour = true; break;
+    case OptionId::ByLine: parse.line.byLine = true; break;
+    case OptionId::Names: parse.line.namesOnly = true; break;
+    case OptionId::Json: parse.line.json = true; break;
     // Only the screens use the mouse; the commands take it and go on, so
     // that an alias with it still runs them.
     case OptionId::NoMouse: parse.line.mouse = false; break;
     case OptionId::Folder:
-      if (next == nullptr) {
-        Fail(parse, "-C needs a folder");
-        return 1;
-      }
+      if (ArgumentOf(parse, option, next, "a folder") == nullptr) return 1;
       TakeFolder(parse, next);
+      return 2;
+    case OptionId::From:
+      if (ArgumentOf(parse, option, next, "a FILE (- for standard input)") == nullptr) return 1;
+      parse.line.fromGiven = true;
+      parse.line.fromFile = next;
+      return 2;
+    case OptionId::Diff:
+      TakeMode(parse, RunMode::Diff);
+      if (ArgumentOf(parse, option, next, "a folder or a FILE of --list lines") == nullptr)
+        return 1;
+      parse.line.diffTarget = next;
       return 2;
     case OptionId::EndOfOptions: break;  // taken by the loop before any option
   }
   return 1;
 }
 
+// An option that goes with some commands only: its mistake when given
+// with another.
+struct CompanionRule {
+  bool CommandLine::*flag;
+  const char* mistake;
+  bool (*allowed)(const CommandLine& line, RunMode asked);
+};
+const CompanionRule CompanionRules[] = {
+    {&CommandLine::dryRun, "--dry-run goes with --set",
+     [](const CommandLine&, RunMode asked) { return asked == RunMode::Set; }},
+    {&CommandLine::valuesFromStdin, "--stdin goes with --set",
+     [](const CommandLine&, RunMode asked) { return asked == RunMode::Set; }},
+    {&CommandLine::fromGiven, "--from goes with --set",
+     [](const CommandLine&, RunMode asked) { return asked == RunMode::Set; }},
+    {&CommandLine::byLine, "--by-line goes with --list or --diff",
+     [](const CommandLine&, RunMode asked) {
+       return asked == RunMode::List || asked == RunMode::Diff;
+     }},
+    {&CommandLine::namesOnly, "--names goes with --list, without --json",
+     [](const CommandLine& line, RunMode asked) { return asked == RunMode::List && !line.json; }},
+    {&CommandLine::json, "--json goes with --list, --get, --diff, --check or --set --dry-run",
+     [](const CommandLine& line, RunMode asked) {
+       return asked == RunMode::List || asked == RunMode::Get || asked == RunMode::Diff ||
+              asked == RunMode::Check || (asked == RunMode::Set && line.dryRun);
+     }},
+};
+
 void CheckTogether(Parse& parse) {
-  if (TakesOperands(parse.asked) && parse.line.operands.empty()) {
-    Fail(parse, std::string(parse.asked == RunMode::Get ? "--get" : "--set") +
-                    " needs at least one " + (parse.asked == RunMode::Get ? "NAME" : "NAME=VALUE"));
+  const CommandLine& line = parse.line;
+  if (parse.asked == RunMode::Get && line.operands.empty())
+    Fail(parse, "--get needs at least one NAME");
+  if (parse.asked == RunMode::Set && line.operands.empty() && !line.fromGiven)
+    Fail(parse, "--set needs at least one NAME=VALUE, or --from FILE");
+  for (const CompanionRule& rule : CompanionRules) {
+    if (line.*rule.flag && !rule.allowed(line, parse.asked)) Fail(parse, rule.mistake);
   }
-  if (parse.line.dryRun && parse.asked != RunMode::Set) Fail(parse, "--dry-run goes with --set");
-  if (parse.line.valuesFromStdin && parse.asked != RunMode::Set)
-    Fail(parse, "--stdin goes with --set");
-  if (parse.asked != RunMode::Set || parse.line.valuesFromStdin) return;
+  if (line.valuesFromStdin && line.fromGiven && line.fromFile == "-")
+    Fail(parse, "--stdin and --from - both read standard input: give one of them");
+  if (parse.asked != RunMode::Set || line.valuesFromStdin) return;
   // Without --stdin every operand of --set carries its value.
-  for (const std::string& operand : parse.line.operands) {
+  for (const std::string& operand : line.operands) {
     if (operand.find('=') != std::string::npos) continue;
     Fail(parse, "--set takes NAME=VALUE, not '" + ArgumentShown(operand) + "'" +
                     FolderHint(operand, "--set"));

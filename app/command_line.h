@@ -6,15 +6,21 @@
 #include <string>
 #include <vector>
 
-enum class RunMode : uint8_t { Screen, Help, Version, List, Get, Set, Check };
+enum class RunMode : uint8_t { Screen, Help, Version, List, Get, Set, Check, Diff };
 
 struct CommandLine {
   RunMode mode = RunMode::Screen;
   std::string folder;                 // empty: the current folder
-  std::vector<std::string> operands;  // the names of --get, the NAME=VALUE of --set
+  std::vector<std::string> operands;  // the prefixes of --list, names of --get, NAME=VALUE of --set
   bool dryRun = false;
   bool showSecrets = false;
   bool valuesFromStdin = false;  // a --set NAME without =VALUE reads its value
+  bool byLine = false;           // --by-line: lines named FILE.N, not by their fields
+  bool namesOnly = false;        // --names: --list prints the names alone
+  bool json = false;             // --json: one JSON document on stdout
+  bool fromGiven = false;        // --set --from FILE
+  std::string fromFile;          // "-": standard input
+  std::string diffTarget;        // --diff: a folder, or a file in --list format
   bool noColour = false;         // --no-color: the screens without colour
   bool mouse = true;             // the screens take clicks (--no-mouse: off)
   std::string error;             // not empty: the arguments were not understood
@@ -29,6 +35,6 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 bool EnterFolder(const std::string& folder, std::string& why);
 // An argument as a message shows it: no byte of it reaches the terminal raw.
 std::string ArgumentShown(const std::string& argument);
-// After an operand of --get or --set that is a folder: where a folder goes,
-// as a message adds it; "" for any other operand.
+// After an operand of --list, --get or --set that is a folder: where a
+// folder goes, as a message adds it; "" for any other operand.
 std::string FolderHint(const std::string& operand, const char* option);

@@ -5,36 +5,75 @@
 #include <string>
 #include <vector>
 
-#include "app/changed_lines.h"
-#include "app/field_names.h"
 #include "app/folder_session.h"
+#include "app/json_output.h"
 #include "app/program_report.h"
 #include "app/script_files.h"
+#include "app/set_reading.h"
+#include "app/value_list.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
-#include "platform/file_services.h"
 #include "platform/program_end.h"
 
 namespace {
 
-struct Assignment {
-  const NamedLine* named;
-  ScriptLine value;
-};
-
-// What ApplyAssignments applies; RunProgram takes a plain function.
-std::vector<Assignment> pendingAssignments;
-
-bool IsMovementName(const NamedLine& named) {
-  return named.file == ScriptFileId::Config && named.line == MovementNameLine;
+std::string JsonField(const NamedLine& named, bool showSecrets) {
+  return "{" + JsonNameMembers(named.name, NumberedNameOf(named).name) +
+         ",\"value\":" + JsonValue(LineOfName(named).View(), ShownHidden(named, showSecrets)) + "}";
 }
+
+void PrintFields(const std::vector<const NamedLine*>& fields, const CommandLine& line) {
+  if (!line.json) {
+    for (const NamedLine* named : fields) {
+      const ScriptLine& value = LineOfName(*named);
+      if (line.mode == RunMode::Get) {
+        PrintLine(ShownHidden(*named, line.showSecrets) ? StarredValue(value.View())
+                                                        : ValueInLocale(value.View()));
+      } else {
+        PrintLine(ListLine(*named, value.View(), ShownHidden(*named, line.showSecrets)));
+      }
+    }
+    return;
+  }
+  std::string items = JsonArrayOf(
+      fields, [&line](const NamedLine* named) { return JsonField(*named, line.showSecrets); });
+  PrintLine("{" + JsonFolderMember() + ",\"fields\":" + items + "}");
+}
+
+// The lines --list shows, each prefix naming one at least; false with the
+// message said.
+bool ListedLines(const CommandLine& line, std::vector<const NamedLine*>& listed) {
+  const std::vector<const NamedLine*>& all = ListedNames(line.byLine);
+  for (const std::string& prefix : line.operands) {
+    bool found = false;
+    for (const NamedLine* named : all) found = found || NameHasPrefix(*named, prefix);
+    if (found) continue;
+    std::string hint = FolderHint(prefix, "--list");
+    if (hint.empty() && FindLineName(prefix) != nullptr)
+      hint = line.byLine ? " (it is a field's name: --list without --by-line lists those)"
+                         : " (it is a line's name: --list --by-line lists those)";
+    if (hint.empty()) hint = " (kytcfg --list --names shows every name)";
+    std::fprintf(stderr, "kytcfg: no name is or starts with '%s'%s\n", EscapedValue(prefix).c_str(),
+                 hint.c_str());
+    return false;
+  }
+  for (const NamedLine* named : all) {
+    bool wanted = line.operands.empty();
+    for (const std::string& prefix : line.operands)
+      wanted = wanted || NameHasPrefix(*named, prefix);
+    if (wanted) listed.push_back(named);
+  }
+  return true;
+}
+
+}  // namespace
 
 void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
 
-std::string ValueOf(const NamedLine& named, bool showSecrets) {
-  const ScriptLine& value = LineOfName(named);
-  return named.secret && !showSecrets ? StarredValue(value.View()) : EscapedValue(value.View());
-}
+bool ShownHidden(const NamedLine& named, bool showSecrets) { return named.secret && !showSecrets; }
+
+// FolderShown is ASCII, its other bytes escaped.
+std::string JsonFolderMember() { return "\"folder\":" + JsonString(FolderShown()); }
 
 const NamedLine* NamedOrSaid(const std::string& name, const char* option) {
   const NamedLine* named = FindLineName(name);
@@ -47,8 +86,21 @@ const NamedLine* NamedOrSaid(const std::string& name, const char* option) {
   return named;
 }
 
-// The lock, an interrupted save put right, and the files read as start-up
-// reads them: 0, or the exit code with its message said.
+void PrintPairs(const std::vector<ValuePair>& pairs, const CommandLine& line,
+                const std::string& members, const PairKeys& keys) {
+  if (!line.json) {
+    for (const ValuePair& pair : pairs) PrintLine(PairReport(pair, line.showSecrets));
+    return;
+  }
+  std::string items = JsonArrayOf(pairs, [&](const ValuePair& pair) {
+    bool hidden = ShownHidden(*pair.named, line.showSecrets);
+    return "{" + JsonNameMembers(pair.named->name, NumberedNameOf(*pair.named).name) + ",\"" +
+           keys.first + "\":" + JsonValue(pair.first.View(), hidden) + ",\"" + keys.second +
+           "\":" + JsonValue(pair.second.View(), hidden) + "}";
+  });
+  PrintLine("{" + members + ",\"" + keys.array + "\":" + items + "}");
+}
+
 int TakeAndLoad() {
   int taken = TakeScriptFolder();
   if (taken != 0) return taken;
@@ -57,56 +109,16 @@ int TakeAndLoad() {
   return code;
 }
 
-bool ParseAssignment(const std::string& operand, Assignment& assignment) {
-  size_t equals = operand.find('=');
-  assignment.named = NamedOrSaid(operand.substr(0, equals), "--set");
-  if (assignment.named == nullptr) return false;
-  std::string why;
-  if (!ValueFromText(std::string_view(operand).substr(equals + 1), assignment.value, why)) {
-    std::fprintf(stderr, "kytcfg: %s: %s; nothing was written\n", assignment.named->name.c_str(),
-                 why.c_str());
-    return false;
-  }
-  // The movement file is written under this name beside the others.
-  if (IsMovementName(*assignment.named) && !IsPlainFileName(assignment.value + ".mov")) {
-    std::fprintf(stderr,
-                 "kytcfg: %s: '%s' is not a file name of this folder; nothing was written\n",
-                 assignment.named->name.c_str(), EscapedValue(assignment.value.View()).c_str());
-    return false;
-  }
-  return true;
-}
-
-void ApplyAssignments() {
-  bool newMovementName = false;
-  for (const Assignment& assignment : pendingAssignments) {
-    if (!IsMovementName(*assignment.named)) continue;
-    LineOfName(*assignment.named) = assignment.value;
-    newMovementName = true;
-  }
-  if (newMovementName) ReloadMovementFile();
-  for (const Assignment& assignment : pendingAssignments) {
-    if (!IsMovementName(*assignment.named)) LineOfName(*assignment.named) = assignment.value;
-  }
-}
-
-// The save of quitting with a change: all five files, or none. Returns the
-// run-time error number of a failed save, 0 when it was written.
-int SaveAsQuittingDoes() {
-  ChangesMade = true;
-  return RunProgram([] {
-    FileFailure failure = SaveScriptFiles();
-    if (failure.errorNumber != 0) StopWithRunError(failure.errorNumber, failure.fileName);
-  });
-}
-
-}  // namespace
-
 int RunListCommand(const CommandLine& line) {
-  int loaded = TakeAndLoad();
+  std::vector<const NamedLine*> listed;
+  if (!ListedLines(line, listed)) return ExitBadUsage;
+  if (line.namesOnly) {
+    for (const NamedLine* named : listed) PrintLine(named->name);
+    return ExitDone;
+  }
+  int loaded = ReadScriptSetUnlocked();
   if (loaded != 0) return loaded;
-  for (const NamedLine& named : LineNames())
-    PrintLine(named.name + "\t" + ValueOf(named, line.showSecrets));
+  PrintFields(listed, line);
   return ExitDone;
 }
 
@@ -117,69 +129,8 @@ int RunGetCommand(const CommandLine& line) {
     if (named == nullptr) return ExitBadUsage;
     wanted.push_back(named);
   }
-  int loaded = TakeAndLoad();
+  int loaded = ReadScriptSetUnlocked();
   if (loaded != 0) return loaded;
-  for (const NamedLine* named : wanted) PrintLine(ValueOf(*named, line.showSecrets));
+  PrintFields(wanted, line);
   return ExitDone;
-}
-
-// One line of standard input as the value text of `name`: its bytes as they
-// are, so a backslash is a backslash. A byte from 0x80 up is refused as on
-// the command line: it is a character of the terminal's encoding.
-bool ValueTextFromStdin(const std::string& name, std::string& text) {
-  std::string value;
-  int c = 0;
-  while ((c = std::getchar()) != EOF && c != '\n') value += static_cast<char>(c);
-  if (c == EOF && value.empty()) {
-    std::fprintf(stderr,
-                 "kytcfg: standard input ended before the value of '%s'; nothing was written\n",
-                 EscapedValue(name).c_str());
-    return false;
-  }
-  for (unsigned char byte : value) {
-    if (byte < 0x80) continue;
-    std::fprintf(stderr,
-                 "kytcfg: the value of '%s' on standard input holds a byte from 0x80 up; "
-                 "give it as \\xNN on the command line instead; nothing was written\n",
-                 EscapedValue(name).c_str());
-    return false;
-  }
-  text = EscapedValue(value);
-  return true;
-}
-
-// NAME=VALUE as it stands, or, for a NAME alone (with --stdin), NAME and
-// the next line of standard input.
-bool AssignmentText(const std::string& operand, std::string& text) {
-  if (operand.find('=') != std::string::npos) {
-    text = operand;
-    return true;
-  }
-  std::string value;
-  if (!ValueTextFromStdin(operand, value)) return false;
-  text = operand + "=" + value;
-  return true;
-}
-
-int RunSetCommand(const CommandLine& line) {
-  pendingAssignments.clear();
-  for (const std::string& operand : line.operands) {
-    Assignment assignment{};
-    std::string text;
-    if (!AssignmentText(operand, text) || !ParseAssignment(text, assignment)) return ExitBadUsage;
-    pendingAssignments.push_back(assignment);
-  }
-  int loaded = TakeAndLoad();
-  if (loaded != 0) return loaded;
-  int applied = RunProgram(ApplyAssignments);
-  ReportProgramEnd(applied);
-  if (applied != 0) return applied;
-  if (line.dryRun) {
-    for (const std::string& report : ChangedLineReports(line.showSecrets)) PrintLine(report);
-    std::fputs("kytcfg: a dry run: nothing was written\n", stderr);
-    return ExitDone;
-  }
-  int failed = SaveAsQuittingDoes();
-  ReportProgramEnd(failed);
-  return failed;
 }

@@ -123,4 +123,36 @@ const NamedLine& ShownNameOf(ScriptFileId file, int line) {
   return *lineName;  // every line has its FILE.N
 }
 
+const std::vector<const NamedLine*>& ListedNames(bool byLine) {
+  static const std::vector<const NamedLine*> byField = [] {
+    std::vector<const NamedLine*> names;
+    for (const NamedLine& named : LineNames()) {
+      if (!named.isField) names.push_back(&ShownNameOf(named.file, named.line));
+    }
+    return names;
+  }();
+  static const std::vector<const NamedLine*> numbered = [] {
+    std::vector<const NamedLine*> names;
+    for (const NamedLine& named : LineNames()) {
+      if (!named.isField) names.push_back(&named);
+    }
+    return names;
+  }();
+  return byLine ? numbered : byField;
+}
+
+const NamedLine& NumberedNameOf(const NamedLine& named) {
+  if (!named.isField) return named;
+  for (const NamedLine& other : LineNames()) {
+    if (!other.isField && other.file == named.file && other.line == named.line) return other;
+  }
+  return named;  // unreachable: every line has its FILE.N
+}
+
+bool NameHasPrefix(const NamedLine& named, std::string_view prefix) {
+  std::string_view name = named.name;
+  return name == prefix || (name.size() > prefix.size() &&
+                            name.substr(0, prefix.size()) == prefix && name[prefix.size()] == '.');
+}
+
 ScriptLine& LineOfName(const NamedLine& named) { return FileOf(named.file).lines[named.line]; }

@@ -32,4 +32,11 @@ const std::vector<NamedLine>& LineNames();
 const NamedLine* FindLineName(std::string_view name);
 // The name a change of the line is shown under: its field's, else FILE.N.
 const NamedLine& ShownNameOf(ScriptFileId file, int line);
+// Every line once, in the order of the files and lines: under the name
+// ShownNameOf gives it, or with byLine under its FILE.N.
+const std::vector<const NamedLine*>& ListedNames(bool byLine);
+// The line's FILE.N name.
+const NamedLine& NumberedNameOf(const NamedLine& named);
+// Whether the name is `prefix` or starts with `prefix` and a ".".
+bool NameHasPrefix(const NamedLine& named, std::string_view prefix);
 ScriptLine& LineOfName(const NamedLine& named);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/script_file_set.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
@@ -32,7 +33,7 @@ int TakeFolderLock() {
 int TakeScriptFolder() {
   int locked = TakeFolderLock();
   if (locked != 0) return locked;
-  RepairReport repair = RepairInterruptedSave();
+  RepairReport repair = RepairInterruptedSave(IsScriptSetFileName);
   for (const std::string& line : repair.lines) std::fprintf(stderr, "%s\n", line.c_str());
   if (repair.errorNumber != 0) {
     std::fprintf(stderr,

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 // kytcfg: the configurator of the Kytheran script, run in the folder that
 // holds the script's files, on the screen or from a script.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/changed_lines.h"
@@ -13,6 +18,7 @@
 #include "app/recovery_files.h"
 #include "app/set_check.h"
 #include "app/usage_text.h"
+#include "app/value_text.h"
 #include "console/console_start.h"
 #include "kytcfg_version.h"
 #include "platform/exit_codes.h"
@@ -37,11 +43,26 @@ int RunScreens(const CommandLine& line) {
   // written follows it.
   ReportProgramEnd(exitCode);
   for (const std::string& note : RecoveryNotes) std::fprintf(stderr, "%s\n", note.c_str());
+  if (SavedOnQuitting && exitCode != ExitDone && SavedAtTheEnd(exitCode)) {
+    std::fprintf(stderr, "kytcfg: the save was completed before a signal ended the program\n");
+  }
   if (SavedAtTheEnd(exitCode)) {
     for (const std::string& report : ChangedLineReports(line.showSecrets))
       std::printf("%s\n", report.c_str());
   }
   return exitCode;
+}
+
+// The other side of --diff, opened before the folder is entered, since its
+// name is relative to where kytcfg was started; -1 with the message said.
+int OpenDiffTarget(const std::string& target) {
+  int descriptor = target == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3)
+                                 : open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    std::fprintf(stderr, "kytcfg: cannot read '%s' for --diff: %s\n", ArgumentShown(target).c_str(),
+                 std::strerror(errno));
+  }
+  return descriptor;
 }
 
 int RunAsAsked(const CommandLine& line) {
@@ -53,6 +74,10 @@ int RunAsAsked(const CommandLine& line) {
     std::printf("kytcfg %s\n", KytcfgVersion);
     return ExitDone;
   }
+  UseCharacterSet({LocaleTextOfPcByte, Utf8TextOfPcByte, PcByteOfLocaleText});
+  ChooseLocaleCharacters();
+  int diffTarget = line.mode == RunMode::Diff ? OpenDiffTarget(line.diffTarget) : -1;
+  if (line.mode == RunMode::Diff && diffTarget < 0) return ExitBadUsage;
   std::string why;
   if (!EnterFolder(line.folder, why)) {
     std::fprintf(stderr, "kytcfg: %s\n", why.c_str());
@@ -62,7 +87,8 @@ int RunAsAsked(const CommandLine& line) {
     case RunMode::List: return RunListCommand(line);
     case RunMode::Get: return RunGetCommand(line);
     case RunMode::Set: return RunSetCommand(line);
-    case RunMode::Check: return RunCheckCommand();
+    case RunMode::Check: return RunCheckCommand(line.json);
+    case RunMode::Diff: return RunDiffCommand(line, diffTarget);
     default: return RunScreens(line);
   }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/main_menu.h"
 
+#include "app/changed_lines.h"
 #include "app/editors.h"
 #include "app/field_screen.h"
 #include "app/recovery_files.h"
@@ -117,6 +118,10 @@ void ExitConfigurator() {
   if (saved) WritePipe(White + "Changes saved." + NewLine);
   WritePipe(White + "Thanks for using KYT! Good Luck!" + NewLine + LightGray);
   ShowCursor();
+  // A signal that came during the save waited for it to finish: the run
+  // ends with its code, the saved files and this screen as they are.
+  SavedOnQuitting = saved;
+  NapForInput(0);
   EndProgram(ExitDone);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/program_report.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,11 @@ void ReportProgramEnd(int exitCode) {
     return;
   }
   if (exitCode != ExitFileMissing) return;
+  if (!CaseTwinsFound.empty()) {
+    std::fprintf(stderr, "kytcfg: %s in %s differ only in case; rename or remove one\n",
+                 CaseTwinsText(CaseTwinsFound).c_str(), FolderShown().c_str());
+    return;
+  }
   std::fprintf(stderr, "kytcfg: %s not found in %s\n", EscapedFileName(FirstMissingFile()).c_str(),
                FolderShown().c_str());
   HintAtSampleSet();
@@ -38,7 +45,13 @@ void ReportProgramEnd(int exitCode) {
 int WithOutputWritten(int exitCode) {
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return exitCode;
+  // A write that failed inside printf left nothing to flush: an empty
+  // write finds the cause again (a descriptor not open for writing, a full
+  // device), and writes nothing.
+  if (errno == 0 && write(STDOUT_FILENO, "", 0) == 0) errno = 0;
   std::fprintf(stderr, "kytcfg: cannot write to standard output: %s\n",
                errno != 0 ? std::strerror(errno) : "a write failed");
-  return exitCode != ExitDone ? exitCode : DosDiskWriteError;
+  // 1 is a result too (--check's problems, --diff's differences), and it
+  // was lost with the output.
+  return exitCode == ExitDone || exitCode == ExitFileMissing ? DosDiskWriteError : exitCode;
 }

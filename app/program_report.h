@@ -13,5 +13,5 @@ void ReportProgramEnd(int exitCode);
 // The exit code to end with once stdout is flushed: a script reading the
 // output must not take a full disk or a closed pipe for success, so an
 // output that could not be written all is said on stderr and turns a 0
-// into 101 (disk write error).
+// or a 1 (a result of --check or --diff) into 101 (disk write error).
 int WithOutputWritten(int exitCode);

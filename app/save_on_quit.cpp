@@ -77,7 +77,7 @@ Answer AskToOverwrite(const ShortText& name) {
 // Every file changed on disk is asked about, in the order of saving.
 bool OverwriteAllowed() {
   for (int index = NextFileChangedOnDisk(0); index >= 0; index = NextFileChangedOnDisk(index + 1)) {
-    ShortText name = ScriptFileName(ScriptFiles[index], FileUse::ReadOrWrite);
+    ShortText name = NameOnDisk(ScriptFileName(ScriptFiles[index], FileUse::ReadOrWrite));
     if (AskToOverwrite(name) != Answer::GoOn) return false;
   }
   return true;
@@ -88,14 +88,21 @@ PipeText ErrorText(const FileFailure& failure) {
          DosErrorMeaning(failure.errorNumber) + ").";
 }
 
+// What the next start's repair makes of a save that could not be undone.
+PipeText RepairSaid(const FileFailure& failure) {
+  return failure.repairMakesNew ? " The next start completes this save."
+                                : " The next start puts every file back.";
+}
+
 // What failed and what to do. A set left mixed (a file that could not be
-// put back) is for the repair of the next start: a second save in this
-// run must not meet what the first left, so the only way on is to quit.
+// put back), or one that what the save left would complete, is for the
+// repair of the next start: a second save in this run must not meet what
+// the first left, so the only way on is to quit.
 Answer AskAfterFailure(const FileFailure& failure) {
   const PipeText said = "Not saved: ";
   PipeText first = LightRed + said + White + NameInCells(failure.fileName, RowCells - said.length);
-  if (failure.setLeftMixed) {
-    PipeText second = ErrorText(failure) + White + " Put right when kytcfg starts again.";
+  if (failure.setLeftMixed || failure.repairMakesNew) {
+    PipeText second = ErrorText(failure) + White + RepairSaid(failure);
     while (AskOnPromptRows(first, second, Choice('Q', "Quit")) != 'Q') {
     }
     return Answer::Quit;
@@ -114,7 +121,7 @@ Answer AskAfterFailure(const FileFailure& failure) {
 [[noreturn]] void QuitWithoutSaving(const FileFailure& failure) {
   // A set left mixed may come back all old at the next start: the edits
   // are kept, as on an end the user did not choose.
-  UserChoseTheEnd = !failure.setLeftMixed;
+  UserChoseTheEnd = !failure.setLeftMixed && !failure.repairMakesNew;
   ClearScreenWithStatus();
   WritePipe(TitleLine);
   WritePipe(White + "Thanks for using KYT! Good Luck!" + NewLine + LightGray);

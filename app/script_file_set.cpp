@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/script_file_set.h"
 
+#include <algorithm>
+
 ScriptLine ConfigLines[ConfigLineCount + 1];
 ScriptLine SpellLines[SpellLineCount + 1];
 ScriptLine PvpLines[PvpLineCount + 1];
@@ -51,8 +53,38 @@ const ScriptFile& FileOf(ScriptFileId id) {
   return ScriptFiles[0];  // unreachable: every id has its row
 }
 
+bool FileNameFits(const ScriptFile& file, const ShortText& base) {
+  if (file.name[0] != '\0') return true;
+  size_t longest = std::max(std::string_view(file.extension).size(),
+                            std::string_view(file.startupTestExtension).size());
+  return base.length + longest <= static_cast<size_t>(ShortText::Capacity);
+}
+
 ShortText ScriptFileName(const ScriptFile& file, FileUse use) {
   if (file.name[0] != '\0') return file.name;
   const char* extension = use == FileUse::StartupTest ? file.startupTestExtension : file.extension;
   return ConfigLines[MovementNameLine] + extension;
+}
+
+namespace {
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsScriptSetFileName(std::string_view name) {
+  return std::ranges::any_of(ScriptFiles, [name](const ScriptFile& file) {
+    if (file.name[0] != '\0') return EqualIgnoringAsciiCase(name, file.name);
+    // A movement file: any base name the script's line may hold.
+    std::string_view extension = file.extension;
+    return name.size() > extension.size() &&
+           EqualIgnoringAsciiCase(name.substr(name.size() - extension.size()), extension);
+  });
 }

@@ -6,6 +6,7 @@
 // clearing and every test of them read these facts from here.
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/short_text.h"
 
@@ -52,6 +53,13 @@ struct ScriptFile {
 extern const ScriptFile ScriptFiles[5];
 const ScriptFile& FileOf(ScriptFileId id);
 ShortText ScriptFileName(const ScriptFile& file, FileUse use);
+// Whether a base name with the file's extension still fits a name (255
+// bytes, the longest a file may have); a longer one names no file.
+bool FileNameFits(const ScriptFile& file, const ShortText& base);
+// Whether a name found in the folder can be a file of the set, in any case:
+// one of the fixed names, or a movement file's (any name with its
+// extension). What the repair of an interrupted save may touch.
+bool IsScriptSetFileName(std::string_view name);
 
 // Start-up looks for every required file before anything is read, in an
 // order of its own, and for the movement file only once KYT.CFG, which

@@ -15,6 +15,7 @@
 
 uint8_t HelpRecord[HelpRecordSize];
 bool ChangesMade = false;
+std::vector<std::string> CaseTwinsFound;
 
 namespace {
 
@@ -71,7 +72,18 @@ void RememberAsRead(const ScriptFile& file, const FileIdentity& identity) {
   KeepLines(LinesWhenRead[index], file.lines, file.count);
 }
 
+// Two files whose names differ only in case: which one the set means is
+// not for the program to pick.
+void StopIfTwins(const ScriptFile& file) {
+  if (!NamesAFileHere(file, FileUse::ReadOrWrite)) return;
+  CaseTwinsFound = CaseTwinsOf(file);
+  if (CaseTwinsFound.empty()) return;
+  WritePipe(LightRed + ShortText(CaseTwinsText(CaseTwinsFound)) + " differ only in case!");
+  EndProgram(ExitFileMissing);
+}
+
 void StopIfMissing(const ScriptFile& file) {
+  StopIfTwins(file);
   if (!MissingAtStartup(file)) return;
   ShortText name = ScriptFileName(file, FileUse::StartupTest);
   WritePipe(LightRed + ShownFileName(name) + " not found!");
@@ -112,6 +124,7 @@ void TakeStartupStep(const StartupStep& step) {
   switch (step.action) {
     case StartupAction::StopIfMissing: StopIfMissing(file); break;
     case StartupAction::Read:
+      StopIfTwins(file);
       if (file.required) {
         ReadLinesOf(file);
       } else {
@@ -126,6 +139,27 @@ void TakeStartupStep(const StartupStep& step) {
 ShortText HelpLine(int index) { return HelpSlot(HelpLineSlots, index); }
 ShortText ProblemText(int index) { return HelpSlot(ProblemSlots, index); }
 ShortText SolutionText(int index) { return HelpSlot(SolutionSlots, index); }
+
+std::vector<std::string> CaseTwinsOf(const ScriptFile& file) {
+  std::vector<std::string> twins = NamesLike(ScriptFileName(file, FileUse::ReadOrWrite));
+  if (twins.size() < 2) twins.clear();
+  return twins;
+}
+
+std::string CaseTwinsText(const std::vector<std::string>& twins) {
+  std::string text;
+  for (size_t i = 0; i < twins.size(); ++i) {
+    if (i > 0) text += i + 1 == twins.size() ? " and " : ", ";
+    text += EscapedFileName(ShortText(twins[i]));
+  }
+  return text;
+}
+
+ShortText NameOnDisk(const ShortText& name) {
+  ResolvedName resolved = ResolveFileName(name, false);
+  if (resolved.errorNumber != 0 || resolved.path.empty()) return name;
+  return ShortText(resolved.path);
+}
 
 bool FileExists(const ShortText& name) {
   int errorNumber = TryOpenFile(name);
@@ -164,7 +198,8 @@ void ReloadMovementFile() {
 }
 
 bool NamesAFileHere(const ScriptFile& file, FileUse use) {
-  return IsPlainFileName(ScriptFileName(file, use));
+  return FileNameFits(file, ConfigLines[MovementNameLine]) &&
+         IsPlainFileName(ScriptFileName(file, use));
 }
 
 bool MissingAtStartup(const ScriptFile& file) {
@@ -179,6 +214,11 @@ FileFailure SaveScriptFiles() {
   const ScriptFile& movements = FileOf(ScriptFileId::Movements);
   if (!NamesAFileHere(movements, FileUse::ReadOrWrite)) {
     return {DosPathNotFound, ScriptFileName(movements, FileUse::ReadOrWrite)};
+  }
+  for (const ScriptFile& file : ScriptFiles) {
+    if (!CaseTwinsOf(file).empty()) {
+      return {DosAccessDenied, ScriptFileName(file, FileUse::ReadOrWrite)};
+    }
   }
   // Written as one set: a failure leaves every file as it was, so the
   // script never meets a new KYT.CFG beside an old movement file.
@@ -217,6 +257,7 @@ void LoadHelpFile() {
 }
 
 void ClearScriptTables() {
+  CaseTwinsFound.clear();
   for (const ScriptFile& file : ScriptFiles) {
     ClearLines(file);
     RememberAsRead(file, FileIdentity());

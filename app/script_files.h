@@ -3,6 +3,7 @@
 // The script's five text files and the help file: tables, loading, saving.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/script_file_set.h"
 #include "platform/file_services.h"
@@ -20,6 +21,17 @@ extern bool ChangesMade;
 
 // False only when the file or its folder does not exist.
 bool FileExists(const ShortText& name);
+
+// The names of the folder that one file of the set could mean, when there
+// are two or more (DUNGEON.MOV and DUNGEON.mov); none otherwise. Start-up,
+// every option and the save refuse such a file rather than pick one.
+std::vector<std::string> CaseTwinsOf(const ScriptFile& file);
+// "A and B", each name escaped.
+std::string CaseTwinsText(const std::vector<std::string>& twins);
+// The twins that stopped the start-up; empty when none did.
+extern std::vector<std::string> CaseTwinsFound;
+// The name as the file on disk spells it (the name itself when none is).
+ShortText NameOnDisk(const ShortText& name);
 // Reads count lines of a script file into lines[1..count]; a failure stops
 // the program with its run-time error.
 void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count);

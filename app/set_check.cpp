@@ -6,7 +6,10 @@
 #include <string_view>
 
 #include "app/folder_session.h"
+#include "app/json_output.h"
+#include "app/script_file_set.h"
 #include "app/script_files.h"
+#include "app/set_reading.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
@@ -117,6 +120,11 @@ void ReadCheckedFile() {
 bool CheckScriptFile(const ScriptFile& file, std::vector<std::string>& problems) {
   ShortText name = ScriptFileName(file, FileUse::ReadOrWrite);
   FileCheck check{EscapedFileName(ScriptFileName(file, FileUse::StartupTest)), problems};
+  std::vector<std::string> twins = CaseTwinsOf(file);
+  if (!twins.empty()) {
+    check.Say(CaseTwinsText(twins) + " differ only in case; kytcfg reads neither");
+    return false;
+  }
   if (!FileExists(name)) {
     check.Say(file.required ? "missing" : "missing; a save creates it with empty lines");
     return false;
@@ -167,10 +175,19 @@ void CheckHelpFile(std::vector<std::string>& problems) {
 // A save that died half-way leaves a mixed set, which the next start
 // finishes; --check writes nothing, so it only says so.
 void CheckInterruptedSaves(std::vector<std::string>& problems) {
-  for (const std::string& journal : InterruptedSavesLeft()) {
+  LeftoverSurvey survey = SurveyLeftovers(IsScriptSetFileName);
+  for (const std::string& journal : survey.pending) {
     problems.push_back(EscapedFileName(ShortText(journal)) +
-                       ": a save was interrupted here; the next kytcfg puts it right");
+                       ": a save was interrupted here; the next kytcfg --set or screen start "
+                       "puts it right");
   }
+  for (const std::string& journal : survey.stale) {
+    problems.push_back(EscapedFileName(ShortText(journal)) +
+                       ": left by a save that replaced nothing; the next kytcfg --set or screen "
+                       "start removes it");
+  }
+  // Each line already starts "kytcfg: left alone".
+  for (const std::string& line : survey.refused) problems.push_back(line.substr(8));
 }
 
 }  // namespace
@@ -194,12 +211,27 @@ std::vector<std::string> ScriptSetProblems() {
   return problems;
 }
 
-int RunCheckCommand() {
-  // The lock, so that no save of another kytcfg is read half-way; but no
-  // repair, which would write.
-  int locked = TakeFolderLock();
-  if (locked != 0) return locked;
-  std::vector<std::string> problems = ScriptSetProblems();
-  for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
-  return problems.empty() ? ExitDone : ExitFileMissing;
+namespace {
+
+std::vector<std::string> foundProblems;
+
+int FindProblems() {
+  foundProblems = ScriptSetProblems();
+  return foundProblems.empty() ? ExitDone : ExitFileMissing;
+}
+
+}  // namespace
+
+int RunCheckCommand(bool json) {
+  // No lock, so that a screen open on the folder does not stop the check,
+  // and no repair, which would write; an interrupted save is a problem.
+  int code = ReadWhileNoSaveRuns(FindProblems, true);
+  if (json) {
+    std::string items = JsonArrayOf(foundProblems, JsonString);
+    std::printf("{\"folder\":%s,\"problems\":%s}\n", JsonString(FolderShown()).c_str(),
+                items.c_str());
+  } else {
+    for (const std::string& problem : foundProblems) std::printf("%s\n", problem.c_str());
+  }
+  return code;
 }

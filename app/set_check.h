@@ -8,4 +8,5 @@
 // One problem a line, "FILE: what" or "FILE line N: what"; empty when the
 // set loads and a save would write every file as it is. Reads only.
 std::vector<std::string> ScriptSetProblems();
-int RunCheckCommand();
+// The problems one a line, or with json one JSON document.
+int RunCheckCommand(bool json);

@@ -12,11 +12,14 @@ namespace {
 
 const char UsageLines[] =
     "Usage: kytcfg [-C DIR | DIR] [--no-color] [--no-mouse]\n"
-    "       kytcfg [-C DIR | DIR] --list [--show-secrets]\n"
-    "       kytcfg [-C DIR | DIR] --get NAME... [--show-secrets]\n"
-    "       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]\n"
-    "       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]\n"
-    "       kytcfg [-C DIR | DIR] --check\n"
+    "       kytcfg [-C DIR | DIR] --list [PREFIX...] [--by-line] [--names] [--json]\n"
+    "       kytcfg [-C DIR | DIR] --get NAME... [--json]\n"
+    "       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run [--json]]\n"
+    "       kytcfg [-C DIR | DIR] --set --from FILE [NAME=VALUE...] [--dry-run]\n"
+    "       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run [--json]]\n"
+    "       kytcfg [-C DIR | DIR] --diff OTHER [--by-line] [--json]\n"
+    "       kytcfg [-C DIR | DIR] --check [--json]\n"
+    "       (each of these also takes --show-secrets)\n"
     "       kytcfg -h | --help | -V | --version\n";
 
 const char HelpText[] =
@@ -46,9 +49,11 @@ const char NamesText[] =
     "spells (KYT.SPL), pvp (KYT.PVP) and relog (RELOG.KYT); every field also has\n"
     "the name of its label: config.handle, config.password, spells.1.mana,\n"
     "relog.25.put. kytcfg --list prints them all; kytcfg(1) explains them.\n"
-    "Values: a byte that is not printable ASCII is \\xNN, a backslash is \\\\;\n"
-    "--set reads the same escapes. A value holds at most 255 bytes and no CR,\n"
-    "LF, NUL or Ctrl-Z.\n";
+    "Values are in the locale's character set, as the screens type them: under\n"
+    "UTF-8, config.handle=Zo\xC3\xAB stores the PC's e with diaeresis; a\n"
+    "character the PC set lacks is refused. Any byte may be written \\xNN, a\n"
+    "backslash is \\\\; --list writes every byte the locale cannot show so.\n"
+    "A value holds at most 255 bytes and no CR, LF, NUL or Ctrl-Z.\n";
 
 void PrintExitCode(int code, const char* meaning) { std::printf("%5d  %s\n", code, meaning); }
 

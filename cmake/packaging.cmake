@@ -151,3 +151,14 @@ set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/scratch[^/]*/")
 
 include(CPack)
+
+# Shell completion, each file where its shell looks (bash-completion loads
+# completions/NAME on first use; zsh and fish read their vendor folders).
+# A component of its own, so that a test can install these alone.
+install(FILES ${CMAKE_SOURCE_DIR}/completion/kytcfg.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kytcfg
+        COMPONENT completion)
+install(FILES ${CMAKE_SOURCE_DIR}/completion/_kytcfg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT completion)
+install(FILES ${CMAKE_SOURCE_DIR}/completion/kytcfg.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT completion)

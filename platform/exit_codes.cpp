@@ -9,7 +9,7 @@ namespace {
 
 const ExitCodeMeaning programCodes[] = {
     {ExitDone, "done, also after \"Time expired!\""},
-    {ExitFileMissing, "a required file is missing, or --check found a problem"},
+    {ExitFileMissing, "a required file is missing, a problem (--check) or a difference (--diff)"},
     {ExitBadUsage, "bad usage, no terminal, or the folder is in use"},
 };
 

@@ -8,6 +8,8 @@
 
 constexpr int ExitDone = 0;
 constexpr int ExitFileMissing = 1;
+// --diff found values that differ, as diff(1) says it with 1.
+constexpr int ExitValuesDiffer = 1;
 constexpr int ExitBadUsage = 2;
 // Ctrl-C is the PC's Ctrl-Break, which ended a DOS program with 255.
 constexpr int ExitCtrlBreak = 255;

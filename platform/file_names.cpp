@@ -3,6 +3,7 @@
 // system that tells "KYT.CFG" from "kyt.cfg".
 #include <dirent.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/file_services.h"
@@ -140,4 +141,20 @@ ResolvedName ResolveFileName(const ShortText& name, bool writing, bool asWritten
   }
   if (!text.empty() && text.back() == '/' && resolved.path.back() != '/') resolved.path += '/';
   return resolved;
+}
+
+std::vector<std::string> NamesLike(const ShortText& name) {
+  std::vector<std::string> names;
+  std::string_view text = name.View();
+  size_t slash = text.rfind('/');
+  std::string folder = slash == std::string_view::npos ? "." : std::string(text.substr(0, slash));
+  std::string_view part = slash == std::string_view::npos ? text : text.substr(slash + 1);
+  DIR* directory = opendir(folder.empty() ? "/" : folder.c_str());
+  if (directory == nullptr) return names;
+  while (const dirent* entry = readdir(directory)) {
+    if (SameIgnoringAsciiCase(entry->d_name, part)) names.emplace_back(entry->d_name);
+  }
+  closedir(directory);
+  std::sort(names.begin(), names.end());
+  return names;
 }

@@ -3,7 +3,10 @@
 // journal is written before anything changes and removed as soon as the
 // targets are all new (or all old again): while it is there, a missing
 // temporary means that its target was replaced, so a repair can always
-// finish the set.
+// finish the set. A save that fails after its journal was written first
+// writes a second journal, the undo journal, which tells a repair to put
+// the set back rather than finish it: it is a new file, so it can be made
+// even where nothing can be renamed or removed.
 #include "platform/file_replace.h"
 
 #include <unistd.h>
@@ -35,73 +38,94 @@ int Replace(const SetEntry& entry, std::string_view bytes) {
   return FileCalls.rename(entry.temp.c_str(), entry.target.c_str()) == 0 ? 0 : errno;
 }
 
-void RemoveAll(const std::vector<SetEntry>& set) {
-  for (const SetEntry& entry : set) RemoveLeftovers(entry);
+bool Gone(const std::string& path) {
+  return path.empty() || FileCalls.unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
-// Puts back the old bytes of the first `replaced` targets, and of the one
-// after them that failed half-way when it is written in place. The journal
-// is first renamed, so that a repair after a death on the way undoes the
-// set too rather than finishing it. Returns false when a target could not
-// be put back.
-bool Undo(const std::vector<SetEntry>& set, size_t replaced, const std::string& journal) {
-  std::string undo = JournalPath("undo", getpid());
-  // When even this rename fails, undoing is still better than leaving a
-  // mixed set; only a death in the next moments would then go wrong.
-  if (FileCalls.rename(journal.c_str(), undo.c_str()) != 0) undo = journal;
+// Removes the temporaries first: a journal without them can finish nothing.
+// Returns whether every temporary is gone.
+bool RemoveAll(const std::vector<SetEntry>& set) {
+  bool tempsGone = true;
+  for (const SetEntry& entry : set) tempsGone = Gone(entry.temp) && tempsGone;
+  for (const SetEntry& entry : set) Gone(entry.old);
+  return tempsGone;
+}
+
+// A journal that cannot be removed is emptied: one cut short tells a repair
+// that nothing was replaced. Returns false when it is still whole.
+bool RemoveJournal(const std::string& journal) {
+  return Gone(journal) || WriteInPlace(journal, "") == 0;
+}
+
+// What a save that failed after writing its journal leaves: the first
+// `replaced` targets, and the one after them when it failed half-way in
+// place, are put back. The undo journal comes first, so that a repair
+// after a death on the way, or after a cleanup that failed, puts the set
+// back too rather than finishing it.
+FileFailure Abandon(const std::vector<SetEntry>& set, size_t replaced, bool halfWay,
+                    const std::string& journal, FileFailure failure) {
+  std::string undo = JournalPath(LeftoverRole::UndoJournal, getpid());
+  int index = 0;
+  bool marked = WriteJournal(undo, set) == 0 && SyncSetFolders(set, index) == 0;
   bool allBack = true;
   for (size_t i = 0; i < set.size(); ++i) {
-    bool touched = i < replaced || (i == replaced && set[i].kind == ReplaceKind::InPlace);
+    bool touched = i < replaced || (i == replaced && halfWay);
     if (touched && UndoEntry(set[i], i < replaced) != 0) allBack = false;
   }
-  // A target that could not be put back keeps the journal (and the files
-  // it names) for the repair of the next start.
-  if (!allBack) return false;
-  FileCalls.unlink(undo.c_str());
-  RemoveAll(set);
-  return true;
+  // A target that could not be put back keeps the journals (and the files
+  // they name) for the repair of the next start.
+  if (!allBack) {
+    failure.setLeftMixed = true;
+    failure.repairMakesNew = !marked;
+    return failure;
+  }
+  bool tempsGone = RemoveAll(set);
+  bool saveJournalGone = RemoveJournal(journal);
+  if (marked) RemoveJournal(undo);
+  // Only the save journal and its temporaries together could finish the set.
+  failure.repairMakesNew = !tempsGone && !saveJournalGone && !marked;
+  return failure;
 }
 
 }  // namespace
 
 FileFailure ReplaceFileSet(const FileContent* files, std::vector<SetEntry>& set) {
-  std::string journal = JournalPath("save", getpid());
+  std::string journal = JournalPath(LeftoverRole::SaveJournal, getpid());
   int index = 0;
   // A journal of this process is of a save that ended: the set it names is
-  // whole, only its removal failed.
-  FileCalls.unlink(journal.c_str());
+  // whole, only its removal failed. One still there stops this save before
+  // anything is replaced (it cannot be written anew).
+  Gone(journal);
+  Gone(JournalPath(LeftoverRole::UndoJournal, getpid()));
   int failure = WriteJournal(journal, set);
   if (failure == 0) failure = SyncSetFolders(set, index);
-  if (failure != 0) {
-    FileCalls.unlink(journal.c_str());
-    RemoveAll(set);
-    for (size_t i = 0; i < set.size(); ++i) ForgetPendingTemp(static_cast<int>(i));
-    return {WriteError(failure), files[index].name};
-  }
   // From here the journal answers for the temporaries: a crash handler
   // must not remove one that a repair would miss.
   for (size_t i = 0; i < set.size(); ++i) ForgetPendingTemp(static_cast<int>(i));
-
+  if (failure != 0) {
+    // EEXIST: the journal of an earlier save, which is no journal of this one.
+    if (failure != EEXIST) {
+      return Abandon(set, 0, false, journal, {WriteError(failure), files[index].name});
+    }
+    RemoveAll(set);
+    return {WriteError(failure), files[index].name};
+  }
   for (size_t i = 0; i < set.size(); ++i) {
     if ((failure = KeepOld(set[i])) != 0) {
-      // Nothing is replaced yet: without the journal the rest is leftovers.
-      FileCalls.unlink(journal.c_str());
-      RemoveAll(set);
-      return {WriteError(failure), files[i].name};
+      return Abandon(set, 0, false, journal, {WriteError(failure), files[i].name});
     }
   }
   for (size_t i = 0; i < set.size(); ++i) {
     if ((failure = Replace(set[i], files[i].bytes)) != 0) {
-      bool allBack = Undo(set, i, journal);
-      return {WriteError(failure), files[i].name, !allBack};
+      bool halfWay = set[i].kind == ReplaceKind::InPlace;
+      return Abandon(set, i, halfWay, journal, {WriteError(failure), files[i].name});
     }
   }
   // The renames last only when the folders are flushed.
   if ((failure = SyncSetFolders(set, index)) != 0) {
-    bool allBack = Undo(set, set.size(), journal);
-    return {WriteError(failure), files[index].name, !allBack};
+    return Abandon(set, set.size(), false, journal, {WriteError(failure), files[index].name});
   }
-  FileCalls.unlink(journal.c_str());
   RemoveAll(set);
+  RemoveJournal(journal);
   return {};
 }

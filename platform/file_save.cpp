@@ -19,21 +19,18 @@ namespace {
 
 int WriteError(int errnoValue) { return DosErrorOf(errnoValue, true); }
 
-// The name of a file beside target whose name tells whose it is, kept
-// short of the name limit: ".NAME~kytcfg-PID" and ".NAME~kytcfg-old-PID".
-std::string BesideTarget(const std::string& target, const char* role) {
+// The name of a leftover beside target (leftover_names.h), in its folder.
+std::string BesideTarget(const std::string& target, LeftoverRole role, int attempt) {
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  return folder + "." + target.substr(slash + 1, 200) + "~kytcfg-" + role +
-         std::to_string(getpid());
+  return folder + MakeLeftoverName({role, target.substr(slash + 1), getpid(), attempt});
 }
 
 // Creates the temporary file beside target, registered while it exists.
 // Returns a descriptor, or -1 with errno set.
 int CreateTemp(int slot, const std::string& target, bool replacing, std::string& temp) {
-  std::string stem = BesideTarget(target, "");
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
+    temp = BesideTarget(target, LeftoverRole::Temp, attempt);
     if (temp.size() >= TempPathCapacity) {
       errno = ENAMETOOLONG;
       break;
@@ -150,6 +147,7 @@ int PrepareFile(const FileContent& content, int slot, SetEntry& entry, int& desc
 
   bool exists = false;
   struct stat old {};
+  entry.name = resolved.path;
   int failure = FollowLinks(resolved.path, entry.target, exists, old);
   if (failure != 0) return WriteError(failure);
   if (exists && !S_ISREG(old.st_mode)) return DosAccessDenied;
@@ -160,7 +158,7 @@ int PrepareFile(const FileContent& content, int slot, SetEntry& entry, int& desc
   entry.kind = !exists            ? ReplaceKind::NewFile
                : old.st_nlink > 1 ? ReplaceKind::InPlace
                                   : ReplaceKind::Rename;
-  entry.old = exists ? BesideTarget(entry.target, "old-") : "";
+  entry.old = exists ? BesideTarget(entry.target, LeftoverRole::Old, 0) : "";
   if ((failure = CheckReplaceAllowed(entry, old, checked)) != 0) return WriteError(failure);
 
   descriptor = CreateTemp(slot, entry.target, exists, entry.temp);

@@ -71,6 +71,10 @@ struct ResolvedName {
   int errorNumber = 0;         // a folder could not be read
 };
 ResolvedName ResolveFileName(const ShortText& name, bool writing, bool asWrittenMissing = false);
+// Every entry of the name's folder that equals its last part without regard
+// to ASCII case, in byte order; none when the folder cannot be listed. Two
+// or more are twins that one name cannot tell apart.
+std::vector<std::string> NamesLike(const ShortText& name);
 
 // Whether a name read from a file names a file of the current folder: not
 // empty, not "." or "..", and no "/", NUL or control byte (below 0x20) in
@@ -185,8 +189,13 @@ struct FileFailure {
   int errorNumber = 0;  // 0: the save succeeded
   ShortText fileName;
   // A replaced target could not be put back either: the set may be mixed
-  // until RepairInterruptedSave of the next start puts it back to all old.
+  // until RepairInterruptedSave of the next start makes it whole.
   bool setLeftMixed = false;
+  // What that repair will do: finish the set as new (true), or put it back
+  // as it was (false). True without setLeftMixed: the set is as it was, but
+  // what the save left could be neither removed nor marked as undone, so
+  // the next start will finish it (a disk that refuses every change).
+  bool repairMakesNew = false;
 };
 constexpr int MaxFilesInSet = 8;
 FileFailure SaveFileSet(const FileContent* files, int count);
@@ -196,22 +205,37 @@ FileFailure SaveFileSet(const FileContent* files, int count);
 // the other way round).
 bool ChangedSinceRead(const ShortText& name, const FileIdentity& whenRead);
 
-// Puts right what a save of a process that no longer runs left in the
-// current folder: a set half replaced is completed to all new (or, if that
-// save was already being undone, put back to all old), and its journal,
-// temporaries and old files are removed. What a running process left is
-// left alone. To be called before anything is read, with the folder lock
-// held. Returns a line for stderr for each thing it did, and in
+// Puts right what an interrupted save left in the current folder, whatever
+// became of the process that wrote it (the folder lock, held by the caller,
+// proves that no other kytcfg is saving here): a set half replaced is
+// completed to all new, or put back to all old when that save was already
+// failing; its journals, temporaries and old files are removed. A journal
+// is acted on only when it and every file it names are what a save of this
+// program could have written: the set's own names in this folder
+// (isSetName; nullptr takes any plain name), temporaries and old files of
+// that save beside their targets, regular files of this user. Anything
+// else is left alone, never followed, renamed or removed, and reported.
+// Temporaries and old files no journal names go once their process ended.
+// Returns a line for stderr for each thing it did or left, and in
 // errorNumber the DOS error of a step that failed (then the set may still
 // be mixed; the next start tries again).
+using SetNameRule = bool (*)(std::string_view name);
 struct RepairReport {
   std::vector<std::string> lines;
   int errorNumber = 0;
 };
-RepairReport RepairInterruptedSave();
-// The journals of saves whose process no longer runs, sorted: what
-// RepairInterruptedSave would put right, found without changing anything.
-std::vector<std::string> InterruptedSavesLeft();
+RepairReport RepairInterruptedSave(SetNameRule isSetName = nullptr);
+// What RepairInterruptedSave would find, without changing anything: the
+// journals of sets it would finish or put back (sorted), those of saves
+// that replaced nothing, which it would only remove, and a line for each
+// journal it would leave alone.
+struct LeftoverSurvey {
+  std::vector<std::string> pending;
+  std::vector<std::string> stale;
+  std::vector<std::string> refused;
+};
+LeftoverSurvey SurveyLeftovers(SetNameRule isSetName = nullptr);
+std::vector<std::string> InterruptedSavesLeft();  // SurveyLeftovers().pending
 
 // One kytcfg per folder: an exclusive lock on the current folder itself,
 // held on a descriptor kept open until the process ends, so it dies with

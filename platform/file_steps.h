@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_services.h"
+#include "platform/leftover_names.h"
 
 FileIdentity IdentityOfStatus(const struct stat& status);
 
@@ -19,14 +20,15 @@ FileIdentity IdentityOfStatus(const struct stat& status);
 enum class ReplaceKind : char { Rename = 'R', InPlace = 'C', NewFile = 'N' };
 struct SetEntry {
   ReplaceKind kind = ReplaceKind::NewFile;
+  std::string name;    // the name the set gave, as resolved in the current folder
   std::string target;  // a symbolic link's final target
   std::string temp;    // the new bytes, flushed, beside the target
   std::string old;     // the old bytes beside the target; "" for a new file
 };
 
-// ".kytcfg-save-PID" while a set is replaced, ".kytcfg-undo-PID" while a
-// failed replacement is undone: always in the current folder.
-std::string JournalPath(const char* state, long process);
+// ".kytcfg-save-PID" while a set is replaced, ".kytcfg-undo-PID" once a
+// failed replacement is being undone: always in the current folder.
+std::string JournalPath(LeftoverRole role, long process);
 // Writes and flushes a journal naming every entry. Returns 0 or an errno.
 int WriteJournal(const std::string& path, const std::vector<SetEntry>& set);
 // Returns 0 or the errno of a journal that cannot be read; complete is
@@ -51,6 +53,8 @@ int WriteNewFile(const std::string& path, std::string_view bytes);
 // failed.
 int SyncSetFolders(const std::vector<SetEntry>& set, int& index);
 
+// Renames from to to when from is there. Returns 0 or an errno.
+int RenameIfThere(const std::string& from, const std::string& to);
 // The new bytes into place; a missing temporary means that was done.
 int CompleteEntry(const SetEntry& entry);
 // The old bytes back; replaced tells whether a new file was already made.

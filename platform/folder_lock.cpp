@@ -16,6 +16,7 @@
 namespace {
 
 int lockDescriptor = -1;
+int lockFileDescriptor = -1;  // the lock file's, when there is one
 
 // flock cannot say who holds a lock; /proc/locks can. Its lines read
 // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10953186 0 EOF": the holder, then
@@ -42,6 +43,41 @@ pid_t HolderOfFlock(const struct stat& folder) {
   return holder;
 }
 
+// A folder that may be searched but not listed cannot be opened, so the
+// lock is then taken on a file of its own there, made once and never
+// removed. A process that can open the folder takes that file's lock too
+// when the file is there, so the two kinds of process exclude each other.
+constexpr const char* LockFileName = ".kytcfg-lock";
+
+// Locks descriptor; on refusal says who holds it. Returns 0 when locked,
+// else EWOULDBLOCK (holder set when known) or the errno of the failure.
+int LockOrSayWho(int descriptor, FolderLock& result) {
+  if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return 0;
+  int failure = errno;
+  struct stat locked {};
+  if (failure == EWOULDBLOCK && FileCalls.fstat(descriptor, &locked) == 0) {
+    result.holder = HolderOfFlock(locked);
+  } else if (failure != EWOULDBLOCK) {
+    result.errorNumber = DosErrorOf(failure, false);
+  }
+  return failure;
+}
+
+// The lock file, opened (and made, when create) never through a link;
+// -1 with errno set. Anything but a regular file there is refused.
+int OpenLockFile(bool create) {
+  int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0);
+  int descriptor = FileCalls.open(LockFileName, flags, 0644);
+  if (descriptor < 0) return -1;
+  struct stat status {};
+  if (FileCalls.fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    FileCalls.close(descriptor);
+    errno = EACCES;
+    return -1;
+  }
+  return descriptor;
+}
+
 }  // namespace
 
 FolderLock AcquireFolderLock() {
@@ -51,28 +87,32 @@ FolderLock AcquireFolderLock() {
     return result;
   }
   int descriptor = FileCalls.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  bool folderOpened = descriptor >= 0;
+  if (!folderOpened && errno == EACCES) descriptor = OpenLockFile(true);
   if (descriptor < 0) {
     result.errorNumber = DosErrorOf(errno, false);
     return result;
   }
-  if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-    lockDescriptor = descriptor;
-    result.acquired = true;
+  if (LockOrSayWho(descriptor, result) != 0) {
+    FileCalls.close(descriptor);
     return result;
   }
-  int failure = errno;
-  struct stat folder {};
-  if (failure == EWOULDBLOCK && FileCalls.fstat(descriptor, &folder) == 0) {
-    result.holder = HolderOfFlock(folder);
-  } else if (failure != EWOULDBLOCK) {
-    result.errorNumber = DosErrorOf(failure, false);
+  int fileDescriptor = folderOpened ? OpenLockFile(false) : -1;
+  if (fileDescriptor >= 0 && LockOrSayWho(fileDescriptor, result) != 0) {
+    FileCalls.close(fileDescriptor);
+    FileCalls.close(descriptor);
+    return result;
   }
-  FileCalls.close(descriptor);
+  lockDescriptor = descriptor;
+  lockFileDescriptor = fileDescriptor;
+  result.acquired = true;
   return result;
 }
 
 void ReleaseFolderLock() {
   if (lockDescriptor < 0) return;
   FileCalls.close(lockDescriptor);
+  if (lockFileDescriptor >= 0) FileCalls.close(lockFileDescriptor);
   lockDescriptor = -1;
+  lockFileDescriptor = -1;
 }

@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr std::string_view JournalHead = "kytcfg file set 1\n";
+// Version 2 names each file as the set knows it in the current folder
+// besides the file replaced, so that a repair can check every entry.
+constexpr std::string_view JournalHead = "kytcfg file set 2\n";
 constexpr std::string_view JournalEnd = "end\n";
 
 // Fields are ended by NUL: a path may hold any other byte.
@@ -40,8 +42,8 @@ bool ParseJournal(std::string_view text, std::vector<SetEntry>& set) {
         entry.kind != ReplaceKind::NewFile) {
       return false;
     }
-    if (!TakeField(text, entry.target) || !TakeField(text, entry.temp) ||
-        !TakeField(text, entry.old)) {
+    if (!TakeField(text, entry.name) || !TakeField(text, entry.target) ||
+        !TakeField(text, entry.temp) || !TakeField(text, entry.old)) {
       return false;
     }
     set.push_back(entry);
@@ -49,21 +51,22 @@ bool ParseJournal(std::string_view text, std::vector<SetEntry>& set) {
   return true;
 }
 
+}  // namespace
+
 int RenameIfThere(const std::string& from, const std::string& to) {
   if (!PathExists(from)) return 0;
   return FileCalls.rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-}  // namespace
-
-std::string JournalPath(const char* state, long process) {
-  return std::string(".kytcfg-") + state + "-" + std::to_string(process);
+std::string JournalPath(LeftoverRole role, long process) {
+  return MakeLeftoverName({role, "", process, 0});
 }
 
 int WriteJournal(const std::string& path, const std::vector<SetEntry>& set) {
   std::string text(JournalHead);
   for (const SetEntry& entry : set) {
     text += static_cast<char>(entry.kind);
+    AddField(text, entry.name);
     AddField(text, entry.target);
     AddField(text, entry.temp);
     AddField(text, entry.old);

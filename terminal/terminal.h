@@ -7,7 +7,10 @@
 // output not yet taken, the key decoder) is one Presenter
 // (terminal/presenter.h); the signals' flags and the wait that cannot
 // miss them are terminal/signals.h and terminal/waits.h.
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 // Sets the terminal up and keeps it until the program ends:
 //   - full-screen mode (raw input, the alternate screen, colours); the 80 x 25
@@ -42,3 +45,23 @@ struct TerminalWishes {
   bool mouse = true;
 };
 bool StartTerminal(std::string& whyNot, const TerminalWishes& wishes = {});
+
+// The values of the command line in the user's character set, by the same
+// tables the screens show and type with: a PC byte from 0x80 up is the
+// character its glyph is, and a character of the locale is the PC byte the
+// screens would store when it is typed. Only characters that go both ways
+// count, so that a value printed and read back gives the same bytes.
+//
+// Reads the locale (LC_ALL, LC_CTYPE, LANG); until then the set is UTF-8.
+void ChooseLocaleCharacters();
+// The locale's bytes for PC byte `byte` (0x80-0xFF); "" when the locale has
+// no character that reads back as it (every byte under LANG=C).
+std::string LocaleTextOfPcByte(uint8_t byte);
+// The same in UTF-8, whatever the locale: "" for a byte whose glyph is no
+// character that reads back as it (0x00-0x7F, 0xFF, which shows as blank).
+std::string Utf8TextOfPcByte(uint8_t byte);
+// One character of the locale at the start of `text`, whose first byte is
+// from 0x80 up: sets `length` to its bytes (1 at least) and `codePoint` to
+// it (0 when the locale's set is not UTF-8 or the bytes are no UTF-8), and
+// returns its PC byte, -1 when code page 437 has none.
+int PcByteOfLocaleText(std::string_view text, size_t& length, char32_t& codePoint);

@@ -72,8 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{
             "help wins over a mistake", {"--bogus", "--help"}, M::Help, "", {}, false, false, ""},
         ParseCase{"help wins over version", {"-V", "-h"}, M::Help, "", {}, false, false, ""},
-        ParseCase{
-            "list with a folder after", {"--list", "kyt"}, M::List, "kyt", {}, false, false, ""},
+        ParseCase{"list with prefixes",
+                  {"--list", "config", "spells.1"},
+                  M::List,
+                  "",
+                  {"config", "spells.1"},
+                  false,
+                  false,
+                  ""},
         ParseCase{"list showing secrets",
                   {"kyt", "--list", "--show-secrets"},
                   M::List,
@@ -153,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "one folder only: 'b' after 'a'"},
         ParseCase{"dash C and a folder",
-                  {"-C", "a", "--list", "b"},
+                  {"-C", "a", "b", "--list"},
                   M::Screen,
                   "",
                   {},
@@ -224,6 +230,81 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   false,
                   "--stdin goes with --set"}),
+    CaseName());
+
+// The options of lists, comparisons and JSON: each taken with its command.
+TEST(CommandLines, ListOptionsAreTakenWithTheirCommands) {
+  CommandLine line = Parsed({"--list", "--by-line", "--json", "pvp"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.mode, RunMode::List);
+  EXPECT_TRUE(line.byLine && line.json);
+  EXPECT_EQ(line.operands, std::vector<std::string>{"pvp"});
+  line = Parsed({"--list", "--names"});
+  EXPECT_TRUE(line.error.empty() && line.namesOnly);
+  line = Parsed({"-C", "a", "--set", "--from", "-", "pvp.1=x", "--dry-run", "--json"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.mode, RunMode::Set);
+  EXPECT_TRUE(line.fromGiven && line.dryRun && line.json);
+  EXPECT_EQ(line.fromFile, "-");
+  EXPECT_EQ(line.operands, std::vector<std::string>{"pvp.1=x"});
+  line = Parsed({"--set", "--from", "saved.list"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.fromFile, "saved.list");
+  EXPECT_TRUE(line.operands.empty());
+  line = Parsed({"a", "--diff", "b", "--json", "--show-secrets"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.mode, RunMode::Diff);
+  EXPECT_EQ(line.folder, "a");
+  EXPECT_EQ(line.diffTarget, "b");
+  EXPECT_TRUE(line.json && line.showSecrets);
+  EXPECT_EQ(Parsed({"--check", "--json"}).error, "");
+  EXPECT_EQ(Parsed({"--get", "config.5", "--json"}).error, "");
+}
+
+struct MistakeCase {
+  const char* name;
+  Arguments arguments;
+  const char* error;  // the whole message
+};
+
+class OptionMistakes : public testing::TestWithParam<MistakeCase> {};
+
+TEST_P(OptionMistakes, AreSaidBeforeAnythingIsDone) {
+  EXPECT_EQ(Parsed(GetParam().arguments).error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, OptionMistakes,
+    testing::Values(
+        MistakeCase{"from without a file",
+                    {"--set", "--from"},
+                    "--from needs a FILE (- for standard input)"},
+        MistakeCase{"from without set", {"--list", "--from", "x"}, "--from goes with --set"},
+        MistakeCase{
+            "diff without a target", {"--diff"}, "--diff needs a folder or a FILE of --list lines"},
+        MistakeCase{"diff and list",
+                    {"--diff", "b", "--list"},
+                    "--list, --get, --set, --check and --diff go one at a time"},
+        MistakeCase{"by-line with get",
+                    {"--get", "config.5", "--by-line"},
+                    "--by-line goes with --list or --diff"},
+        MistakeCase{"names with diff",
+                    {"--diff", "b", "--names"},
+                    "--names goes with --list, without --json"},
+        MistakeCase{"names with json",
+                    {"--list", "--names", "--json"},
+                    "--names goes with --list, without --json"},
+        MistakeCase{"json with a save",
+                    {"--set", "pvp.1=x", "--json"},
+                    "--json goes with --list, --get, --diff, --check or --set --dry-run"},
+        MistakeCase{"json with the screens",
+                    {"--json"},
+                    "--json goes with --list, --get, --diff, --check or --set --dry-run"},
+        MistakeCase{
+            "set with nothing", {"--set"}, "--set needs at least one NAME=VALUE, or --from FILE"},
+        MistakeCase{"stdin twice",
+                    {"--set", "--stdin", "config.6", "--from", "-"},
+                    "--stdin and --from - both read standard input: give one of them"}),
     CaseName());
 
 // The screens take the mouse unless --no-mouse says not to; the commands

@@ -145,7 +145,8 @@ TEST_F(SaveOnQuit, BackToTheMenuKeepsEveryChangeAndTheToggle) {
 // A rename fails, and so does every rename that would put the files back:
 // the set may be mixed until the next start, so no second save is tried
 // in this run. The prompt says so and takes Q alone; the changes are kept
-// in recovery files, and the next start makes the set whole.
+// in recovery files, and the next start puts the set back as it was, as
+// the prompt said.
 TEST_F(SaveOnQuit, ASetLeftMixedOffersOnlyQuitAndKeepsTheChanges) {
   InjectFileFaults(2, EIO, "rename");
   FileFaults.beforeCall = [](const std::string& kind) {
@@ -156,7 +157,7 @@ TEST_F(SaveOnQuit, ASetLeftMixedOffersOnlyQuitAndKeepsTheChanges) {
   const ScreenShot& prompt = AfterKeys(Change + "0");
   EXPECT_EQ(prompt.Trimmed(21), "Not saved: KYT.SPL");
   EXPECT_EQ(prompt.Trimmed(22),
-            "DOS error 101 (disk write error). Put right when kytcfg starts again.");
+            "DOS error 101 (disk write error). The next start puts every file back.");
   EXPECT_EQ(prompt.Trimmed(23), "(Q) Quit");
   EXPECT_EQ(AfterKeys(Change + "0RM\x1b").Trimmed(23), "(Q) Quit");  // nothing else leaves
   EXPECT_EQ(RunErrorNumber, 101);
@@ -169,9 +170,7 @@ TEST_F(SaveOnQuit, ASetLeftMixedOffersOnlyQuitAndKeepsTheChanges) {
   EXPECT_EQ(repair.errorNumber, 0);
   FolderContents after = ReadFolder(folder.Path());
   after.erase("KYT.CFG.save");
-  FolderContents allNew = fixtures;
-  allNew["KYT.CFG"] = "new\r\n" + fixtures.at("KYT.CFG").substr(7);
-  EXPECT_EQ(FolderDifference(allNew, after), "");
+  EXPECT_EQ(FolderDifference(fixtures, after), "");
 }
 
 // A name typed into field B that names no file here: the save stops

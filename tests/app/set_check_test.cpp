@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"KYT.CFG line 2: the movement name '../DUNGEON' names no file of this folder"}},
         CheckCase{"an interrupted save",
                   [](const TempFolder& f) { f.Write(".kytcfg-save-999999998", "R KYT.CFG\n"); },
-                  {".kytcfg-save-999999998: a save was interrupted here; the next kytcfg puts it "
-                   "right"}},
+                  {".kytcfg-save-999999998: left by a save that replaced nothing; the next kytcfg "
+                   "--set or screen start removes it"}},
         CheckCase{"several problems, in the order of the files",
                   [](const TempFolder& f) {
                     f.Write("KYT.SPL", Lines(16));

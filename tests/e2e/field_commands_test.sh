@@ -13,6 +13,8 @@ OUT="$E2E_DIR/stdout"
 ERR="$E2E_DIR/stderr"
 RUNNER=()  # a prefix for the program, to run it as another user
 STDIN=/dev/null  # what the program reads on standard input
+LOCALE=C  # LC_ALL of the program: values are shown and read in its character set
+LOCALE_ENV=""  # more of its environment: LOCPATH=... for a Latin-1 locale made here
 
 # snapshot: "name md5 inode" for every file of $WORK but the test's own.
 snapshot() {
@@ -34,17 +36,19 @@ same_text() {
 }
 
 # expect NAME RC STDOUT STDERR CHANGED ARGS...: runs kytcfg ARGS in $WORK.
-# STDOUT and STDERR are exact, @DIR@ standing for the folder; CHANGED names
+# STDOUT and STDERR are exact, @DIR@ standing for the folder (STDOUT @ANY@:
+# not compared, for a JSON document a parser reads next); CHANGED names
 # the files whose bytes must change, space-separated ("" for none).
 expect() {
   local name=$1 rc=$2 out=$3 err=$4 changed=$5 dir before got
   shift 5
   dir=$(cd "$WORK" && pwd -P)
   before=$(snapshot)
-  (cd "$WORK" && "${RUNNER[@]}" "$KYTCFG" "$@" <"$STDIN" >"$OUT" 2>"$ERR")
+  # shellcheck disable=SC2086  # LOCALE_ENV is one word or none
+  (cd "$WORK" && env $LOCALE_ENV LC_ALL="$LOCALE" "${RUNNER[@]}" "$KYTCFG" "$@" <"$STDIN" >"$OUT" 2>"$ERR")
   got=$?
   check_eq "$name: exit code" "$rc" "$got"
-  same_text "$name: stdout" "${out//@DIR@/$dir}" "$OUT"
+  [ "$out" = @ANY@ ] || same_text "$name: stdout" "${out//@DIR@/$dir}" "$OUT"
   same_text "$name: stderr" "${err//@DIR@/$dir}" "$ERR"
   check_eq "$name: files changed" "$changed" "$(changed_names "$before" "$(snapshot)")"
   AFTER_SAVE=$(snapshot)
@@ -62,15 +66,9 @@ all_five_written() {
 }
 line_of() { sed -n "${2}p" "$WORK/$1" | tr -d '\r'; }
 
-USAGE='Usage: kytcfg [-C DIR | DIR] [--no-color] [--no-mouse]
-       kytcfg [-C DIR | DIR] --list [--show-secrets]
-       kytcfg [-C DIR | DIR] --get NAME... [--show-secrets]
-       kytcfg [-C DIR | DIR] --set NAME=VALUE... [--dry-run] [--show-secrets]
-       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run] [--show-secrets]
-       kytcfg [-C DIR | DIR] --check
-       kytcfg -h | --help | -V | --version
-Try '\''kytcfg --help'\'' for more.
-'
+USAGE="$("$KYTCFG" --help | sed -n '1,/^$/p' | sed '$d')
+Try 'kytcfg --help' for more.
+"
 VERSION="kytcfg $("$KYTCFG" --version | sed 's/^kytcfg //')"$'\n'
 
 # --- Options that print and exit.
@@ -86,7 +84,7 @@ expect "--version after a mistake" 0 "$VERSION" "" "" --bogus --version
 e2e_fresh_folder
 mkdir "$WORK/sub"
 expect "unknown option" 2 "" "kytcfg: unknown option '--bogus'"$'\n'"$USAGE" "" --bogus
-expect "two commands" 2 "" "kytcfg: --list, --get, --set and --check go one at a time"$'\n'"$USAGE" "" \
+expect "two commands" 2 "" "kytcfg: --list, --get, --set, --check and --diff go one at a time"$'\n'"$USAGE" "" \
   --list --check
 expect "--get alone" 2 "" "kytcfg: --get needs at least one NAME"$'\n'"$USAGE" "" --get
 expect "--set without =" 2 "" "kytcfg: --set takes NAME=VALUE, not 'config.5'"$'\n'"$USAGE" "" \
@@ -106,10 +104,13 @@ expect "--list on the samples, byte for byte" 0 \
   "$(cat "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list
 mkdir "$WORK/-odd"
 cp -a "$SOURCE_DIR/examples/." "$WORK/-odd/"
-expect "-- before a folder named -odd" 0 \
-  "$(cat "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list -- -odd
-expect "a folder named -odd without --" 2 "" "kytcfg: unknown option '-odd'"$'\n'"$USAGE" "" --list -odd
-expect "--list --show-secrets" 0 "$(sed 's/^\(config\.6\|config\.password\)\t.*/\1\tsecret/' \
+expect "-C before a folder named -odd" 0 \
+  "$(cat "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" -C -odd --list
+expect "-- before a prefix -odd of --list" 2 "" \
+  "kytcfg: no name is or starts with '-odd' (a folder goes before --list, or after -C)"$'\n' "" \
+  --list -- -odd
+expect "a folder named -odd without --" 2 "" "kytcfg: unknown option '-odd'"$'\n'"$USAGE" "" -odd --list
+expect "--list --show-secrets" 0 "$(sed 's/^\(config\.password\)\t.*/\1\tsecret/' \
   "$SOURCE_DIR/tests/e2e/fixtures/examples.list")"$'\n' "" "" --list --show-secrets
 expect "--get" 0 $'Grimwald\n******\nDUNGEON\n5\n' "" "" \
   --get config.handle config.password config.2 spells.1.mana
@@ -176,9 +177,14 @@ expect "--set --stdin, input ends early" 2 "" \
   "kytcfg: standard input ended before the value of 'config.handle'; nothing was written"$'\n' "" \
   --stdin --set config.password config.handle
 printf 'caf\xc3\xa9\n' >"$STDIN"
-expect "--set --stdin, a byte from 0x80 up" 2 "" \
-  "kytcfg: the value of 'config.password' on standard input holds a byte from 0x80 up; give it as \\xNN on the command line instead; nothing was written"$'\n' "" \
+expect "--set --stdin, UTF-8 under LC_ALL=C" 2 "" \
+  "kytcfg: config.password: byte \\xC3 at column 4 is no character of the PC character set (code page 437) in this locale; write such a byte as \\xNN; nothing was written"$'\n' "" \
   --set --stdin config.password
+LOCALE=C.UTF-8
+expect "--set --stdin, UTF-8 under C.UTF-8" 0 "" "" "KYT.CFG" --set --stdin config.password
+check_eq "--set --stdin, UTF-8: the e acute of the PC set" "636166820d0a" \
+  "$(sed -n 6p "$WORK/KYT.CFG" | od -An -tx1 | tr -d ' \n')"
+LOCALE=C
 STDIN=/dev/null
 expect "--stdin without --set" 2 "" "kytcfg: --stdin goes with --set"$'\n'"$USAGE" "" --list --stdin
 long=$(printf 'x%.0s' {1..256})
@@ -199,8 +205,8 @@ expect "--set a raw LF" 2 "" \
 expect "--set a bad escape" 2 "" \
   "kytcfg: pvp.1: the backslash at column 2 starts neither \\\\ nor \\xNN (two hex digits); nothing was written"$'\n' "" \
   --set 'pvp.1=a\n'
-expect "--set UTF-8" 2 "" \
-  "kytcfg: config.handle: byte \\xC3 at column 3 is not ASCII; write a byte of the PC character set (code page 437) as \\xNN; nothing was written"$'\n' "" \
+expect "--set UTF-8 under LC_ALL=C" 2 "" \
+  "kytcfg: config.handle: byte \\xC3 at column 3 is no character of the PC character set (code page 437) in this locale; write such a byte as \\xNN; nothing was written"$'\n' "" \
   --set $'config.handle=Zo\xc3\xab'
 expect "--set an unknown name" 2 "" \
   "kytcfg: no line is named 'config.nick' (kytcfg --list shows every name)"$'\n' "" \
@@ -239,10 +245,251 @@ if [ "${RUNNER[0]:-}" = skip ]; then
   echo "skip --set with a read-only file: root without setpriv or the user nobody"
 else
   expect "--set with a read-only KYT.PVP" 5 "" \
-    "kytcfg: run-time error 5 (file access denied) on KYT.PVP in @DIR@"$'\n' "" --set config.handle=x
+    "kytcfg: run-time error 5 (file access denied) on KYT.PVP in @DIR@"$'\n'"kytcfg: no file was changed"$'\n' "" --set config.handle=x
   check_eq "--set with a read-only KYT.PVP: no temporary file left" "" "$(temp_files_left)"
 fi
 RUNNER=()
+
+# --- --list by name and prefix, --names, --by-line.
+e2e_fresh_folder
+LIST="$SOURCE_DIR/tests/e2e/fixtures/examples.list"
+expect "--list --by-line on the samples, byte for byte" 0 \
+  "$(cat "$SOURCE_DIR/tests/e2e/fixtures/examples.by-line.list")"$'\n' "" "" --list --by-line
+check_eq "--list: each line of the five files once" "104" "$(wc -l <"$LIST")"
+expect "--list --names" 0 "$(cut -f1 "$LIST")"$'\n' "" "" --list --names
+expect "--list --names needs no file" 0 $'pvp.players\npvp.mobiles\n' "" "" -C "$E2E_DIR" --list --names pvp
+expect "--list a file" 0 "$(grep '^pvp\.' "$LIST")"$'\n' "" "" --list pvp
+expect "--list two prefixes" 0 "$(grep -e '^spells\.1\.' -e '^relog\.25\.' "$LIST")"$'\n' "" "" \
+  --list spells.1 relog.25
+expect "--list --by-line a line" 0 $'config.5\tGrimwald\n' "" "" --list --by-line config.5
+expect "--list a line's name" 2 "" \
+  "kytcfg: no name is or starts with 'config.5' (it is a line's name: --list --by-line lists those)"$'\n' "" \
+  --list config.5
+expect "--list --by-line a field's name" 2 "" \
+  "kytcfg: no name is or starts with 'config.handle' (it is a field's name: --list without --by-line lists those)"$'\n' "" \
+  --list --by-line config.handle
+expect "--list a prefix that names nothing" 2 "" \
+  "kytcfg: no name is or starts with 'spells.20' (kytcfg --list --names shows every name)"$'\n' "" \
+  --list pvp spells.20
+expect "--list a part of a name" 2 "" \
+  "kytcfg: no name is or starts with 'conf' (kytcfg --list --names shows every name)"$'\n' "" --list conf
+mkdir "$WORK/sub"
+expect "--list a folder after" 2 "" \
+  "kytcfg: no name is or starts with 'sub' (a folder goes before --list, or after -C)"$'\n' "" --list sub
+option_mistakes=(
+  "--by-line with --get|--by-line goes with --list or --diff|--get config.5 --by-line"
+  "--names with --json|--names goes with --list, without --json|--list --names --json"
+  "--names with --check|--names goes with --list, without --json|--check --names"
+  "--from without --set|--from goes with --set|--list --from x"
+  "--from without its file|--from needs a FILE (- for standard input)|--set --from"
+  "--diff without its target|--diff needs a folder or a FILE of --list lines|--diff"
+  "--diff with --list|--list, --get, --set, --check and --diff go one at a time|--diff . --list"
+  "--json with a save|--json goes with --list, --get, --diff, --check or --set --dry-run|--set config.5=x --json"
+  "--json with the screens|--json goes with --list, --get, --diff, --check or --set --dry-run|--json"
+  "--set with nothing|--set needs at least one NAME=VALUE, or --from FILE|--set"
+  "--stdin and --from -|--stdin and --from - both read standard input: give one of them|--set --stdin config.6 --from -"
+)
+for entry in "${option_mistakes[@]}"; do
+  IFS='|' read -r what message arguments <<<"$entry"
+  # shellcheck disable=SC2086  # the arguments are words
+  expect "$what" 2 "" "kytcfg: $message"$'\n'"$USAGE" "" $arguments
+done
+
+# --- Values in the locale's character set, both ways.
+e2e_fresh_folder
+LOCALE=C.UTF-8
+expect "--set UTF-8 under C.UTF-8" 0 "" "" "KYT.CFG" --set 'config.handle=Zoë' 'config.full-name=│\x01\\é'
+check_eq "--set UTF-8: the bytes of the PC set" "5a6f89 b3015c82" \
+  "$(line_of KYT.CFG 5 | tr -d '\n' | od -An -tx1 | tr -d ' \n') $(line_of KYT.CFG 1 | tr -d '\n' | od -An -tx1 | tr -d ' \n')"
+expect "--get under C.UTF-8" 0 $'Zoë\n│\\x01\\\\é\n' "" "" --get config.handle config.1
+expect "--set a character the PC set lacks" 2 "" \
+  "kytcfg: config.handle: '€' (U+20AC) at column 3 is not in the PC character set (code page 437); nothing was written"$'\n' "" \
+  --set 'config.handle=Zo€'
+expect "--set bytes that are no UTF-8" 2 "" \
+  "kytcfg: pvp.1: byte \\xE9 at column 2 is no character of the PC character set (code page 437) in this locale; write such a byte as \\xNN; nothing was written"$'\n' "" \
+  --set $'pvp.1=a\xe9'
+expect "--set a C1 control, named by its number" 2 "" \
+  "kytcfg: pvp.1: U+009B at column 1 is not in the PC character set (code page 437); nothing was written"$'\n' "" \
+  --set $'pvp.1=\xc2\x9b'
+LOCALE=C
+expect "--get under LC_ALL=C" 0 $'Zo\\x89\n\\xB3\\x01\\\\\\x82\n' "" "" --get config.handle config.1
+if e2e_latin1_locale; then
+  LOCALE=$LATIN1
+  expect "--get under Latin-1" 0 $'Zo\xeb\n\\xB3\\x01\\\\\xe9\n' "" "" --get config.handle config.1
+  expect "--set under Latin-1" 0 "" "" "KYT.PVP" --set $'pvp.1=\xe0 la'
+  check_eq "--set under Latin-1: the a grave of the PC set" "85206c61" \
+    "$(line_of KYT.PVP 1 | tr -d '\n' | od -An -tx1 | tr -d ' \n')"
+else
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+fi
+LOCALE=C
+LOCALE_ENV=""
+
+# --- A hidden value is never written back as its stars.
+e2e_fresh_folder
+for stars in '******' '**' '*******'; do
+  expect "--set the password to stars: $stars" 2 "" \
+    "kytcfg: config.password: '$stars' is how --list hides it, not a value (a star of the value itself is \\x2A); nothing was written"$'\n' "" \
+    --set "config.password=$stars"
+done
+expect "--set the password to stars as \\x2A" 0 "" "" "KYT.CFG" --set 'config.password=\x2A*'
+check_eq "--set the password to stars as \\x2A: stored" "**" "$(line_of KYT.CFG 6)"
+expect "--set the password to the stars it is" 0 "" "kytcfg: no change; nothing was written"$'\n' "" \
+  --set 'config.password=**'
+
+# --- A --set that changes no byte writes nothing.
+e2e_fresh_folder
+expect "--set the value there" 0 "" "kytcfg: no change; nothing was written"$'\n' "" \
+  --set config.handle=Grimwald config.5=Grimwald 'config.movement-file=DUNGEON'
+check_eq "--set the value there: no file written anew" "$BEFORE_SAVE" "$AFTER_SAVE"
+expect "--set --dry-run the value there" 0 "" "kytcfg: a dry run: no change"$'\n' "" \
+  --set config.handle=Grimwald --dry-run
+STDIN=$LIST
+expect "--set --from the samples' own list" 0 "" \
+  "kytcfg: standard input line 6: config.password is hidden in the list: left as it is
+kytcfg: no change; nothing was written"$'\n' "" --set --from -
+STDIN=/dev/null
+check_eq "--set --from the samples' own list: no file written anew" "$BEFORE_SAVE" "$AFTER_SAVE"
+
+# --- --set --from FILE and -.
+e2e_fresh_folder
+printf '# saved from ann\r\n\r\nconfig.handle\tAnn\r\npvp.2\tbats\\\\\\x5c\nrelog.1.when\t\n' >"$WORK/ann.list"
+expect "--set --from a file" 0 "" "" "KYT.CFG KYT.PVP RELOG.KYT" --set --from ann.list config.rest=9
+check_eq "--set --from a file: the lines" "Ann|bats\\\\|9|" \
+  "$(line_of KYT.CFG 5)|$(line_of KYT.PVP 2)|$(line_of KYT.CFG 7)|$(line_of RELOG.KYT 1)"
+check "--set --from a file: all five files written" all_five_written
+STDIN="$WORK/ann.list"
+expect "--set --from - --dry-run" 0 $'config.handle\tAnn\tBob\n' "kytcfg: a dry run: nothing was written"$'\n' "" \
+  --set --from - config.handle=Bob --dry-run
+STDIN=/dev/null
+from_mistakes=(
+  "no tab|config.handle Ann|not NAME, a tab and its value, as --list prints"
+  "an unknown name|config.nick	Ann|no line is named 'config.nick'"
+  "a second tab|config.handle	Ann	Bob|a second tab, but not followed by \"hidden\" alone (a tab in a value is \\x09)"
+  "a bad value|config.handle	$(printf 'x%.0s' {1..256})|config.handle: 256 bytes, a line holds at most 255"
+  "a bad escape|pvp.1	a\\q|pvp.1: the backslash at column 2 starts neither \\\\ nor \\xNN (two hex digits)"
+)
+for entry in "${from_mistakes[@]}"; do
+  IFS='|' read -r what bad message <<<"$entry"
+  printf 'pvp.1\tfine\n# a comment\n%s\n' "$bad" >"$WORK/bad.list"
+  expect "--set --from, $what" 2 "" "kytcfg: bad.list line 3: $message; nothing was written"$'\n' "" \
+    --set --from bad.list pvp.2=fine
+done
+expect "--set --from a file that is not there" 2 "" \
+  "kytcfg: cannot read none.list: No such file or directory; nothing was written"$'\n' "" \
+  --set --from none.list
+mkdir "$WORK/folder.list"
+expect "--set --from a folder" 2 "" "kytcfg: cannot read folder.list: Is a directory; nothing was written"$'\n' "" \
+  --set --from folder.list
+# A stream without line ends is refused once a line is longer than any list's.
+expect "--set --from /dev/zero" 2 "" \
+  "kytcfg: /dev/zero line 1: longer than 4096 bytes, more than any line of a list; nothing was written"$'\n' "" \
+  --set --from /dev/zero
+STDIN=/dev/zero
+expect "--set --stdin from /dev/zero" 2 "" \
+  "kytcfg: config.handle: the value on standard input is longer than 4096 bytes, more than any line holds; nothing was written"$'\n' "" \
+  --set --stdin config.handle
+STDIN=/dev/null
+
+# --- The round trip: --list into --set --from - copies every value but the
+# hidden password, byte for byte, in any locale.
+for LOCALE in C C.UTF-8; do
+  e2e_fresh_folder
+  mkdir "$WORK/ann" "$WORK/bob"
+  cp -a "$SOURCE_DIR/examples/." "$WORK/ann/"
+  cp -a "$SOURCE_DIR/examples/." "$WORK/bob/"
+  (cd "$WORK/ann" && "$KYTCFG" --set 'config.password=ann s3cret' 'config.handle=Ann\x82\xFF\xB3' \
+    'pvp.1=a\x1B[31m\\b\x09|' 'relog.25.put=\x7F\xE0' 'movement.9=north; east')
+  (cd "$WORK/bob" && "$KYTCFG" --set 'config.password=bob')
+  (cd "$WORK" && LC_ALL=$LOCALE "$KYTCFG" -C ann --list | LC_ALL=$LOCALE "$KYTCFG" -C bob --set --from - 2>"$ERR")
+  check_eq "round trip under $LOCALE: exit 0" "0" "$?"
+  same_text "round trip under $LOCALE: stderr" \
+    "kytcfg: standard input line 6: config.password is hidden in the list: left as it is"$'\n' "$ERR"
+  for file in KYT.SPL KYT.PVP DUNGEON.MOV RELOG.KYT; do
+    check "round trip under $LOCALE: $file the same" cmp "$WORK/ann/$file" "$WORK/bob/$file"
+  done
+  check "round trip under $LOCALE: KYT.CFG the same but line 6" \
+    cmp <(sed 6d "$WORK/ann/KYT.CFG") <(sed 6d "$WORK/bob/KYT.CFG")
+  check_eq "round trip under $LOCALE: bob's password stays" "bob" "$(line_of bob/KYT.CFG 6)"
+done
+LOCALE=C
+(cd "$WORK" && "$KYTCFG" -C ann --list --show-secrets | "$KYTCFG" -C bob --set --from -)
+check "round trip --show-secrets: the password too" cmp "$WORK/ann/KYT.CFG" "$WORK/bob/KYT.CFG"
+
+# --- --diff against a folder and a list.
+e2e_fresh_folder
+mkdir "$WORK/other"
+cp -a "$SOURCE_DIR/examples/." "$WORK/other/"
+expect "--diff the same set" 0 "" "" "" --diff other
+(cd "$WORK/other" && "$KYTCFG" --set config.handle=Bob config.password=pw 'pvp.2=\x01')
+expect "--diff two sets" 1 $'config.handle\tGrimwald\tBob\nconfig.password\t******\t**\npvp.mobiles\twraith,troll,cave bear\t\\x01\n' \
+  "" "" --diff other
+expect "--diff --by-line --show-secrets" 1 $'config.5\tGrimwald\tBob\nconfig.6\tsecret\tpw\npvp.2\twraith,troll,cave bear\t\\x01\n' \
+  "" "" --diff other --by-line --show-secrets
+expect "-C DIR --diff: the other named from where kytcfg started" 1 $'config.handle\tBob\tGrimwald\nconfig.password\t**\t******\npvp.mobiles\t\\x01\twraith,troll,cave bear\n' \
+  "" "" -C other --diff .
+printf 'config.handle\tGrimwald\npvp.2\tbats\nconfig.password\t**\thidden\n' >"$WORK/some.list"
+expect "--diff a list: only its lines, not the hidden one" 1 $'pvp.mobiles\twraith,troll,cave bear\tbats\n' \
+  "" "" --diff some.list
+STDIN="$WORK/some.list"
+expect "--diff - (a list on standard input)" 1 $'pvp.mobiles\twraith,troll,cave bear\tbats\n' "" "" --diff -
+STDIN=/dev/null
+expect "--diff a folder that is not there" 2 "" \
+  "kytcfg: cannot read 'nowhere' for --diff: No such file or directory"$'\n' "" --diff nowhere
+rm "$WORK/other/KYT.SPL"
+expect "--diff a folder without KYT.SPL: trouble, not a difference" 2 "" \
+  "kytcfg: KYT.SPL not found in @DIR@/other"$'\n' "" --diff other
+printf 'pvp.2 bats\n' >"$WORK/bad.list"
+expect "--diff a bad list" 2 "" \
+  "kytcfg: the list of --diff line 1: not NAME, a tab and its value, as --list prints"$'\n' "" --diff bad.list
+
+# --- --json: one document a real parser reads, every byte kept.
+e2e_fresh_folder
+printf 'a\033[31m\\b\202\t|\377x\r\nMobs \263\r\n' >"$WORK/KYT.PVP"
+truncate -s 5599 "$WORK/KYT.HLP"
+json_check() {  # json_check WHAT PYTHON-ASSERTIONS: reads $OUT as the document `d`
+  check "$1" python3 -c "
+import json, sys
+d = json.load(open(sys.argv[1], encoding='utf-8'))
+def raw(v): return bytes.fromhex(v['hex']) if 'hex' in v else v['text'].encode('cp437')
+def lines(name): return open(sys.argv[2] + '/' + name, 'rb').read().split(b'\r\n')
+$2" "$OUT" "$WORK"
+}
+expect "--list --json" 0 @ANY@ "" "" --list --json
+json_check "--list --json: every value's bytes are the file's" "
+files = {'config': 'KYT.CFG', 'movement': 'DUNGEON.MOV', 'spells': 'KYT.SPL', 'pvp': 'KYT.PVP', 'relog': 'RELOG.KYT'}
+assert d['folder'] == sys.argv[2], d['folder']
+assert len(d['fields']) == 104
+for f in d['fields']:
+    file, n = f['line'].split('.')
+    if f['value'].get('hidden'): assert f['name'] == 'config.password' and f['value']['text'] == '******'; continue
+    assert raw(f['value']) == lines(files[file])[int(n) - 1], f
+pvp = [f for f in d['fields'] if f['line'] == 'pvp.1'][0]['value']
+assert pvp['hex'] == '611b5b33316d5c6282097cff78' and pvp['text'] == 'a\ufffd[31m\\\\bé\ufffd|\ufffdx', pvp
+assert [f for f in d['fields'] if f['line'] == 'pvp.2'][0]['value'] == {'text': 'Mobs │'}"
+expect "--get --json --show-secrets" 0 @ANY@ "" "" --get config.6 pvp.mobiles --json --show-secrets
+json_check "--get --json: the names asked, the secret shown" "
+assert [(f['name'], f['line'], f['value']) for f in d['fields']] == [('config.6', 'config.6', {'text': 'secret'}), ('pvp.mobiles', 'pvp.2', {'text': 'Mobs │'})], d"
+expect "--check --json" 1 @ANY@ "" "" --check --json
+json_check "--check --json: the problems" "
+assert d['problems'] == ['KYT.PVP line 1: byte \\\\x1B at column 2 is not printable', 'KYT.HLP: shorter than 5600 bytes'], d['problems']"
+truncate -s 5600 "$WORK/KYT.HLP"
+expect "--set --dry-run --json" 0 @ANY@ "kytcfg: a dry run: nothing was written"$'\n' "" \
+  --set config.password=pw 'pvp.2=\x01x' --dry-run --json
+json_check "--set --dry-run --json: the changes" "
+c = d['changes']
+assert [(x['name'], x['line']) for x in c] == [('config.password', 'config.6'), ('pvp.mobiles', 'pvp.2')], c
+assert c[0]['old'] == {'text': '******', 'hidden': True} and c[0]['new'] == {'text': '**', 'hidden': True}, c
+assert c[1]['old'] == {'text': 'Mobs │'} and c[1]['new'] == {'text': '\ufffdx', 'hex': '0178'}, c"
+mkdir "$WORK/other"
+cp -a "$SOURCE_DIR/examples/." "$WORK/other/"
+expect "--diff --json" 1 @ANY@ "" "" --diff other --json
+json_check "--diff --json: each difference with both values" "
+assert d['other'] == 'other', d
+assert [x['name'] for x in d['differences']] == ['pvp.players', 'pvp.mobiles'], d
+assert raw(d['differences'][0]['a']) == lines('KYT.PVP')[0] and raw(d['differences'][0]['b']) == lines('other/KYT.PVP')[0], d"
+expect "--diff --json, none" 0 @ANY@ "" "" --diff . --json
+json_check "--diff --json, none: an empty array" "assert d['differences'] == [], d"
 
 # --- --check: exit 0 on the samples; each problem one line, exit 1; nothing written.
 e2e_fresh_folder
@@ -257,7 +504,7 @@ check_cases=(
 KYT.PVP line 2: ends with LF alone, not CR LF"
   "no movement file|rm DUNGEON.MOV|KYT.CFG line 2: the movement name 'DUNGEON' names no file of this folder"
   "a byte that is not printable|printf 'a\007b\r\nb\r\n' >KYT.PVP|KYT.PVP line 1: byte \\x07 at column 2 is not printable"
-  "an interrupted save|printf 'R KYT.CFG\n' >.kytcfg-save-999999998|.kytcfg-save-999999998: a save was interrupted here; the next kytcfg puts it right"
+  "a journal cut short|printf 'R KYT.CFG\n' >.kytcfg-save-999999998|.kytcfg-save-999999998: left by a save that replaced nothing; the next kytcfg --set or screen start removes it"
 )
 for entry in "${check_cases[@]}"; do
   IFS='|' read -r what spoil problems <<<"$entry"
@@ -289,9 +536,13 @@ e2e_start
 e2e_wait_for "[Hit Enter]" || exit 1
 holder=$(program_pid)
 held="kytcfg: @DIR@ is being edited by another kytcfg (process $holder)"$'\n'
-expect "--get while the screen runs" 2 "" "$held" "" --get config.5
+# Reads take no lock: they run beside the screen; a --set is refused.
+expect "--get while the screen runs" 0 "$(sed -n 5p "$WORK/KYT.CFG" | tr -d '\r')"$'\n' "" "" --get config.5
 expect "--set while the screen runs" 2 "" "$held" "" --set config.5=x
-expect "--check while the screen runs" 2 "" "$held" "" --check
+expect "--check while the screen runs" 0 "" "" "" --check
+expect "--list --json while the screen runs" 0 @ANY@ "" "" --list --json pvp
+expect "--diff while the screen runs" 0 "" "" "" --diff "$SOURCE_DIR/examples"
+expect "--set --from while the screen runs" 2 "" "$held" "" --set --from "$LIST"
 e2e_keys Enter
 e2e_wait_for "Your Option:" || exit 1
 e2e_keys 0
@@ -353,5 +604,22 @@ changed: $home/kyt/bob/" "$(grep . "$OUT")"
 check "docs/scripting.md script: the folder not changed is named" grep -qF "NOT changed: $home/kyt/cid/ (exit code 1)" "$ERR"
 check_eq "docs/scripting.md script: the new password in both" "n3w pass n3w pass" \
   "$(sed -n 6p "$home/kyt/ann/KYT.CFG" | tr -d '\r') $(sed -n 6p "$home/kyt/bob/KYT.CFG" | tr -d '\r')"
+
+
+# The one line of docs/scripting.md and README that copies a character's
+# settings but the handle and the password does so.
+copy_line=$(grep -m1 '^kytcfg -C ~/kyt/ann --list | grep' "$SOURCE_DIR/docs/scripting.md")
+check "docs/scripting.md: the copy line is there" test -n "$copy_line"
+check "README: the same copy line" grep -qxF "    $copy_line" "$SOURCE_DIR/README.md"
+(cd "$home/kyt/ann" && "$KYTCFG" --set config.handle=Ann config.rest=17 'pvp.1=a\x82b' 'relog.3.put=hi')
+(HOME="$home" PATH="$(dirname "$KYTCFG"):$PATH" bash -c "$copy_line" >"$OUT" 2>"$ERR")
+check_eq "the copy line: exit 0" "0" "$?"
+check "the copy line: bob has ann's lines but the handle and the password" \
+  cmp <(sed '5,6d' "$home/kyt/ann/KYT.CFG") <(sed '5,6d' "$home/kyt/bob/KYT.CFG")
+check_eq "the copy line: bob's handle and password stay" "Grimwald|n3w pass" \
+  "$(sed -n 5p "$home/kyt/bob/KYT.CFG" | tr -d '\r')|$(sed -n 6p "$home/kyt/bob/KYT.CFG" | tr -d '\r')"
+for file in KYT.SPL KYT.PVP DUNGEON.MOV RELOG.KYT; do
+  check "the copy line: $file as ann's" cmp "$home/kyt/ann/$file" "$home/kyt/bob/$file"
+done
 
 e2e_finish

@@ -71,6 +71,27 @@ command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
 
 # e2e_fresh_folder [fixture-dir]: an empty work folder, filled with a copy of
 # the fixture folder (default: the shipped samples). Prints nothing.
+# e2e_latin1_locale: sets LATIN1 to a Latin-1 locale, the machine's or else
+# one made here with localedef, and LOCALE_ENV to what a program needs in
+# its environment to find it ("" or LOCPATH=...). Says so and returns 1
+# when there is none.
+e2e_latin1_locale() {
+  local name
+  LATIN1=""
+  LOCALE_ENV=""
+  for name in en_US.ISO-8859-1 en_US.iso88591 de_DE.ISO-8859-1 de_DE.iso88591; do
+    if LC_ALL=$name locale charmap 2>/dev/null | grep -qx ISO-8859-1; then LATIN1=$name; return 0; fi
+  done
+  mkdir -p "$E2E_DIR/locales"
+  if localedef -i en_US -f ISO-8859-1 "$E2E_DIR/locales/en_US.ISO-8859-1" 2>/dev/null; then
+    LATIN1=en_US.ISO-8859-1
+    LOCALE_ENV="LOCPATH=$E2E_DIR/locales"
+    return 0
+  fi
+  echo "FAIL no Latin-1 locale, and localedef cannot make one (make deps installs locales)"
+  return 1
+}
+
 e2e_fresh_folder() {
   WORK="$E2E_DIR/work-$RANDOM$RANDOM"
   mkdir -p "$WORK"

@@ -12,22 +12,7 @@ source "$(dirname "$0")/lib.sh"
 # The program's output, byte for byte as the pane received it.
 record_output() { rm -f "$WORK/.out"; e2e_tmux pipe-pane -o "cat >> '$WORK/.out'"; }
 
-# A Latin-1 locale: the machine's, else one made here with localedef.
-LATIN1=""
-for name in en_US.ISO-8859-1 en_US.iso88591 de_DE.ISO-8859-1 de_DE.iso88591; do
-  if LC_ALL=$name locale charmap 2>/dev/null | grep -qx ISO-8859-1; then LATIN1=$name; break; fi
-done
-LOCALE_ENV=""
-if [ -z "$LATIN1" ]; then
-  mkdir -p "$E2E_DIR/locales"
-  if localedef -i en_US -f ISO-8859-1 "$E2E_DIR/locales/en_US.ISO-8859-1" 2>/dev/null; then
-    LATIN1=en_US.ISO-8859-1
-    LOCALE_ENV="LOCPATH=$E2E_DIR/locales"
-  else
-    echo "FAIL no Latin-1 locale, and localedef cannot make one (make deps installs locales)"
-    exit 1
-  fi
-fi
+e2e_latin1_locale || exit 1
 
 # walk_and_type HEX ENV...: the start-up, the main menu, the
 # troubleshooting screen (whose column of lines is box glyphs), a field typed

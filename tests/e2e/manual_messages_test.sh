@@ -11,6 +11,7 @@
 # text of the binary. A page with one planted difference must fail.
 source "$(dirname "$0")/lib.sh"
 command -v groff >/dev/null || { echo "SKIP: groff is not installed (apt-get install groff-base)"; exit 77; }
+command -v strace >/dev/null || { echo "SKIP: strace is not installed (make deps)"; exit 77; }
 page="${BUILD_DIR:?}/man/kytcfg.1"
 
 # The quoted messages, one a line, each as an extended regular expression.
@@ -41,19 +42,23 @@ E2E_STDERR="$E2E_DIR/stderr"
 : >"$E2E_STDERR"
 
 # An edit, a file changed on disk, a failed save (KYT.SPL turned into a
-# folder) and its report; a second kytcfg while the first holds the folder.
+# folder) and its report, then the same failure of a --set; a second kytcfg
+# while the first holds the folder.
 e2e_fresh_folder
 e2e_start
 e2e_wait_for "[Hit Enter]" && see
 e2e_keys Enter && e2e_keys 1 && e2e_keys E && e2e_wait_for "New Line" && see
 e2e_type "Morwen" && e2e_keys Enter && e2e_keys q && e2e_wait_for "ON EXIT" && see
-"$KYTCFG" -C "$WORK" --list >/dev/null 2>>"$E2E_STDERR"
+"$KYTCFG" -C "$WORK" --set config.1=x >/dev/null 2>>"$E2E_STDERR"
 printf 'more\r\n' >>"$WORK/KYT.SPL"
 e2e_keys 0 && e2e_wait_for "changed on disk" && see
 rm "$WORK/KYT.SPL" && mkdir "$WORK/KYT.SPL"
 e2e_keys o && e2e_wait_for "Not saved" && see
 e2e_keys q
 check_eq "the failed save quit: exit code 5" 5 "$(e2e_wait_exit)"
+rmdir "$WORK/KYT.SPL" && printf 'spl\r\n' >"$WORK/KYT.SPL"
+strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 -e inject=rename,renameat,renameat2:error=EIO \
+  "$KYTCFG" -C "$WORK" --set config.1=x >/dev/null 2>>"$E2E_STDERR"
 
 # A save, and a missing file.
 e2e_fresh_folder
@@ -67,12 +72,16 @@ rm "$WORK/KYT.CFG"
 e2e_start
 check_eq "no KYT.CFG: exit code 1" 1 "$(e2e_wait_exit)"
 see
+# The commands' own words: a --set that changes nothing, an output lost.
+e2e_fresh_folder
+"$KYTCFG" -C "$WORK" --set config.rest=60 >/dev/null 2>>"$E2E_STDERR"
+"$KYTCFG" -C "$WORK" --list >&- 2>>"$E2E_STDERR"
 cat "$E2E_STDERR" >>"$SEEN"
 strings -n 4 "$KYTCFG" >"$E2E_DIR/binary"
 
 # The messages no walk of a few seconds can reach: held against the texts
 # of the binary instead.
-unreachable='^Time expired!$'
+unreachable='^Time expired!$|^The next start puts every file back'
 
 # unmatched PAGE: prints each quoted message the program was not seen to write.
 unmatched() {

@@ -13,6 +13,8 @@ doc_pages=$(cd "$SOURCE_DIR/docs" && find . -type f ! -name '.*' | sed 's|^\./||
 # expected_files: every file an install puts below its prefix.
 expected_files() {
   { echo "bin/kytcfg"; echo "share/man/man1/kytcfg.1.gz"
+    printf 'share/%s\n' bash-completion/completions/kytcfg zsh/vendor-completions/_kytcfg \
+      fish/vendor_completions.d/kytcfg.fish
     printf 'share/doc/kytcfg/%s\n' copyright changelog.gz README.md
     sed "s|^|share/doc/kytcfg/examples/|" <<<"$samples"
     sed "s|^|share/doc/kytcfg/help/|" <<<"$help_texts"

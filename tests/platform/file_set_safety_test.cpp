@@ -199,8 +199,12 @@ TEST_F(FileSetSafety, ADeathAtAnyPointIsRepairedAtTheNextStart) {
   }
 }
 
-// Leftovers of a process that runs are its own; those of one that ended go.
-TEST_F(FileSetSafety, RepairRemovesOnlyWhatEndedProcessesLeft) {
+// The lock proves that no save runs here: a journal goes whatever became of
+// its process (one still running may be a killed saver not yet reaped, or a
+// number taken again). A temporary no journal names goes once its process
+// ended: it may be the save of a kytcfg in another folder whose link leads
+// here.
+TEST_F(FileSetSafety, RepairRemovesJournalsAndWhatEndedProcessesLeft) {
   pid_t child = fork();
   if (child == 0) _exit(0);
   waitpid(child, nullptr, 0);
@@ -208,8 +212,9 @@ TEST_F(FileSetSafety, RepairRemovesOnlyWhatEndedProcessesLeft) {
   std::string live = std::to_string(getpid());
   const Names leftovers = {".KYT.CFG~kytcfg-" + dead, ".KYT.CFG~kytcfg-" + dead + "-2",
                            ".KYT.SPL~kytcfg-old-" + dead};
-  const Names kept = {".KYT.CFG~kytcfg-" + live, ".kytcfg-save-" + live, ".KYT.CFG~kytcfg-12x",
-                      "KYT.CFG~kytcfg-" + dead};
+  const Names kept = {".KYT.CFG~kytcfg-" + live, ".KYT.CFG~kytcfg-12x", "KYT.CFG~kytcfg-" + dead,
+                      ".KYT.CFG~kytcfg-0" + dead};
+  folder.Write(".kytcfg-save-" + live, "kytcfg file set 2\nRKYT.CFG");
   for (const std::string& name : leftovers) folder.Write(name, "x");
   for (const std::string& name : kept) folder.Write(name, "x");
   // A journal cut short was written before anything was replaced.
@@ -230,10 +235,11 @@ TEST_F(FileSetSafety, RepairRemovesOnlyWhatEndedProcessesLeft) {
 
 }  // namespace
 
-// A rename fails, and so does every rename of the undo after it (the
-// journal's too, so it still says "save"): the save says the set is left
-// mixed, and the next start makes it whole, here all new. A failure whose
-// undo worked says the set is whole, all old.
+// A rename fails, and so does every rename of the undo after it: the save
+// says the set is left mixed and that the next start puts it back, and the
+// next start does just that (the undo journal, a new file, tells it to),
+// rather than finishing a save that failed. A failure whose undo worked
+// says the set is whole, all old.
 TEST_F(FileSetSafety, AnUndoThatFailsTooSaysSoAndTheNextStartPutsTheSetBack) {
   for (bool undoFails : {false, true}) {
     SCOPED_TRACE(undoFails ? "the undo fails too" : "the undo works");
@@ -248,6 +254,7 @@ TEST_F(FileSetSafety, AnUndoThatFailsTooSaysSoAndTheNextStartPutsTheSetBack) {
     RemoveFileFaults();
     EXPECT_EQ(failure.errorNumber, DosDiskWriteError);
     EXPECT_EQ(failure.setLeftMixed, undoFails);
+    EXPECT_FALSE(failure.repairMakesNew);
     if (!undoFails) {
       EXPECT_EQ(State(), "old");
       continue;
@@ -256,8 +263,8 @@ TEST_F(FileSetSafety, AnUndoThatFailsTooSaysSoAndTheNextStartPutsTheSetBack) {
     RepairReport report = RepairAsNextStart();
     EXPECT_EQ(report.errorNumber, 0);
     EXPECT_FALSE(report.lines.empty());
-    EXPECT_EQ(State(), "new");
-    EXPECT_EQ(Listing(), Expected("new"));
+    EXPECT_EQ(State(), "old");
+    EXPECT_EQ(Listing(), Expected("old"));
     ExpectLinksKept();
   }
 }

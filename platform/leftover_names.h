@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The names of the files a save leaves while it runs, made and read back in
+// one place: the journal ".kytcfg-save-PID" (".kytcfg-undo-PID" while a
+// failed save is undone), a temporary ".NAME~kytcfg-PID" (or
+// ".NAME~kytcfg-PID-N" when that name was taken) and an old file
+// ".NAME~kytcfg-old-PID" beside the file NAME. Only bare names: the folder
+// is the caller's.
+#include <string>
+#include <string_view>
+
+enum class LeftoverRole : char { SaveJournal, UndoJournal, Temp, Old };
+
+struct LeftoverName {
+  LeftoverRole role = LeftoverRole::Temp;
+  std::string base;  // NAME, for a temporary or an old file; "" for a journal
+  long process = 0;  // above 0
+  int attempt = 0;   // the N of a temporary whose first name was taken; 0: none
+};
+
+// NAME is cut to this many bytes, so that the leftover's name stays short of
+// the system's limit of 255.
+constexpr size_t LeftoverBaseLimit = 200;
+
+std::string MakeLeftoverName(const LeftoverName& leftover);
+// False for a name that MakeLeftoverName cannot have made.
+bool ParseLeftoverName(std::string_view name, LeftoverName& leftover);
+bool IsJournalRole(LeftoverRole role);
