@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/file_services.h"
+#include "platform/file_steps.h"
 
 namespace {
 
@@ -20,6 +23,52 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
     }
   }
   return true;
+}
+
+// The current folder's entries while a start-up's reads hold them
+// (TestedFilesKept): listed at the first look and answered from then on,
+// so that the start-up lists the folder once.
+struct HeldListing {
+  bool holding = false;
+  bool listed = false;
+  int failure = 0;  // the errno of a listing that failed
+  std::vector<std::string> names;
+};
+HeldListing held;
+
+const HeldListing& CurrentFolderListing() {
+  if (held.listed) return held;
+  held.listed = true;
+  held.failure = 0;
+  held.names.clear();
+  DIR* directory = opendir(".");
+  if (directory == nullptr) {
+    held.failure = errno;
+    return held;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(directory);
+    if (entry == nullptr) {
+      held.failure = errno;
+      break;
+    }
+    held.names.emplace_back(entry->d_name);
+  }
+  closedir(directory);
+  return held;
+}
+
+// The match of part among names: the name as written, else the first in
+// byte order that equals it without regard to ASCII case (std::string
+// compares bytes as unsigned char). True once the name as written is met.
+bool MatchAmong(std::string_view name, const std::string& part, std::string& match) {
+  if (name == part) {
+    match = part;
+    return true;
+  }
+  if (SameIgnoringAsciiCase(name, part) && (match.empty() || name < match)) match = name;
+  return false;
 }
 
 // Looks in folder for the entry named like part. Sets match to the entry
@@ -37,6 +86,13 @@ int MatchInFolder(const std::string& folder, const std::string& part, std::strin
     match = part;
     return 0;
   }
+  if (held.holding && folder.empty()) {
+    const HeldListing& listing = CurrentFolderListing();
+    for (const std::string& name : listing.names) {
+      if (MatchAmong(name, part, match)) break;
+    }
+    return listing.failure;
+  }
   DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
   if (directory == nullptr) return errno;
   int failure = 0;
@@ -47,13 +103,7 @@ int MatchInFolder(const std::string& folder, const std::string& part, std::strin
       failure = errno;
       break;
     }
-    std::string_view name = entry->d_name;
-    if (name == part) {
-      match = part;
-      break;
-    }
-    // std::string compares bytes as unsigned char: byte order.
-    if (SameIgnoringAsciiCase(name, part) && (match.empty() || name < match)) match = name;
+    if (MatchAmong(entry->d_name, part, match)) break;
   }
   closedir(directory);
   return failure;
@@ -103,6 +153,11 @@ void AppendPart(std::string& path, const std::string& part) {
 
 }  // namespace
 
+void HoldFolderListing(bool hold) {
+  held = HeldListing();
+  held.holding = hold;
+}
+
 ResolvedName ResolveFileName(const ShortText& name, bool writing, bool asWrittenMissing) {
   std::string_view text = name.View();
   ResolvedName resolved;
@@ -149,6 +204,13 @@ std::vector<std::string> NamesLike(const ShortText& name) {
   size_t slash = text.rfind('/');
   std::string folder = slash == std::string_view::npos ? "." : std::string(text.substr(0, slash));
   std::string_view part = slash == std::string_view::npos ? text : text.substr(slash + 1);
+  if (held.holding && slash == std::string_view::npos) {
+    for (const std::string& entry : CurrentFolderListing().names) {
+      if (SameIgnoringAsciiCase(entry, part)) names.push_back(entry);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   DIR* directory = opendir(folder.empty() ? "/" : folder.c_str());
   if (directory == nullptr) return names;
   while (const dirent* entry = readdir(directory)) {

@@ -98,10 +98,14 @@ const uint8_t* FirstLineEnd(const uint8_t* from, const uint8_t* to) {
 
 }  // namespace
 
-TestedFilesKept::TestedFilesKept() { keepingTestedFiles = true; }
+TestedFilesKept::TestedFilesKept() {
+  keepingTestedFiles = true;
+  HoldFolderListing(true);
+}
 
 TestedFilesKept::~TestedFilesKept() {
   keepingTestedFiles = false;
+  HoldFolderListing(false);
   while (keptCount > 0) FileCalls.close(keptFiles[--keptCount].descriptor);
 }
 

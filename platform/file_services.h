@@ -96,8 +96,9 @@ int TryOpenFile(const ShortText& name);
 // While one stands, a file TryOpenFile opened stays open, and the next
 // OpenFileReader of the same name, or of a name that resolves to the same
 // path, reads through it: a start-up that tests each file and then reads
-// it opens it once. Nothing may change the folder meanwhile. Its end
-// closes what was not read.
+// it opens it once. The folder is listed once meanwhile, where a name must
+// be matched in it, and nothing may change it. Its end closes what was not
+// read.
 struct TestedFilesKept {
   TestedFilesKept();
   ~TestedFilesKept();
