@@ -22,7 +22,11 @@ void KeepLines(KeptLines& kept, const ScriptLine* lines, int count) {
   }
 }
 
-ScriptLine KeptLine(const KeptLines& kept, int line) { return ScriptLine(KeptView(kept, line)); }
+ScriptLine KeptLine(const KeptLines& kept, int line) {
+  // An empty view may hold no pointer at all, which no copy may be given.
+  const std::string_view view = KeptView(kept, line);
+  return view.empty() ? ScriptLine() : ScriptLine(view);
+}
 
 bool SameAsKept(const KeptLines& kept, const ScriptLine* lines, int count) {
   for (int i = 1; i <= count; ++i) {
