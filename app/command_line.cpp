@@ -25,7 +25,9 @@ bool TakesOperands(RunMode mode) {
 struct Parse {
   CommandLine line;
   bool folderGiven = false;
-  RunMode asked = RunMode::Screen;  // the last of --list, --get, --set, --check, --diff
+  RunMode asked =
+      RunMode::Screen;  // the last of --list, --get, --set, --check, --diff, --recover, --undo
+  const char* recoverOption = nullptr;  // --apply or --discard, when given
   bool helpAsked = false;
   bool versionAsked = false;
 };
@@ -50,7 +52,7 @@ void TakeMode(Parse& parse, RunMode mode) {
   } else if (mode == RunMode::Version) {
     parse.versionAsked = true;
   } else if (parse.asked != RunMode::Screen && parse.asked != mode) {
-    Fail(parse, "--list, --get, --set, --check and --diff go one at a time");
+    Fail(parse, "--list, --get, --set, --check, --diff, --recover and --undo go one at a time");
   } else {
     parse.asked = mode;
   }
@@ -64,6 +66,15 @@ void TakeOperand(Parse& parse, const std::string& operand) {
     return;
   }
   parse.line.operands.push_back(operand);
+}
+
+// --apply or --discard: what --recover does, one of them.
+void TakeRecoverAction(Parse& parse, const OptionRow& row, RecoverAction action) {
+  if (parse.recoverOption != nullptr && parse.line.recoverAction != action) {
+    Fail(parse, "--apply and --discard go one at a time");
+  }
+  parse.recoverOption = row.longName;
+  parse.line.recoverAction = action;
 }
 
 // The argument an option takes (-C DIR, --from FILE, --diff DIR|FILE), or
@@ -85,6 +96,10 @@ int TakeOption(Parse& parse, std::string_view option, const char* next) {
     case OptionId::Get: TakeMode(parse, RunMode::Get); break;
     case OptionId::Set: TakeMode(parse, RunMode::Set); break;
     case OptionId::Check: TakeMode(parse, RunMode::Check); break;
+    case OptionId::Undo: TakeMode(parse, RunMode::Undo); break;
+    case OptionId::Recover: TakeMode(parse, RunMode::Recover); break;
+    case OptionId::Apply: TakeRecoverAction(parse, *row, RecoverAction::Apply); break;
+    case OptionId::Discard: TakeRecoverAction(parse, *row, RecoverAction::Discard); break;
     case OptionId::Help: TakeMode(parse, RunMode::Help); break;
     case OptionId::Version: TakeMode(parse, RunMode::Version); break;
     case OptionId::DryRun: parse.line.dryRun = true; break;
@@ -119,14 +134,23 @@ int TakeOption(Parse& parse, std::string_view option, const char* next) {
 
 // An option that goes with some commands only: its mistake when given
 // with another.
+// --recover alone prints what the files would change, and a dry run of
+// --apply what the set would; --discard prints names, and --apply nothing.
+bool RecoverPrints(const CommandLine& line) {
+  return line.recoverAction == RecoverAction::Show ||
+         (line.recoverAction == RecoverAction::Apply && line.dryRun);
+}
+
 struct CompanionRule {
   bool CommandLine::*flag;
   const char* mistake;
   bool (*allowed)(const CommandLine& line, RunMode asked);
 };
 const CompanionRule CompanionRules[] = {
-    {&CommandLine::dryRun, "--dry-run goes with --set",
-     [](const CommandLine&, RunMode asked) { return asked == RunMode::Set; }},
+    {&CommandLine::dryRun, "--dry-run goes with --set, --recover or --undo",
+     [](const CommandLine&, RunMode asked) {
+       return asked == RunMode::Set || asked == RunMode::Recover || asked == RunMode::Undo;
+     }},
     {&CommandLine::valuesFromStdin, "--stdin goes with --set",
      [](const CommandLine&, RunMode asked) { return asked == RunMode::Set; }},
     {&CommandLine::fromGiven, "--from goes with --set",
@@ -137,10 +161,13 @@ const CompanionRule CompanionRules[] = {
      }},
     {&CommandLine::namesOnly, "--names goes with --list, without --json",
      [](const CommandLine& line, RunMode asked) { return asked == RunMode::List && !line.json; }},
-    {&CommandLine::json, "--json goes with --list, --get, --diff, --check or --set --dry-run",
+    {&CommandLine::json,
+     "--json goes with --list, --get, --diff, --check, --recover, or a --dry-run of --set or "
+     "--recover --apply",
      [](const CommandLine& line, RunMode asked) {
        return asked == RunMode::List || asked == RunMode::Get || asked == RunMode::Diff ||
-              asked == RunMode::Check || (asked == RunMode::Set && line.dryRun);
+              asked == RunMode::Check || (asked == RunMode::Set && line.dryRun) ||
+              (asked == RunMode::Recover && RecoverPrints(line));
      }},
 };
 
@@ -152,6 +179,9 @@ void CheckTogether(Parse& parse) {
     Fail(parse, "--set needs at least one NAME=VALUE, or --from FILE");
   for (const CompanionRule& rule : CompanionRules) {
     if (line.*rule.flag && !rule.allowed(line, parse.asked)) Fail(parse, rule.mistake);
+  }
+  if (parse.recoverOption != nullptr && parse.asked != RunMode::Recover) {
+    Fail(parse, std::string(parse.recoverOption) + " goes with --recover");
   }
   if (line.valuesFromStdin && line.fromGiven && line.fromFile == "-")
     Fail(parse, "--stdin and --from - both read standard input: give one of them");

@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
-enum class RunMode : uint8_t { Screen, Help, Version, List, Get, Set, Check, Diff };
+enum class RunMode : uint8_t { Screen, Help, Version, List, Get, Set, Check, Diff, Recover, Undo };
+
+// What --recover does with the recovery files: shows what they would
+// change, saves them into the set (--apply), or removes them (--discard).
+enum class RecoverAction : uint8_t { Show, Apply, Discard };
 
 struct CommandLine {
   RunMode mode = RunMode::Screen;
   std::string folder;                 // empty: the current folder
   std::vector<std::string> operands;  // the prefixes of --list, names of --get, NAME=VALUE of --set
   bool dryRun = false;
+  RecoverAction recoverAction = RecoverAction::Show;
   bool showSecrets = false;
   bool valuesFromStdin = false;  // a --set NAME without =VALUE reads its value
   bool byLine = false;           // --by-line: lines named FILE.N, not by their fields

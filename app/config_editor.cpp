@@ -52,6 +52,6 @@ const ScreenField ConfigFields[] = {
 
 }  // namespace
 
-const FieldScreen ConfigScreen = {.fields = ConfigFields, .quitRow = 20, .leaveKeys = "Q\x1b"};
+const FieldScreen ConfigScreen = {.fields = ConfigFields, .quitRow = 20, .leaveKeys = QuitOrEsc};
 
 void EditMainConfiguration() { RunFieldScreen(ConfigScreen); }

@@ -4,6 +4,7 @@
 #include "app/loaded_lines.h"
 #include "app/main_menu.h"
 #include "app/recovery_files.h"
+#include "app/recovery_scan.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
 
@@ -13,5 +14,7 @@ void ResetConfiguratorState() {
   SaveOnExit = true;
   UserChoseTheEnd = false;
   RecoveryNotes.clear();
+  RecoveryLostError = 0;
+  ForgetRecoveryFiles();
   StatusText = "";
 }

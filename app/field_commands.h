@@ -46,3 +46,7 @@ struct PairKeys {
 // line, or with --json one document: `members`, then the array of pairs.
 void PrintPairs(const std::vector<ValuePair>& pairs, const CommandLine& line,
                 const std::string& members, const PairKeys& keys);
+// The save of quitting with a change: all five files, or none, its
+// run-time error and what a failed one left said on stderr. Returns the
+// error number of a failed save, 0 when it was written.
+int SaveAndReport();

@@ -10,6 +10,7 @@
 
 #include "app/script_files.h"
 #include "console/pipe_output.h"
+#include "platform/key_codes.h"
 
 // What a field's column shows of its line.
 enum class ShownValue : uint8_t {
@@ -39,6 +40,9 @@ struct FieldScreen {
   uint8_t quitRow;                      // below the last field row
   std::string_view leaveKeys;           // upper case; Q and Esc at least
 };
+
+// The keys that leave most screens.
+inline constexpr char QuitOrEsc[] = {'Q', static_cast<char>(Esc), '\0'};
 
 // "[K] text": the bracketed key in magenta and white, the text in white.
 PipeText OptionLabel(uint8_t key, ShortText text);

@@ -15,8 +15,11 @@
 #include "app/folder_session.h"
 #include "app/main_menu.h"
 #include "app/program_report.h"
+#include "app/recover_command.h"
 #include "app/recovery_files.h"
+#include "app/script_files.h"
 #include "app/set_check.h"
+#include "app/undo_command.h"
 #include "app/usage_text.h"
 #include "app/value_text.h"
 #include "console/console_start.h"
@@ -39,10 +42,14 @@ int RunScreens(const CommandLine& line) {
   }
   InitConsole();
   int exitCode = RunProgram(RunConfigurator);
+  // A change that no recovery file could keep must not end with the code
+  // that says it was kept.
+  if (RecoveryLostError != 0) exitCode = RecoveryLostError;
   // The terminal is back to normal and shows the last screen; what was
   // written follows it.
   ReportProgramEnd(exitCode);
   for (const std::string& note : RecoveryNotes) std::fprintf(stderr, "%s\n", note.c_str());
+  if (NoPreviousSetKept) SayNoPreviousSetKept();
   if (SavedOnQuitting && exitCode != ExitDone && SavedAtTheEnd(exitCode)) {
     std::fprintf(stderr, "kytcfg: the save was completed before a signal ended the program\n");
   }
@@ -89,14 +96,26 @@ int RunAsAsked(const CommandLine& line) {
     case RunMode::Set: return RunSetCommand(line);
     case RunMode::Check: return RunCheckCommand(line.json);
     case RunMode::Diff: return RunDiffCommand(line, diffTarget);
+    case RunMode::Recover: return RunRecoverCommand(line);
+    case RunMode::Undo: return RunUndoCommand(line);
     default: return RunScreens(line);
   }
 }
 
 }  // namespace
 
+namespace {
+
+// Room for all a command prints (a --list --json of the samples is about
+// 10 KB), so that its one write happens in WithOutputWritten's flush, where
+// a failure's cause can still be told.
+char standardOutputBuffer[64 * 1024];
+
+}  // namespace
+
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
+  std::setvbuf(stdout, standardOutputBuffer, _IOFBF, sizeof standardOutputBuffer);
   CommandLine line = ParseCommandLine(argc, argv);
   int exitCode = line.error.empty() ? RunAsAsked(line) : ReportUsageMistake(line.error);
   return WithOutputWritten(exitCode);

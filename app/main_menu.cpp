@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "app/main_menu.h"
 
+#include <string>
+#include <string_view>
+
 #include "app/changed_lines.h"
 #include "app/editors.h"
 #include "app/field_screen.h"
 #include "app/recovery_files.h"
+#include "app/recovery_offer.h"
+#include "app/recovery_scan.h"
 #include "app/save_on_quit.h"
 #include "app/script_files.h"
 #include "app/shown_file_names.h"
 #include "app/status_line.h"
 #include "console/line_input.h"
 #include "platform/exit_codes.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
@@ -18,8 +24,6 @@
 bool SaveOnExit = true;
 
 namespace {
-
-constexpr uint8_t Esc = 27;
 
 // "(1) Label": the key in light magenta between magenta brackets, the label
 // in white, then the file it edits (if any) in light cyan.
@@ -29,15 +33,28 @@ PipeText MenuOption(uint8_t key, PipeText label, PipeText file = PipeText()) {
   return file.Empty() ? option : option + LightCyan + file;
 }
 
+// A file as the menu shows it, from the file set's table: "(KYT     .CFG)",
+// the base name padded to eight.
+PipeText MenuFileName(const ShortText& base, const char* extension) {
+  uint8_t padding = base.length < 8 ? static_cast<uint8_t>(8 - base.length) : 0;
+  return "(" + base + SpaceString(padding) + extension + ")";
+}
+
+PipeText FileOption(uint8_t key, PipeText label, ScriptFileId id) {
+  const std::string_view name = FileOf(id).name;
+  const size_t dot = name.find('.');
+  return MenuOption(key, label, MenuFileName(name.substr(0, dot), FileOf(id).name + dot));
+}
+
 PipeText MovementOptionLine() {
   // A name that names no file of this folder is shown escaped: its bytes
   // could step back over the line and hide what it is.
+  const ScriptFile& movements = FileOf(ScriptFileId::Movements);
   const ScriptLine& stored = ConfigLines[MovementNameLine];
-  const ScriptLine name = NamesAFileHere(FileOf(ScriptFileId::Movements), FileUse::StartupTest)
-                              ? stored
-                              : EscapedForScreen(stored);
-  uint8_t padding = name.length < 8 ? static_cast<uint8_t>(8 - name.length) : 0;
-  return MenuOption('2', "Edit Movements          ", "(" + name + SpaceString(padding) + ".MOV)") +
+  const ScriptLine name =
+      NamesAFileHere(movements, FileUse::StartupTest) ? stored : EscapedForScreen(stored);
+  return MenuOption('2', "Edit Movements          ",
+                    MenuFileName(name, movements.startupTestExtension)) +
          NewLine;
 }
 
@@ -53,11 +70,11 @@ void DrawMainMenu() {
   WritePipe(SpaceString(31) + White + "M" + LightGray + "ain " + White + "M" + LightGray + "enu" +
             NewLine + NewLine);
   WritePipe(White + "O" + LightGray + "ptions" + LightRed + ":" + NewLine + NewLine);
-  WritePipe(MenuOption('1', "Edit Main Configuration ", "(KYT     .CFG)") + NewLine);
+  WritePipe(FileOption('1', "Edit Main Configuration ", ScriptFileId::Config) + NewLine);
   WritePipe(MovementOptionLine());
-  WritePipe(MenuOption('3', "Edit Timed Spells       ", "(KYT     .SPL)") + NewLine);
-  WritePipe(MenuOption('4', "Edit PVP Information    ", "(KYT     .PVP)") + NewLine + NewLine);
-  WritePipe(MenuOption('5', "Edit Relog Information  ", "(RELOG   .KYT)") + NewLine + NewLine);
+  WritePipe(FileOption('3', "Edit Timed Spells       ", ScriptFileId::Spells) + NewLine);
+  WritePipe(FileOption('4', "Edit PVP Information    ", ScriptFileId::Pvp) + NewLine + NewLine);
+  WritePipe(FileOption('5', "Edit Relog Information  ", ScriptFileId::Relog) + NewLine + NewLine);
   WritePipe(SaveOptionLine());
   WritePipe(MenuOption('7', "Troubleshooting") + NewLine);
   WritePipe(NewLine + MenuOption('0', "Quit") + NewLine + NewLine);
@@ -113,6 +130,12 @@ void ExitConfigurator() {
     RunMenuUntilQuit();
   }
   UserChoseTheEnd = true;
+  // The recovery files taken in are in the files now (or held nothing the
+  // files do not).
+  if (RecoveriesTakenIn && (saved || !RecoveredLinesChanged)) {
+    for (const std::string& note : RemoveRecoveries(false))
+      RecoveryNotes.push_back("kytcfg: " + note);
+  }
   ClearScreenWithStatus();
   WritePipe(TitleLine);
   if (saved) WritePipe(White + "Changes saved." + NewLine);
@@ -128,7 +151,8 @@ void ExitConfigurator() {
 }  // namespace
 
 void MainMenu() {
-  ChangesMade = false;
+  // Lines taken in from recovery files are edits of this run.
+  ChangesMade = RecoveredLinesChanged;
   SaveOnExit = true;
   RunMenuUntilQuit();
 }
@@ -136,6 +160,7 @@ void MainMenu() {
 void RunConfigurator() {
   ShowStartupScreen();
   LoadScriptFiles();
+  FindRecoveryFiles();
   // From here an end the user did not choose keeps the changes not saved.
   PushExitHandler(KeepUnsavedChanges);
   LoadHelpFile();
@@ -144,6 +169,7 @@ void RunConfigurator() {
   MoveCursor(1, 13);
   ShowCursor();
   PauseForEnter(SpaceString(33) + HitEnterText);
+  OfferRecoveryFiles();
   MainMenu();
   ExitConfigurator();
 }

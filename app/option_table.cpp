@@ -26,7 +26,8 @@ const OptionRow Rows[] = {
      "value is left as it is (kytcfg -C ann --list |\n"
      "kytcfg -C bob --set --from -)"},
     {OptionId::DryRun, nullptr, "--dry-run", nullptr,
-     "with --set: print what would change, write nothing"},
+     "with --set, --recover or --undo: print what would\n"
+     "change, write and remove nothing"},
     {OptionId::Stdin, nullptr, "--stdin", nullptr,
      "with --set: each NAME given without =VALUE takes its\n"
      "value from a line of standard input, as typed (in\n"
@@ -38,12 +39,24 @@ const OptionRow Rows[] = {
      "tab, this folder's value, a tab, the other's; exit 0\n"
      "when none differs, 1 when one does (-C ann --diff bob)"},
     {OptionId::Check, nullptr, "--check", nullptr,
-     "report every problem of the six files, one a line;\n"
-     "exit 1 when there is one; writes nothing"},
+     "report every problem of the six files (recovery files\n"
+     "among them), one a line; exit 1 when there is one;\n"
+     "writes nothing"},
+    {OptionId::Recover, nullptr, "--recover", nullptr,
+     "print what the recovery files (NAME.save) would change:\n"
+     "the file kept, the name, the value in the file and the\n"
+     "value kept, tab-separated; writes nothing"},
+    {OptionId::Apply, nullptr, "--apply", nullptr,
+     "with --recover: save the newest of each file's recovery\n"
+     "files into the set, all or nothing, then remove them"},
+    {OptionId::Discard, nullptr, "--discard", nullptr, "with --recover: remove the recovery files"},
+    {OptionId::Undo, nullptr, "--undo", nullptr,
+     "swap the set and the previous one every save keeps\n"
+     "as NAME.old, all or nothing (again: redo)"},
     {OptionId::Json, nullptr, "--json", nullptr,
-     "with --list, --get, --diff, --check or --set\n"
-     "--dry-run: one JSON document (UTF-8), each value as\n"
-     "\"text\", and as \"hex\" too when the text cannot\n"
+     "with --list, --get, --diff, --check, --recover or\n"
+     "--set --dry-run: one JSON document (UTF-8), each value\n"
+     "as \"text\", and as \"hex\" too when the text cannot\n"
      "show a byte of it"},
     {OptionId::ShowSecrets, nullptr, "--show-secrets", nullptr,
      "show the password as it is, not as stars"},

@@ -10,12 +10,12 @@
 #include "app/field_screen.h"
 #include "app/script_files.h"
 #include "app/status_line.h"
+#include "platform/key_codes.h"
 
 namespace {
 
 constexpr int16_t FirstItem = 1;
 constexpr int16_t LastItem = RelogItemCount;
-constexpr uint8_t Esc = 27;
 
 // clang-format off
 // Item 1's lines; item n shows the lines RelogLinesPerItem * (n - 1) further

@@ -43,16 +43,12 @@ std::string InstalledSampleSet() {
 
 void HintAtSampleSet() {
   if (!FolderHoldsNoScriptFile()) return;
+  // Each line fits a terminal of 80 columns, the folder's name aside.
   std::string samples = InstalledSampleSet();
-  if (!samples.empty()) {
-    std::fprintf(
-        stderr,
-        "kytcfg: the folder holds none of the script's files; a sample set to copy is in %s\n",
-        samples.c_str());
-  } else {
-    std::fputs(
-        "kytcfg: the folder holds none of the script's files; `make demo` in kytcfg's source tree "
-        "runs it on a copy of the sample set\n",
-        stderr);
-  }
+  if (!samples.empty())
+    std::fprintf(stderr, "kytcfg: no script file is here; a sample set to copy is in %s\n",
+                 samples.c_str());
+  else
+    std::fputs("kytcfg: no script file is here; `make demo` in the source tree tries the samples\n",
+               stderr);
 }

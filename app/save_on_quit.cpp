@@ -9,6 +9,7 @@
 #include "app/script_files.h"
 #include "app/shown_file_names.h"
 #include "app/status_line.h"
+#include "platform/key_codes.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 
@@ -18,30 +19,10 @@ namespace {
 constexpr int FirstPromptRow = 21;
 constexpr int LastPromptRow = 24;
 constexpr int RowCells = ScreenColumns - 1;  // column 80 is never written
-constexpr uint8_t Esc = 27;
 
 // "(K) Label", as the main menu writes its options.
 PipeText Choice(uint8_t key, const char* label) {
   return Magenta + "(" + LightMagenta + ShortText::OfByte(key) + Magenta + ") " + White + label;
-}
-
-// A file name in at most width cells: shown as ShownFileName has it, each
-// bar as a bar, a longer name cut with CutMarker in its last cell.
-PipeText NameInCells(const ShortText& name, int width) {
-  ShortText shown = ShownFileName(name);
-  PipeText text;
-  for (int i = 0; i < shown.length; ++i) {
-    if (i == width - 1 && shown.length > width) {
-      text.Append(CutMarker);
-      break;
-    }
-    if (shown[i] == '|') {
-      text.Append(PipeText(ShownBar));
-    } else {
-      text.Append(shown[i]);
-    }
-  }
-  return text;
 }
 
 // Blanks rows 21 to 24, writes the three lines of the prompt there and

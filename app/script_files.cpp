@@ -11,17 +11,18 @@
 #include "console/pipe_output.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
+#include "platform/key_codes.h"
 #include "platform/program_end.h"
 
 uint8_t HelpRecord[HelpRecordSize];
 bool ChangesMade = false;
 std::vector<std::string> CaseTwinsFound;
+bool NoPreviousSetKept = false;
 
 namespace {
 
 constexpr uint8_t CarriageReturn = 0x0D;
 constexpr uint8_t LineFeed = 0x0A;
-constexpr uint8_t CtrlZ = 0x1A;
 
 // Slot index of a kind: a length byte, then the text (a length above the
 // slot's room is cut to the room).
@@ -98,8 +99,7 @@ FileIdentity ReadLinesFrom(const ShortText& fileName, ScriptLine* lines, int cou
   FileReader reader;
   int errorNumber = OpenFileReader(reader, fileName);
   if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
-  for (int i = 1; i <= count; ++i) lines[i] = ReadOneLine(reader);
-  errorNumber = CloseFileReader(reader);
+  errorNumber = ReadOpenedLines(reader, lines, count);
   if (errorNumber != 0) StopWithRunError(errorNumber, fileName);
   return reader.identity;
 }
@@ -175,6 +175,11 @@ std::string FileBytesOf(const ScriptFile& file) {
   return bytes;
 }
 
+int ReadOpenedLines(FileReader& reader, ScriptLine* lines, int count) {
+  for (int i = 1; i <= count; ++i) lines[i] = ReadOneLine(reader);
+  return CloseFileReader(reader);
+}
+
 void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count) {
   ReadLinesFrom(fileName, lines, count);
 }
@@ -229,11 +234,13 @@ FileFailure SaveScriptFiles() {
     bytes[i] = FileBytesOf(file);
     files[i] = {ScriptFileName(file, FileUse::ReadOrWrite), bytes[i]};
   }
-  FileFailure failure = SaveFileSet(files, FileCount);
+  // The set replaced is kept as the NAME.old set, for --undo.
+  FileFailure failure = SaveFileSet(files, FileCount, true);
   if (failure.errorNumber != 0) return failure;
+  NoPreviousSetKept = failure.keptNoPreviousSet;
   ChangesMade = false;
   for (int i = 0; i < FileCount; ++i) RememberAsRead(ScriptFiles[i], IdentifyFile(files[i].name));
-  return {};
+  return failure;  // no error; keptNoPreviousSet tells the rest
 }
 
 int NextFileChangedOnDisk(int from) {

@@ -30,11 +30,16 @@ std::vector<std::string> CaseTwinsOf(const ScriptFile& file);
 std::string CaseTwinsText(const std::vector<std::string>& twins);
 // The twins that stopped the start-up; empty when none did.
 extern std::vector<std::string> CaseTwinsFound;
+// The last save could not keep the set it replaced as the NAME.old set.
+extern bool NoPreviousSetKept;
 // The name as the file on disk spells it (the name itself when none is).
 ShortText NameOnDisk(const ShortText& name);
 // Reads count lines of a script file into lines[1..count]; a failure stops
 // the program with its run-time error.
 void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count);
+// Reads count lines of an opened file by the same rules, then closes it.
+// Returns 0 or the DOS error of the read or the close; nothing stops.
+int ReadOpenedLines(FileReader& reader, ScriptLine* lines, int count);
 void LoadScriptFiles();
 void LoadMovementFile();
 // After field B changed the movement name: the lines of the file it names

@@ -7,19 +7,20 @@
 
 #include "app/folder_session.h"
 #include "app/json_output.h"
+#include "app/recovery_scan.h"
 #include "app/script_file_set.h"
 #include "app/script_files.h"
 #include "app/set_reading.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
 #include "platform/file_services.h"
+#include "platform/key_codes.h"
 #include "platform/program_end.h"
 
 namespace {
 
 constexpr char CarriageReturn = 0x0D;
 constexpr char LineFeed = 0x0A;
-constexpr char CtrlZ = 0x1A;
 
 struct FileCheck {
   std::string shown;  // the file's name as messages show it
@@ -190,6 +191,18 @@ void CheckInterruptedSaves(std::vector<std::string>& problems) {
   for (const std::string& line : survey.refused) problems.push_back(line.substr(8));
 }
 
+// Changes an earlier run kept, and files that only look like them: the
+// screen offers the first back, and --recover shows and takes them.
+void CheckRecoveryFiles(std::vector<std::string>& problems) {
+  FindRecoveryFiles();
+  for (const FoundRecovery& found : FoundRecoveries) {
+    std::string said = RecoveryDescription(found);
+    if (found.role != RecoveryRole::Refused) said += "; kytcfg --recover shows the changes kept";
+    problems.push_back(said);
+  }
+  ForgetRecoveryFiles();
+}
+
 }  // namespace
 
 std::vector<std::string> ScriptSetProblems() {
@@ -208,6 +221,7 @@ std::vector<std::string> ScriptSetProblems() {
     if (file.id == ScriptFileId::Config) configRead = read;
   }
   CheckHelpFile(problems);
+  CheckRecoveryFiles(problems);
   return problems;
 }
 

@@ -13,6 +13,7 @@
 #include "app/json_output.h"
 #include "app/program_report.h"
 #include "app/script_files.h"
+#include "app/undo_command.h"
 #include "app/value_list.h"
 #include "app/value_text.h"
 #include "platform/exit_codes.h"
@@ -203,6 +204,14 @@ bool TakeAssignments(const CommandLine& line) {
 
 }  // namespace
 
+int SaveAndReport() {
+  int failed = SaveAsQuittingDoes();
+  ReportProgramEnd(failed);
+  if (lastSaveFailure.errorNumber != 0) SayWhatTheFailedSaveLeft(lastSaveFailure);
+  if (failed == 0 && NoPreviousSetKept) SayNoPreviousSetKept();
+  return failed;
+}
+
 int RunSetCommand(const CommandLine& line) {
   if (!TakeAssignments(line)) return ExitBadUsage;
   int loaded = TakeAndLoad();
@@ -227,8 +236,5 @@ int RunSetCommand(const CommandLine& line) {
     std::fputs("kytcfg: no change; nothing was written\n", stderr);
     return ExitDone;
   }
-  int failed = SaveAsQuittingDoes();
-  ReportProgramEnd(failed);
-  if (lastSaveFailure.errorNumber != 0) SayWhatTheFailedSaveLeft(lastSaveFailure);
-  return failed;
+  return SaveAndReport();
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/field_editor.h"
 #include "platform/file_services.h"
 
 ShortText EscapedForScreen(const ShortText& text) {
@@ -20,4 +21,21 @@ ShortText EscapedForScreen(const ShortText& text) {
 
 ShortText ShownFileName(const ShortText& name) {
   return IsPlainFileName(name) ? name : EscapedForScreen(name);
+}
+
+PipeText NameInCells(const ShortText& name, int width) {
+  ShortText shown = ShownFileName(name);
+  PipeText text;
+  for (int i = 0; i < shown.length; ++i) {
+    if (i == width - 1 && shown.length > width) {
+      text.Append(CutMarker);
+      break;
+    }
+    if (shown[i] == '|') {
+      text.Append(PipeText(ShownBar));
+    } else {
+      text.Append(shown[i]);
+    }
+  }
+  return text;
 }

@@ -45,13 +45,12 @@ const ScreenField PvpFields[] = {
 }  // namespace
 
 // Each screen leaves one empty row between its last field row and Quit.
-const FieldScreen MovementScreen = {.fields = MovementFields, .quitRow = 13, .leaveKeys = "Q\x1b"};
-const FieldScreen SpellScreen = {.fields = SpellFields, .quitRow = 9, .leaveKeys = "Q\x1b"};
+const FieldScreen MovementScreen = {
+    .fields = MovementFields, .quitRow = 13, .leaveKeys = QuitOrEsc};
+const FieldScreen SpellScreen = {.fields = SpellFields, .quitRow = 9, .leaveKeys = QuitOrEsc};
 // The digit 0 leaves only here, as it does on the main menu.
-const FieldScreen PvpScreen = {.fields = PvpFields,
-                               .quitRow = 6,
-                               .leaveKeys = "Q\x1b"
-                                            "0"};
+constexpr char QuitEscOrZero[] = {'Q', static_cast<char>(Esc), '0', '\0'};
+const FieldScreen PvpScreen = {.fields = PvpFields, .quitRow = 6, .leaveKeys = QuitEscOrZero};
 
 void EditMovements() { RunFieldScreen(MovementScreen); }
 void EditTimedSpells() { RunFieldScreen(SpellScreen); }

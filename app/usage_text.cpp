@@ -19,6 +19,10 @@ const char UsageLines[] =
     "       kytcfg [-C DIR | DIR] --set --stdin NAME... [--dry-run [--json]]\n"
     "       kytcfg [-C DIR | DIR] --diff OTHER [--by-line] [--json]\n"
     "       kytcfg [-C DIR | DIR] --check [--json]\n"
+    "       kytcfg [-C DIR | DIR] --recover [--json]\n"
+    "       kytcfg [-C DIR | DIR] --recover --apply [--dry-run [--json]]\n"
+    "       kytcfg [-C DIR | DIR] --recover --discard [--dry-run]\n"
+    "       kytcfg [-C DIR | DIR] --undo [--dry-run]\n"
     "       (each of these also takes --show-secrets)\n"
     "       kytcfg -h | --help | -V | --version\n";
 
@@ -32,8 +36,10 @@ const char HelpText[] =
     "Changes are written back when you quit from the main menu; the lines\n"
     "written are then listed after the last screen. A save that fails asks\n"
     "what to do. Changes not saved when the program ends otherwise (SIGTERM,\n"
-    "a hangup, the time limit) are kept in NAME.save beside each file. One\n"
-    "kytcfg at a time edits a folder.\n"
+    "a hangup, the time limit) are kept in NAME.save beside each file; the\n"
+    "next start offers them back (take in, keep, delete), and --recover does\n"
+    "so from a script. Every save keeps the set it replaced as NAME.old beside\n"
+    "each file: --undo goes back to it. One kytcfg at a time edits a folder.\n"
     "\n"
     "On the screens, the New Line input edits with Left, Right, Home, End,\n"
     "Delete, Backspace, Ctrl-A, Ctrl-E, Ctrl-U and Ctrl-K, and takes a paste\n"

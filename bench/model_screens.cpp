@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/main_menu.h"
-#include "bench/utf8.h"
 #include "console/console_start.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
@@ -30,11 +29,6 @@ void RecordScreen() {
     recordedCursors->push_back({CursorRow(), CursorColumn(), CursorVisible()});
   }
 }
-
-// ESC [ 0 ; fg ; bg m with two digits each, and ; 5 for blink.
-size_t CompleteSgrBytes(uint8_t attribute) { return (attribute & 0x80) != 0 ? 12 : 10; }
-
-size_t CursorAddressBytes(int row) { return ("\x1b[" + std::to_string(row) + ";1H").size(); }
 
 }  // namespace
 
@@ -71,22 +65,12 @@ bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector
   return true;
 }
 
-size_t FullRepaintBytes(const CellGrid& cells) {
-  size_t bytes = 0;
-  for (int row = 1; row <= ScreenRows; ++row) {
-    bytes += CursorAddressBytes(row);
-    for (const ScreenCell& cell : cells[row - 1]) {
-      char glyph[4];
-      bytes += CompleteSgrBytes(cell.attribute) +
-               static_cast<size_t>(EncodeUtf8(GlyphOf(cell.character), glyph));
-    }
-  }
-  return bytes;
-}
-
 std::string ModelRowText(const CellGrid& cells, int row) {
   std::string text;
-  for (const ScreenCell& cell : cells[row - 1]) AppendUtf8(text, GlyphOf(cell.character));
+  for (const ScreenCell& cell : cells[row - 1]) {
+    char encoded[4];
+    text.append(encoded, static_cast<size_t>(EncodeUtf8(GlyphOf(cell.character), encoded)));
+  }
   return text;
 }
 

@@ -25,12 +25,6 @@ struct ModelCursor {
 bool ScreensAtKeys(const std::string& folder, std::string_view keys, std::vector<CellGrid>& shots,
                    std::string& whyNot, std::vector<ModelCursor>* cursors = nullptr);
 
-// Bytes of a full repaint: per row a cursor address, per cell the complete
-// SGR colour sequence of its attribute (reset, foreground, background and
-// blink, as a terminal of 16 colours takes them) and the UTF-8 bytes of its
-// code page 437 glyph.
-size_t FullRepaintBytes(const CellGrid& cells);
-
 // A row (1-based) as the terminal should show it, in UTF-8.
 std::string ModelRowText(const CellGrid& cells, int row);
 

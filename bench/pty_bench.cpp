@@ -160,8 +160,9 @@ void TightEstimates(const WalkScreens& walk, Figures& f) {
       f.walkKeys += SampleWalk[k - 1] == '\r' ? " Enter" : " " + std::string(1, SampleWalk[k - 1]);
     }
     FeedEmulatedScreen(replay, bytes);
-    bool same = !walk.cursors[k].visible || (replay.row + 1 == walk.cursors[k].row &&
-                                             replay.column + 1 == walk.cursors[k].column);
+    bool same =
+        !walk.cursors[k].visible || (EmulatedCursorRow(replay) == walk.cursors[k].row &&
+                                     EmulatedCursorColumn(replay) == walk.cursors[k].column);
     for (int row = 1; row <= EmulatedRows; ++row) {
       same = same && EmulatedRow(replay, row) == ModelRowText(walk.shots[k], row);
     }

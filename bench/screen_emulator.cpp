@@ -1,132 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "bench/screen_emulator.h"
 
-#include "bench/screen_emulator_parts.h"
-#include "bench/utf8.h"
-
-using namespace emulation;
+#include "terminal/glyphs.h"
 
 namespace {
 
-enum ParserState { Ground, Escape, Csi, Osc, OscEscape, Designator };
-
-void RunEscape(EmulatedScreen& s, char byte) {
-  s.parserState = Ground;
-  switch (byte) {
-    case '[':
-      s.parserState = Csi;
-      s.sequence.clear();
-      break;
-    case ']': s.parserState = Osc; break;
-    case '(':
-    case ')':
-    case '*':
-    case '+': s.parserState = Designator; break;
-    case '7':
-      s.savedRow = s.row;
-      s.savedColumn = s.column;
-      break;
-    case '8': MoveTo(s, s.savedRow, s.savedColumn); break;
-    case 'D': LineFeed(s); break;
-    case 'E':
-      s.column = 0;
-      LineFeed(s);
-      break;
-    case 'M':
-      s.wrapPending = false;
-      if (s.row == s.scrollTop) {
-        ScrollRegionDown(s, s.scrollTop, s.scrollBottom);
-      } else if (s.row > 0) {
-        --s.row;
-      }
-      break;
-    case 'c': ResetEmulatedScreen(s); break;
-    default: break;  // keypad modes, character set shifts
-  }
-}
-
-void RunControl(EmulatedScreen& s, uint8_t byte) {
-  switch (byte) {
-    case '\r':
-      s.column = 0;
-      s.wrapPending = false;
-      break;
-    case '\n':
-    case '\v':
-    case '\f': LineFeed(s); break;
-    case '\b':
-      if (s.column > 0) --s.column;
-      s.wrapPending = false;
-      break;
-    case '\t': MoveTo(s, s.row, std::min((s.column / 8 + 1) * 8, EmulatedColumns - 1)); break;
-    case 0x1b: s.parserState = Escape; break;
-    default: break;  // bell, shifts in and out
-  }
-}
-
-void FeedText(EmulatedScreen& s, uint8_t byte) {
-  if (s.utf8Left > 0 && (byte & 0xC0) == 0x80) {
-    s.utf8Code = (s.utf8Code << 6) | (byte & 0x3F);
-    if (--s.utf8Left == 0) Print(s, static_cast<char32_t>(s.utf8Code));
-    return;
-  }
-  s.utf8Left = 0;
-  if (byte < 0x80) {
-    Print(s, byte);
-  } else if ((byte & 0xE0) == 0xC0) {
-    s.utf8Code = byte & 0x1F;
-    s.utf8Left = 1;
-  } else if ((byte & 0xF0) == 0xE0) {
-    s.utf8Code = byte & 0x0F;
-    s.utf8Left = 2;
-  } else if ((byte & 0xF8) == 0xF0) {
-    s.utf8Code = byte & 0x07;
-    s.utf8Left = 3;
-  }
-}
-
-void FeedByte(EmulatedScreen& s, uint8_t byte) {
-  switch (s.parserState) {
-    case Escape: RunEscape(s, static_cast<char>(byte)); return;
-    case Designator: s.parserState = Ground; return;
-    case Osc:
-      if (byte == 7) s.parserState = Ground;
-      if (byte == 0x1b) s.parserState = OscEscape;
-      return;
-    case OscEscape: s.parserState = byte == '\\' ? Ground : Osc; return;
-    case Csi:
-      if (byte >= 0x40 && byte <= 0x7E) {
-        s.parserState = Ground;
-        RunCsi(s, static_cast<char>(byte));
-      } else if (byte == 0x1b) {
-        s.parserState = Escape;
-      } else {
-        s.sequence += static_cast<char>(byte);
-      }
-      return;
-    default: break;
-  }
-  if (byte < 0x20 || byte == 0x7F) {
-    RunControl(s, byte);
-  } else {
-    FeedText(s, byte);
-  }
+void KeepReply(const char* bytes, size_t count, void* user) {
+  static_cast<EmulatedScreen*>(user)->replies.append(bytes, count);
 }
 
 }  // namespace
 
 void ResetEmulatedScreen(EmulatedScreen& screen) {
-  screen = EmulatedScreen{};
-  ClearRows(screen, 0, EmulatedRows - 1);
+  screen.terminal = std::make_unique<Emulator>(EmulatedRows);
+  screen.replies.clear();
+  vterm_output_set_callback(screen.terminal->terminal, KeepReply, &screen);
 }
 
 void FeedEmulatedScreen(EmulatedScreen& screen, std::string_view bytes) {
-  for (char c : bytes) FeedByte(screen, static_cast<uint8_t>(c));
+  vterm_input_write(screen.terminal->terminal, bytes.data(), bytes.size());
 }
 
 std::string EmulatedRow(const EmulatedScreen& screen, int row) {
   std::string text;
-  for (char32_t cell : screen.cells[row - 1]) AppendUtf8(text, cell);
+  for (int column = 0; column < EmulatedColumns; ++column) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen.terminal->screen, VTermPos{row - 1, column}, &cell);
+    char encoded[4];
+    const char32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+    text.append(encoded, static_cast<size_t>(EncodeUtf8(glyph, encoded)));
+  }
   return text;
 }
 
@@ -136,3 +39,16 @@ bool ScreenShows(const EmulatedScreen& screen, std::string_view text) {
   }
   return false;
 }
+
+namespace {
+
+VTermPos CursorOf(const EmulatedScreen& screen) {
+  VTermPos cursor{};
+  vterm_state_get_cursorpos(vterm_obtain_state(screen.terminal->terminal), &cursor);
+  return cursor;
+}
+
+}  // namespace
+
+int EmulatedCursorRow(const EmulatedScreen& screen) { return CursorOf(screen).row + 1; }
+int EmulatedCursorColumn(const EmulatedScreen& screen) { return CursorOf(screen).col + 1; }

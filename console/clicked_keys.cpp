@@ -3,12 +3,12 @@
 
 #include <string_view>
 
+#include "platform/key_codes.h"
 #include "platform/text_screen.h"
 
 namespace {
 
 constexpr uint8_t LabelColour = 0x05;  // magenta: the brackets of a label
-constexpr int EnterKey = 13;
 // What a pause shows, where a click is Enter.
 constexpr std::string_view EnterLabels[] = {"[Hit Enter]", "[ENTER]"};
 
@@ -46,7 +46,7 @@ int EnterLabelOver(int column, int row) {
   for (std::string_view label : EnterLabels) {
     int width = static_cast<int>(label.size());
     for (int start = column - width + 1; start <= column; ++start) {
-      if (start >= 1 && TextAt(start, row, label)) return EnterKey;
+      if (start >= 1 && TextAt(start, row, label)) return Enter;
     }
   }
   return -1;

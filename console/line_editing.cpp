@@ -1,23 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "console/line_editing.h"
 
+#include "platform/key_codes.h"
+
 namespace {
 
-constexpr uint8_t CtrlA = 1;
-constexpr uint8_t CtrlE = 5;
 constexpr uint8_t Bell = 7;
-constexpr uint8_t BackspaceCode = 8;
-constexpr uint8_t CtrlK = 11;
-constexpr uint8_t EnterCode = 13;
-constexpr uint8_t CtrlU = 21;
-constexpr uint8_t CtrlZ = 26;  // the script files' end mark
 constexpr uint8_t SmallDot = 250;
-
-constexpr uint8_t ScanHome = 71;
-constexpr uint8_t ScanLeft = 75;
-constexpr uint8_t ScanRight = 77;
-constexpr uint8_t ScanEnd = 79;
-constexpr uint8_t ScanDelete = 83;
 
 uint8_t Wider(uint8_t a, uint8_t b) { return a > b ? a : b; }
 uint8_t Step(uint8_t position, int by) { return static_cast<uint8_t>(position + by); }
@@ -77,8 +66,8 @@ EchoChange MoveTo(LineBeingTyped& typed, uint8_t position) {
 
 EditKey EditKeyOfCode(uint8_t code) {
   switch (code) {
-    case BackspaceCode: return EditKey::Backspace;
-    case EnterCode: return EditKey::Enter;
+    case Backspace: return EditKey::Backspace;
+    case Enter: return EditKey::Enter;
     case CtrlA: return EditKey::Home;
     case CtrlE: return EditKey::End;
     case CtrlU: return EditKey::ClearLine;

@@ -4,13 +4,11 @@
 #include "console/clicked_keys.h"
 #include "console/line_editing.h"
 #include "console/watchdog.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 
 namespace {
 
-constexpr uint8_t Backspace = 8;
-constexpr uint8_t Enter = 13;
-constexpr uint8_t Tab = 9;
 constexpr uint8_t Bar = '|';
 constexpr PipeLiteral PauseTrailer = NewLine + NewLine;
 

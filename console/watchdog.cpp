@@ -11,23 +11,23 @@
 
 namespace {
 
-int32_t TimeLimitMinutes;
-uint16_t IdleLimitMinutes;
-bool IdleCheckOn;
-int32_t IdleMinutes;
-int32_t LastLimitSeen;
+int32_t timeLimitMinutes;
+uint16_t idleLimitMinutes;
+bool idleCheckOn;
+int32_t idleMinutes;
+int32_t lastLimitSeen;
 // Readings are the time of day of the first check carried on by elapsed
-// time: AnchorReading at AnchorElapsed, then as ElapsedClockMs moves. So
+// time: anchorReading at anchorElapsed, then as ElapsedClockMs moves. So
 // minutes change where the clock's minutes changed at the start, and a
 // step of the clock later on is never seen.
-bool Anchored;
-int32_t AnchorReading;
-int64_t AnchorElapsed;
-int64_t Deadline;  // the reading from which the time limit is reached
-int64_t LastReading;
-uint32_t KeysTypedSeen;  // KeysTypedCount as the last check saw it
-void (*IdleHook)();
-void (*ExpiryHook)();
+bool anchored;
+int32_t anchorReading;
+int64_t anchorElapsed;
+int64_t deadline;  // the reading from which the time limit is reached
+int64_t lastReading;
+uint32_t keysTypedSeen;  // KeysTypedCount as the last check saw it
+void (*idleHook)();
+void (*expiryHook)();
 
 constexpr int32_t MsPerMinute = 60'000;
 constexpr int32_t MaxLimitMinutes = 1440;
@@ -43,24 +43,24 @@ constexpr int32_t NoReading = 2'147'483'647;
 
 void DoNothing() {}
 
-bool IdleLimitReached() { return IdleCheckOn && IdleMinutes >= IdleLimitMinutes; }
+bool IdleLimitReached() { return idleCheckOn && idleMinutes >= idleLimitMinutes; }
 
 int64_t Reading() {
-  if (!Anchored) {
-    Anchored = true;
-    AnchorReading = ClockMs();
-    AnchorElapsed = ElapsedClockMs();
+  if (!anchored) {
+    anchored = true;
+    anchorReading = ClockMs();
+    anchorElapsed = ElapsedClockMs();
   }
-  return AnchorReading + (ElapsedClockMs() - AnchorElapsed);
+  return anchorReading + (ElapsedClockMs() - anchorElapsed);
 }
 
 int64_t MinuteOf(int64_t reading) { return reading / MsPerMinute; }
 
 void ComputeDeadline(int64_t reading) {
-  LastLimitSeen = TimeLimitMinutes;
-  int64_t limitMs = int64_t{TimeLimitMinutes} * MsPerMinute;
+  lastLimitSeen = timeLimitMinutes;
+  int64_t limitMs = int64_t{timeLimitMinutes} * MsPerMinute;
   bool nextDay = reading % MsPerDay + limitMs > LastReadingOfDay;
-  Deadline = reading + limitMs + (nextDay ? MsPerDay - LastReadingOfDay : 0);
+  deadline = reading + limitMs + (nextDay ? MsPerDay - LastReadingOfDay : 0);
 }
 
 // The changes of minute a loop checking without pause would have counted
@@ -73,69 +73,69 @@ int64_t MinuteChanges(int64_t from, int64_t r) {
 }
 
 // The reading at an elapsed time, as Reading would have given it then.
-int64_t ReadingAt(int64_t elapsed) { return AnchorReading + (elapsed - AnchorElapsed); }
+int64_t ReadingAt(int64_t elapsed) { return anchorReading + (elapsed - anchorElapsed); }
 
 }  // namespace
 
 void ResetWatchdog() {
-  TimeLimitMinutes = MaxLimitMinutes;
-  IdleLimitMinutes = 10;
-  IdleCheckOn = true;
-  IdleMinutes = 0;
-  LastLimitSeen = NoReading;
-  Anchored = false;
-  AnchorReading = 0;
-  AnchorElapsed = 0;
-  Deadline = 0;
-  LastReading = NoReading;
-  KeysTypedSeen = KeysTypedCount();
-  IdleHook = DoNothing;
-  ExpiryHook = DoNothing;
+  timeLimitMinutes = MaxLimitMinutes;
+  idleLimitMinutes = 10;
+  idleCheckOn = true;
+  idleMinutes = 0;
+  lastLimitSeen = NoReading;
+  anchored = false;
+  anchorReading = 0;
+  anchorElapsed = 0;
+  deadline = 0;
+  lastReading = NoReading;
+  keysTypedSeen = KeysTypedCount();
+  idleHook = DoNothing;
+  expiryHook = DoNothing;
 }
 
-void SetTimeLimit(int32_t minutes) { TimeLimitMinutes = minutes; }
-void SetIdleCheck(bool on) { IdleCheckOn = on; }
-void SetIdleHook(void (*hook)()) { IdleHook = hook; }
-void SetExpiryHook(void (*hook)()) { ExpiryHook = hook; }
+void SetTimeLimit(int32_t minutes) { timeLimitMinutes = minutes; }
+void SetIdleCheck(bool on) { idleCheckOn = on; }
+void SetIdleHook(void (*hook)()) { idleHook = hook; }
+void SetExpiryHook(void (*hook)()) { expiryHook = hook; }
 
 WatchdogView ViewWatchdog() {
-  return {.timeLimitMinutes = TimeLimitMinutes,
-          .idleLimitMinutes = IdleLimitMinutes,
-          .idleCheckOn = IdleCheckOn,
-          .idleMinutes = IdleMinutes,
-          .lastLimitSeen = LastLimitSeen,
-          .deadline = Deadline,
-          .lastReading = LastReading};
+  return {.timeLimitMinutes = timeLimitMinutes,
+          .idleLimitMinutes = idleLimitMinutes,
+          .idleCheckOn = idleCheckOn,
+          .idleMinutes = idleMinutes,
+          .lastLimitSeen = lastLimitSeen,
+          .deadline = deadline,
+          .lastReading = lastReading};
 }
 
-void NoteKeyActivity() { IdleMinutes = 0; }
-void RunIdleHook() { IdleHook(); }
+void NoteKeyActivity() { idleMinutes = 0; }
+void RunIdleHook() { idleHook(); }
 
 void CheckTimeLimits() {
-  if (TimeLimitMinutes > MaxLimitMinutes) TimeLimitMinutes = MaxLimitMinutes;
+  if (timeLimitMinutes > MaxLimitMinutes) timeLimitMinutes = MaxLimitMinutes;
   int64_t r = Reading();
-  int64_t countFrom = LastReading;
+  int64_t countFrom = lastReading;
   // A key typed where nothing reads it (behind the size notice) is activity.
   // It does not end a nap, so the count starts again from the key's own
   // reading: only the minutes that changed after it are counted.
-  if (KeysTypedCount() != KeysTypedSeen) {
-    KeysTypedSeen = KeysTypedCount();
+  if (KeysTypedCount() != keysTypedSeen) {
+    keysTypedSeen = KeysTypedCount();
     NoteKeyActivity();
-    if (LastReading != NoReading) {
-      countFrom = std::max(LastReading, ReadingAt(LastKeyTypedElapsedMs()));
+    if (lastReading != NoReading) {
+      countFrom = std::max(lastReading, ReadingAt(LastKeyTypedElapsedMs()));
     }
   }
-  if (TimeLimitMinutes != LastLimitSeen) ComputeDeadline(r);
+  if (timeLimitMinutes != lastLimitSeen) ComputeDeadline(r);
   // The idle limit ends the program through the same test as the time limit.
-  if (TimeLimitMinutes != 0 && (IdleLimitReached() || r >= Deadline)) EndOnTimeout();
-  IdleMinutes += static_cast<int32_t>(MinuteChanges(countFrom, r));
-  LastReading = r;
+  if (timeLimitMinutes != 0 && (IdleLimitReached() || r >= deadline)) EndOnTimeout();
+  idleMinutes += static_cast<int32_t>(MinuteChanges(countFrom, r));
+  lastReading = r;
 }
 
 void EndOnTimeout() {
   WritePipe(LightRed + "Time expired!" + NewLine);
   WaitMilliseconds(3000);
-  ExpiryHook();
+  expiryHook();
   EndProgram(ExitDone);
 }
 
@@ -180,21 +180,21 @@ void WaitMilliseconds(int32_t ms) {
 // deadline to compute, a dropped key to count as activity, a minute still to
 // count, or a limit due.
 int32_t WatchdogNapMs() {
-  if (TimeLimitMinutes > MaxLimitMinutes || TimeLimitMinutes != LastLimitSeen) return 0;
-  bool limitsOn = TimeLimitMinutes != 0;
+  if (timeLimitMinutes > MaxLimitMinutes || timeLimitMinutes != lastLimitSeen) return 0;
+  bool limitsOn = timeLimitMinutes != 0;
   if (IdleLimitReached()) {
     // With the limits on the next check ends the program; with them off
     // nothing it does depends on the time.
     return limitsOn ? 0 : LongestNapMs;
   }
-  if (KeysTypedCount() != KeysTypedSeen) return 0;
+  if (KeysTypedCount() != keysTypedSeen) return 0;
   int64_t r = Reading();
-  if (MinuteOf(r) != MinuteOf(LastReading)) return 0;
+  if (MinuteOf(r) != MinuteOf(lastReading)) return 0;
   if (!limitsOn) return LongestNapMs;
-  if (r >= Deadline) return 0;
-  int64_t nap = std::min(int64_t{LongestNapMs}, Deadline - r);
-  if (IdleCheckOn) {
-    int64_t minutesLeft = IdleLimitMinutes - IdleMinutes;
+  if (r >= deadline) return 0;
+  int64_t nap = std::min(int64_t{LongestNapMs}, deadline - r);
+  if (idleCheckOn) {
+    int64_t minutesLeft = idleLimitMinutes - idleMinutes;
     nap = std::min(nap, MsPerMinute - r % MsPerMinute + (minutesLeft - 1) * MsPerMinute);
   }
   return static_cast<int32_t>(nap);

@@ -10,6 +10,7 @@
 
 #include "platform/file_services.h"
 #include "platform/file_steps.h"
+#include "platform/own_files.h"
 
 namespace {
 
@@ -220,3 +221,5 @@ std::vector<std::string> NamesLike(const ShortText& name) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+bool NamesMatch(std::string_view a, std::string_view b) { return SameIgnoringAsciiCase(a, b); }

@@ -89,19 +89,26 @@ struct CheckedJournal {
   std::string name;  // "" when there is none
   std::vector<SetEntry> set;
   bool complete = false;
+  bool keepsPrevious = false;
   std::string refused;  // why it is left alone; "" when it is trusted
 };
 
 CheckedJournal CheckJournal(const std::string& name, long process, SetNameRule isSetName) {
-  CheckedJournal journal{name, {}, false, WhyNotOurs(name)};
+  CheckedJournal journal{name, {}, false, false, WhyNotOurs(name)};
   if (!journal.refused.empty()) {
     journal.refused = "it is " + journal.refused;
     return journal;
   }
-  if (int failure = ReadJournal(name, journal.set, journal.complete)) {
+  JournalForm form = JournalForm::CutShort;
+  if (int failure = ReadJournal(name, journal.set, form, journal.keepsPrevious)) {
     journal.refused = "cannot be read: error " + std::to_string(DosErrorOf(failure, false));
     return journal;
   }
+  if (form == JournalForm::Foreign) {
+    journal.refused = "it is not in the form of kytcfg's journals";
+    return journal;
+  }
+  journal.complete = form == JournalForm::Whole;
   if (!journal.complete) journal.set.clear();
   for (size_t i = 0; i < journal.set.size() && journal.refused.empty(); ++i) {
     journal.refused = WhyEntryRefused(journal.set[i], process, isSetName);
@@ -112,11 +119,13 @@ CheckedJournal CheckJournal(const std::string& name, long process, SetNameRule i
   return journal;
 }
 
-// The journals of one process: the save's, and the undo journal of a save
-// that was failing.
+// The journals of one process: the save's, the undo journal of a save that
+// was failing, and the keep journal of one whose replaced set was becoming
+// the NAME.old set.
 struct JournalPair {
   std::string save;
   std::string undo;
+  std::string keep;
 };
 
 // The entries of folder in byte order; those that may be symbolic links
@@ -145,7 +154,9 @@ std::map<long, JournalPair> JournalsHere(const std::vector<std::string>& names) 
     LeftoverName leftover;
     if (!ParseLeftoverName(name, leftover) || !IsJournalRole(leftover.role)) continue;
     JournalPair& pair = journals[leftover.process];
-    (leftover.role == LeftoverRole::SaveJournal ? pair.save : pair.undo) = name;
+    if (leftover.role == LeftoverRole::SaveJournal) pair.save = name;
+    if (leftover.role == LeftoverRole::UndoJournal) pair.undo = name;
+    if (leftover.role == LeftoverRole::KeepJournal) pair.keep = name;
   }
   return journals;
 }
@@ -157,6 +168,7 @@ struct PlannedRepair {
   long process = 0;
   CheckedJournal save;
   CheckedJournal undo;
+  CheckedJournal keep;
   RepairWork work = RepairWork::Clean;
   std::string refused;  // a line for stderr: the journals are left alone
   const std::vector<SetEntry>& Set() const {
@@ -169,7 +181,8 @@ PlannedRepair PlanRepair(long process, const JournalPair& pair, SetNameRule isSe
   plan.process = process;
   if (!pair.save.empty()) plan.save = CheckJournal(pair.save, process, isSetName);
   if (!pair.undo.empty()) plan.undo = CheckJournal(pair.undo, process, isSetName);
-  for (const CheckedJournal* journal : {&plan.save, &plan.undo}) {
+  if (!pair.keep.empty()) plan.keep = CheckJournal(pair.keep, process, isSetName);
+  for (const CheckedJournal* journal : {&plan.save, &plan.undo, &plan.keep}) {
     if (!journal->refused.empty() && plan.refused.empty()) {
       plan.refused = "kytcfg: left alone " + Shown(journal->name) + ": " + journal->refused +
                      "; kytcfg did not write it";
@@ -202,6 +215,14 @@ std::string TargetNames(const std::vector<SetEntry>& set) {
   return names;
 }
 
+// The set the interrupted save replaced becomes the NAME.old set, as the
+// save would have made it; when that cannot be done, no NAME.old is left.
+void KeepOrDropPrevious(const PlannedRepair& plan, RepairReport& report) {
+  if (KeepPreviousSet(plan.Set(), plan.keep.complete) == 0) return;
+  DropPreviousSet(plan.Set());
+  report.lines.push_back("kytcfg: the set it replaced could not be kept: there is no NAME.old set");
+}
+
 // Finishes or puts back the set. Returns 0 or an errno.
 int RepairSet(const PlannedRepair& plan, RepairReport& report) {
   std::string who = " of process " + std::to_string(plan.process) + ": ";
@@ -212,11 +233,21 @@ int RepairSet(const PlannedRepair& plan, RepairReport& report) {
     report.lines.push_back("kytcfg: undid the failed save" + who + TargetNames(plan.Set()) +
                            " as before");
   } else if (plan.work == RepairWork::Finish) {
+    // A save that died before it kept every old file had replaced none:
+    // those targets are still old, and are kept now for the NAME.old set.
+    for (const SetEntry& entry : plan.Set()) {
+      if (!plan.save.keepsPrevious || plan.keep.complete || entry.kind == ReplaceKind::NewFile ||
+          PathExists(entry.old) || !PathExists(entry.temp)) {
+        continue;
+      }
+      KeepOld(entry);  // when it fails, the NAME.old set is dropped below
+    }
     for (const SetEntry& entry : plan.Set()) {
       if (int failure = CompleteEntry(entry)) return failure;
     }
     report.lines.push_back("kytcfg: finished the interrupted save" + who + TargetNames(plan.Set()) +
                            " new");
+    if (plan.save.keepsPrevious) KeepOrDropPrevious(plan, report);
   }
   return 0;
 }
@@ -231,7 +262,8 @@ int CleanAfterRepair(const PlannedRepair& plan, RepairReport& report) {
       report.lines.push_back("kytcfg: could not remove " + Shown(*path) + " (the set is whole)");
     }
   }
-  for (const CheckedJournal* journal : {&plan.save, &plan.undo}) {
+  // The keep journal last: without it, a repair drops a NAME.old set.
+  for (const CheckedJournal* journal : {&plan.save, &plan.undo, &plan.keep}) {
     if (journal->name.empty() || FileCalls.unlink(journal->name.c_str()) == 0) continue;
     int failure = errno;
     if (failure == ENOENT) continue;
@@ -299,7 +331,7 @@ LeftoverSurvey SurveyLeftovers(SetNameRule isSetName) {
       survey.pending.push_back(plan.work == RepairWork::PutBack ? plan.undo.name : plan.save.name);
     } else {
       // A journal emptied by a repair that could not remove it asks for nothing.
-      for (const CheckedJournal* journal : {&plan.save, &plan.undo}) {
+      for (const CheckedJournal* journal : {&plan.save, &plan.undo, &plan.keep}) {
         if (!journal->name.empty() && !IsEmptyFile(journal->name)) {
           survey.stale.push_back(journal->name);
         }

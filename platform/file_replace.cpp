@@ -19,20 +19,6 @@ namespace {
 
 int WriteError(int errnoValue) { return DosErrorOf(errnoValue, true); }
 
-// Keeps the old bytes of a target beside it until the set is complete: a
-// hard link for a file that is renamed over, a copy for one written in
-// place. An old file of an earlier save of this process is ours to replace.
-int KeepOld(const SetEntry& entry) {
-  if (entry.kind == ReplaceKind::NewFile) return 0;
-  if (FileCalls.unlink(entry.old.c_str()) != 0 && errno != ENOENT) return errno;
-  if (entry.kind == ReplaceKind::Rename) {
-    return FileCalls.link(entry.target.c_str(), entry.old.c_str()) == 0 ? 0 : errno;
-  }
-  std::string bytes;
-  int failure = ReadWholeFile(entry.target, bytes);
-  return failure != 0 ? failure : WriteNewFile(entry.old, bytes);
-}
-
 int Replace(const SetEntry& entry, std::string_view bytes) {
   if (entry.kind == ReplaceKind::InPlace) return WriteInPlace(entry.target, bytes);
   return FileCalls.rename(entry.temp.c_str(), entry.target.c_str()) == 0 ? 0 : errno;
@@ -66,7 +52,7 @@ FileFailure Abandon(const std::vector<SetEntry>& set, size_t replaced, bool half
                     const std::string& journal, FileFailure failure) {
   std::string undo = JournalPath(LeftoverRole::UndoJournal, getpid());
   int index = 0;
-  bool marked = WriteJournal(undo, set) == 0 && SyncSetFolders(set, index) == 0;
+  bool marked = WriteJournal(undo, set, false) == 0 && SyncSetFolders(set, index) == 0;
   bool allBack = true;
   for (size_t i = 0; i < set.size(); ++i) {
     bool touched = i < replaced || (i == replaced && halfWay);
@@ -87,9 +73,27 @@ FileFailure Abandon(const std::vector<SetEntry>& set, size_t replaced, bool half
   return failure;
 }
 
+// Once the set is new: the set it replaced becomes the NAME.old set, all of
+// it or none (a failure on the way drops the NAME.old files). The keep
+// journal tells a repair after a death here that the renames had begun;
+// it outlives the save journal. Returns whether the previous set was kept.
+bool KeepPrevious(const std::vector<SetEntry>& set, const std::string& keep) {
+  Gone(keep);
+  int index = 0;
+  if (WriteJournal(keep, set, true) == 0 && SyncSetFolders(set, index) == 0 &&
+      KeepPreviousSet(set, true) == 0) {
+    return true;
+  }
+  // The keep journal goes first: a repair without it drops a mixed set.
+  RemoveJournal(keep);
+  DropPreviousSet(set);
+  return false;
+}
+
 }  // namespace
 
-FileFailure ReplaceFileSet(const FileContent* files, std::vector<SetEntry>& set) {
+FileFailure ReplaceFileSet(const FileContent* files, std::vector<SetEntry>& set,
+                           bool keepPrevious) {
   std::string journal = JournalPath(LeftoverRole::SaveJournal, getpid());
   int index = 0;
   // A journal of this process is of a save that ended: the set it names is
@@ -97,7 +101,7 @@ FileFailure ReplaceFileSet(const FileContent* files, std::vector<SetEntry>& set)
   // anything is replaced (it cannot be written anew).
   Gone(journal);
   Gone(JournalPath(LeftoverRole::UndoJournal, getpid()));
-  int failure = WriteJournal(journal, set);
+  int failure = WriteJournal(journal, set, keepPrevious);
   if (failure == 0) failure = SyncSetFolders(set, index);
   // From here the journal answers for the temporaries: a crash handler
   // must not remove one that a repair would miss.
@@ -125,7 +129,11 @@ FileFailure ReplaceFileSet(const FileContent* files, std::vector<SetEntry>& set)
   if ((failure = SyncSetFolders(set, index)) != 0) {
     return Abandon(set, set.size(), false, journal, {WriteError(failure), files[index].name});
   }
+  FileFailure saved;
+  std::string keep = JournalPath(LeftoverRole::KeepJournal, getpid());
+  saved.keptNoPreviousSet = keepPrevious && !KeepPrevious(set, keep);
   RemoveAll(set);
   RemoveJournal(journal);
-  return {};
+  if (keepPrevious) RemoveJournal(keep);
+  return saved;
 }

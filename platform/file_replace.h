@@ -11,4 +11,5 @@
 // name). On a failure every target is put back as it was. No temporary,
 // old file or journal is left, unless the process dies on the way; then
 // the journal tells the next start's repair what to finish.
-FileFailure ReplaceFileSet(const FileContent* files, std::vector<SetEntry>& set);
+// keepPrevious: the replaced set becomes the NAME.old set.
+FileFailure ReplaceFileSet(const FileContent* files, std::vector<SetEntry>& set, bool keepPrevious);

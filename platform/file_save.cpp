@@ -199,7 +199,7 @@ void RemoveTemps(std::vector<SetEntry>& set, std::vector<int>& descriptors) {
 
 }  // namespace
 
-FileFailure SaveFileSet(const FileContent* files, int count) {
+FileFailure SaveFileSet(const FileContent* files, int count, bool keepPrevious) {
   if (count > MaxFilesInSet) count = MaxFilesInSet;
   std::vector<SetEntry> set(static_cast<size_t>(count));
   std::vector<int> descriptors(static_cast<size_t>(count), -1);
@@ -215,5 +215,5 @@ FileFailure SaveFileSet(const FileContent* files, int count) {
     RemoveTemps(set, descriptors);
     return flushed;
   }
-  return ReplaceFileSet(files, set);
+  return ReplaceFileSet(files, set, keepPrevious);
 }

@@ -197,9 +197,28 @@ struct FileFailure {
   // what the save left could be neither removed nor marked as undone, so
   // the next start will finish it (a disk that refuses every change).
   bool repairMakesNew = false;
+  // The save succeeded, but the set it replaced could not be kept as the
+  // NAME.old set (one could not be put in place): there is none now.
+  bool keptNoPreviousSet = false;
 };
 constexpr int MaxFilesInSet = 8;
-FileFailure SaveFileSet(const FileContent* files, int count);
+// keepPrevious: the set replaced is kept as NAME.old beside each target
+// (the replaced files themselves, renamed; nothing where a file was new,
+// so that the NAME.old set is the replaced set exactly), as part of the
+// save: a repair after a death at any point leaves the set and the .old
+// set each whole.
+FileFailure SaveFileSet(const FileContent* files, int count, bool keepPrevious = false);
+
+// The NAME.old of the file a name stands for (beside a link's target): its
+// path, and its bytes when it is a regular file of this user. exists is
+// false when there is none; why says why one there is not taken.
+struct PreviousFile {
+  std::string path;
+  bool exists = false;
+  std::string bytes;
+  std::string why;  // "" when it was read
+};
+PreviousFile ReadPreviousFile(const ShortText& name);
 
 // Whether the file a name stands for is no longer what was read: another
 // size, modification time, inode or device, or there now and not then (or

@@ -4,6 +4,7 @@
 // save share: the set's journal, and putting one file of a set forward to
 // its new bytes or back to its old ones. Every step is safe to repeat, so a
 // repair may run it again after a process died half-way through it.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,33 @@ struct SetEntry {
 // ".kytcfg-save-PID" while a set is replaced, ".kytcfg-undo-PID" once a
 // failed replacement is being undone: always in the current folder.
 std::string JournalPath(LeftoverRole role, long process);
-// Writes and flushes a journal naming every entry. Returns 0 or an errno.
-int WriteJournal(const std::string& path, const std::vector<SetEntry>& set);
-// Returns 0 or the errno of a journal that cannot be read; complete is
-// false for one that was not written to its end.
-int ReadJournal(const std::string& path, std::vector<SetEntry>& set, bool& complete);
+// Writes and flushes a journal naming every entry, and whether the save
+// keeps the set it replaces as the NAME.old set. Returns 0 or an errno.
+int WriteJournal(const std::string& path, const std::vector<SetEntry>& set, bool keepsPrevious);
+// How much of a journal a save wrote: all of it, a beginning (it was killed
+// while writing it), or none: a text in no form of ours.
+enum class JournalForm : uint8_t { Whole, CutShort, Foreign };
+// Returns 0 or the errno of a journal that cannot be read; form says what
+// was read, and set holds its entries only when it is whole.
+int ReadJournal(const std::string& path, std::vector<SetEntry>& set, JournalForm& form,
+                bool& keepsPrevious);
+
+// Keeps the old bytes of a target beside it until the set is complete: a
+// hard link for a file that is renamed over, a copy for one written in
+// place. Returns 0 or an errno.
+int KeepOld(const SetEntry& entry);
+
+// Where the set a save replaced is kept: NAME.old beside each target.
+std::string PreviousPath(const std::string& target);
+// Makes the set a save replaced the NAME.old set, once every target is new:
+// each old file the save kept for its own undo is renamed to NAME.old, and
+// the NAME.old of a file the save created (there was none before) goes.
+// Before rotationStarted, every old file must be there (else the save did
+// not keep them all); after, a missing one was already renamed. Safe to
+// repeat. Returns 0 or an errno.
+int KeepPreviousSet(const std::vector<SetEntry>& set, bool rotationStarted);
+// Removes the NAME.old of every target, so that no mixed .old set is left.
+void DropPreviousSet(const std::vector<SetEntry>& set);
 
 std::string FolderOf(const std::string& path);
 bool PathExists(const std::string& path);

@@ -5,6 +5,7 @@ namespace {
 
 constexpr std::string_view SaveJournalStem = ".kytcfg-save-";
 constexpr std::string_view UndoJournalStem = ".kytcfg-undo-";
+constexpr std::string_view KeepJournalStem = ".kytcfg-keep-";
 constexpr std::string_view BesideMark = "~kytcfg-";
 constexpr std::string_view OldMark = "old-";
 // No process number has more digits (the system's limit is 2^22).
@@ -26,7 +27,8 @@ long TakeNumber(std::string_view& text) {
 
 bool ParseJournalName(std::string_view name, LeftoverName& leftover) {
   for (auto [stem, role] : {std::pair{SaveJournalStem, LeftoverRole::SaveJournal},
-                            std::pair{UndoJournalStem, LeftoverRole::UndoJournal}}) {
+                            std::pair{UndoJournalStem, LeftoverRole::UndoJournal},
+                            std::pair{KeepJournalStem, LeftoverRole::KeepJournal}}) {
     if (name.substr(0, stem.size()) != stem) continue;
     std::string_view rest = name.substr(stem.size());
     leftover = {role, "", TakeNumber(rest), 0};
@@ -38,7 +40,8 @@ bool ParseJournalName(std::string_view name, LeftoverName& leftover) {
 }  // namespace
 
 bool IsJournalRole(LeftoverRole role) {
-  return role == LeftoverRole::SaveJournal || role == LeftoverRole::UndoJournal;
+  return role == LeftoverRole::SaveJournal || role == LeftoverRole::UndoJournal ||
+         role == LeftoverRole::KeepJournal;
 }
 
 std::string MakeLeftoverName(const LeftoverName& leftover) {
@@ -46,6 +49,7 @@ std::string MakeLeftoverName(const LeftoverName& leftover) {
   switch (leftover.role) {
     case LeftoverRole::SaveJournal: return std::string(SaveJournalStem) + process;
     case LeftoverRole::UndoJournal: return std::string(UndoJournalStem) + process;
+    case LeftoverRole::KeepJournal: return std::string(KeepJournalStem) + process;
     case LeftoverRole::Old:
       return "." + leftover.base.substr(0, LeftoverBaseLimit) + std::string(BesideMark) +
              std::string(OldMark) + process;

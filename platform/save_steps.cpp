@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "platform/file_steps.h"
 
@@ -29,26 +30,43 @@ bool TakeField(std::string_view& text, std::string& field) {
   return true;
 }
 
-bool ParseJournal(std::string_view text, std::vector<SetEntry>& set) {
-  if (text.substr(0, JournalHead.size()) != JournalHead) return false;
-  text.remove_prefix(JournalHead.size());
+// After the head of a save that keeps the set it replaces.
+constexpr std::string_view KeepsPreviousLine = "keep NAME.old\n";
+
+// True when text is a proper prefix of word: what a journal cut short by a
+// crash while it was written may end in.
+bool CutShortOf(std::string_view text, std::string_view word) {
+  return text.size() < word.size() && word.substr(0, text.size()) == text;
+}
+
+// A journal is whole, or a beginning of one that was being written (all a
+// killed save can leave), or in no form this program writes: then it is
+// left alone, since whoever wrote it, it was not this program's save.
+JournalForm ParseJournal(std::string_view text, std::vector<SetEntry>& set, bool& keepsPrevious) {
   set.clear();
+  if (CutShortOf(text, JournalHead)) return JournalForm::CutShort;
+  if (text.substr(0, JournalHead.size()) != JournalHead) return JournalForm::Foreign;
+  text.remove_prefix(JournalHead.size());
+  if (CutShortOf(text, KeepsPreviousLine)) return JournalForm::CutShort;
+  keepsPrevious = text.substr(0, KeepsPreviousLine.size()) == KeepsPreviousLine;
+  if (keepsPrevious) text.remove_prefix(KeepsPreviousLine.size());
   while (text != JournalEnd) {
-    if (text.empty()) return false;
+    if (text.empty() || CutShortOf(text, JournalEnd)) return JournalForm::CutShort;
     SetEntry entry;
     entry.kind = static_cast<ReplaceKind>(text.front());
     text.remove_prefix(1);
     if (entry.kind != ReplaceKind::Rename && entry.kind != ReplaceKind::InPlace &&
         entry.kind != ReplaceKind::NewFile) {
-      return false;
+      return JournalForm::Foreign;
     }
+    // A field without its NUL runs to the end of the text: cut short.
     if (!TakeField(text, entry.name) || !TakeField(text, entry.target) ||
         !TakeField(text, entry.temp) || !TakeField(text, entry.old)) {
-      return false;
+      return JournalForm::CutShort;
     }
     set.push_back(entry);
   }
-  return true;
+  return JournalForm::Whole;
 }
 
 }  // namespace
@@ -62,8 +80,9 @@ std::string JournalPath(LeftoverRole role, long process) {
   return MakeLeftoverName({role, "", process, 0});
 }
 
-int WriteJournal(const std::string& path, const std::vector<SetEntry>& set) {
+int WriteJournal(const std::string& path, const std::vector<SetEntry>& set, bool keepsPrevious) {
   std::string text(JournalHead);
+  if (keepsPrevious) text += KeepsPreviousLine;
   for (const SetEntry& entry : set) {
     text += static_cast<char>(entry.kind);
     AddField(text, entry.name);
@@ -75,12 +94,73 @@ int WriteJournal(const std::string& path, const std::vector<SetEntry>& set) {
   return WriteNewFile(path, text);
 }
 
-int ReadJournal(const std::string& path, std::vector<SetEntry>& set, bool& complete) {
+int ReadJournal(const std::string& path, std::vector<SetEntry>& set, JournalForm& form,
+                bool& keepsPrevious) {
   std::string bytes;
-  complete = false;
+  form = JournalForm::CutShort;
+  keepsPrevious = false;
   if (int failure = ReadWholeFile(path, bytes)) return failure;
-  complete = ParseJournal(bytes, set);
+  form = ParseJournal(bytes, set, keepsPrevious);
   return 0;
+}
+
+// Keeps the old bytes of a target beside it until the set is complete: a
+// hard link for a file that is renamed over, a copy for one written in
+// place or where no link can be made. The copy is written under a scratch
+// name and renamed, so that an old file there is always whole. An old
+// file of an earlier save of this process is ours to replace.
+int KeepOld(const SetEntry& entry) {
+  if (entry.kind == ReplaceKind::NewFile) return 0;
+  if (FileCalls.unlink(entry.old.c_str()) != 0 && errno != ENOENT) return errno;
+  if (entry.kind == ReplaceKind::Rename) {
+    if (FileCalls.link(entry.target.c_str(), entry.old.c_str()) == 0) return 0;
+    // A file system without hard links, or a file with too many.
+    if (errno != EPERM && errno != EMLINK && errno != ENOTSUP) return errno;
+  }
+  std::string bytes;
+  if (int failure = ReadWholeFile(entry.target, bytes)) return failure;
+  size_t slash = entry.target.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : entry.target.substr(0, slash + 1);
+  std::string scratch =
+      folder +
+      MakeLeftoverName({LeftoverRole::Temp, entry.target.substr(slash + 1) + ".old", getpid(), 0});
+  FileCalls.unlink(scratch.c_str());
+  int failure = WriteNewFile(scratch, bytes);
+  if (failure == 0 && FileCalls.rename(scratch.c_str(), entry.old.c_str()) != 0) failure = errno;
+  if (failure != 0) FileCalls.unlink(scratch.c_str());
+  return failure;
+}
+
+std::string PreviousPath(const std::string& target) { return target + ".old"; }
+
+int KeepPreviousSet(const std::vector<SetEntry>& set, bool rotationStarted) {
+  for (const SetEntry& entry : set) {
+    if (entry.kind == ReplaceKind::NewFile) continue;
+    if (!rotationStarted && !PathExists(entry.old)) return ENOENT;
+    std::string previous = PreviousPath(entry.target);
+    size_t slash = previous.rfind('/');
+    size_t base = slash == std::string::npos ? previous.size() : previous.size() - slash - 1;
+    if (base > NAME_MAX) return ENAMETOOLONG;
+  }
+  for (const SetEntry& entry : set) {
+    std::string previous = PreviousPath(entry.target);
+    if (entry.kind != ReplaceKind::NewFile) {
+      // Only the rename itself may say that it was done before (ENOENT):
+      // a look that fails must not pass for that.
+      if (FileCalls.rename(entry.old.c_str(), previous.c_str()) != 0 &&
+          (errno != ENOENT || !rotationStarted)) {
+        return errno;
+      }
+    } else if (FileCalls.unlink(previous.c_str()) != 0 && errno != ENOENT) {
+      return errno;
+    }
+  }
+  int index = 0;
+  return SyncSetFolders(set, index);
+}
+
+void DropPreviousSet(const std::vector<SetEntry>& set) {
+  for (const SetEntry& entry : set) FileCalls.unlink(PreviousPath(entry.target).c_str());
 }
 
 std::string FolderOf(const std::string& path) {
@@ -225,4 +305,31 @@ int UndoEntry(const SetEntry& entry, bool replaced) {
 void RemoveLeftovers(const SetEntry& entry) {
   if (!entry.temp.empty()) FileCalls.unlink(entry.temp.c_str());
   if (!entry.old.empty()) FileCalls.unlink(entry.old.c_str());
+}
+
+PreviousFile ReadPreviousFile(const ShortText& name) {
+  PreviousFile previous;
+  ResolvedName resolved = ResolveFileName(name, false);
+  std::string target;
+  bool exists = false;
+  struct stat status {};
+  if (resolved.errorNumber != 0 || resolved.path.empty() ||
+      FollowLinks(resolved.path, target, exists, status) != 0) {
+    previous.why = "cannot be found";
+    return previous;
+  }
+  previous.path = PreviousPath(target);
+  if (FileCalls.lstat(previous.path.c_str(), &status) != 0) {
+    if (errno != ENOENT) previous.why = "cannot be read";
+    return previous;
+  }
+  previous.exists = true;
+  if (!S_ISREG(status.st_mode)) {
+    previous.why = "is not a regular file";
+  } else if (status.st_uid != geteuid()) {
+    previous.why = "is owned by another user";
+  } else if (ReadWholeFile(previous.path, previous.bytes) != 0) {
+    previous.why = "cannot be read";
+  }
+  return previous;
 }

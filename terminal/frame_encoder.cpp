@@ -9,31 +9,35 @@
 
 namespace {
 
-// A cell as the terminal shows it: the glyph's byte (the blanks 0x00 and
-// 0xFF as 0x20) in bits 16-23, its look in bits 0-12 (see CodeOfLook).
-// A cleared cell is a blank in the look the terminal was cleared in; in
-// the terminal's own colours that is look code 0.
-constexpr uint32_t ClearedCell = 0x20U << 16;
+// A look as one number, the look code of a ShownCell: each colour plus one
+// (0 for the terminal's own) in five bits, then bold, blink and reverse.
+constexpr uint32_t ForegroundBits = 0x1FU;
+constexpr int BackgroundShift = 5;
+constexpr uint32_t BackgroundBits = 0x1FU << BackgroundShift;
+constexpr uint32_t BoldBit = 1U << 10;
+constexpr uint32_t BlinkBit = 1U << 11;
+constexpr uint32_t ReverseBit = 1U << 12;
+
 // A cell of a terminal that cannot clear: never equal to a cell of a frame.
-constexpr uint32_t UnknownCell = 0xFFFFFFFFU;
+constexpr ShownCell UnknownCell = ShownCell::Unknown();
 
 uint32_t CodeOfLook(const Look& look) {
   return static_cast<uint32_t>(look.foreground + 1) |
-         static_cast<uint32_t>(look.background + 1) << 5 | static_cast<uint32_t>(look.bold) << 10 |
-         static_cast<uint32_t>(look.blink) << 11 | static_cast<uint32_t>(look.reverse) << 12;
+         static_cast<uint32_t>(look.background + 1) << BackgroundShift | (look.bold ? BoldBit : 0) |
+         (look.blink ? BlinkBit : 0) | (look.reverse ? ReverseBit : 0);
 }
 
 Look LookOfCode(uint32_t code) {
   Look look;
-  look.foreground = static_cast<int8_t>(static_cast<int>(code & 0x1F) - 1);
-  look.background = static_cast<int8_t>(static_cast<int>((code >> 5) & 0x1F) - 1);
-  look.bold = (code & (1U << 10)) != 0;
-  look.blink = (code & (1U << 11)) != 0;
-  look.reverse = (code & (1U << 12)) != 0;
+  look.foreground = static_cast<int8_t>(static_cast<int>(code & ForegroundBits) - 1);
+  look.background =
+      static_cast<int8_t>(static_cast<int>((code & BackgroundBits) >> BackgroundShift) - 1);
+  look.bold = (code & BoldBit) != 0;
+  look.blink = (code & BlinkBit) != 0;
+  look.reverse = (code & ReverseBit) != 0;
   return look;
 }
 
-uint8_t GlyphByteOf(uint32_t cell) { return static_cast<uint8_t>(cell >> 16); }
 bool IsBlankGlyph(uint8_t byte) { return GlyphOf(byte) == U' '; }
 
 // The look code of every attribute at the terminal's depth, made when a
@@ -53,46 +57,41 @@ const uint32_t* LookCodesOf(const Capabilities& caps, EncoderCaches& made) {
 // any pen of that background writes it, and the text colour a screen was
 // cleared in never costs a byte.
 uint32_t BlankCode(uint32_t lookCode) {
-  return (lookCode & (1U << 12)) != 0 ? lookCode : lookCode & (0x1FU << 5);
+  return (lookCode & ReverseBit) != 0 ? lookCode : lookCode & BackgroundBits;
 }
 
 // The look bits of the attributes the terminal can show: one it lacks is
 // never asked for, so the pen never waits for it to go off.
 uint32_t ShownLookBits(const Capabilities& caps) {
   uint32_t bits = 0xFFFFFFFFU;
-  if (caps.bold.empty()) bits &= ~(1U << 10);
-  if (caps.blink.empty()) bits &= ~(1U << 11);
-  if (caps.reverse.empty()) bits &= ~(1U << 12);
+  if (caps.bold.empty()) bits &= ~BoldBit;
+  if (caps.blink.empty()) bits &= ~BlinkBit;
+  if (caps.reverse.empty()) bits &= ~ReverseBit;
   return bits;
 }
 
 // A row of the model as the terminal should show it.
 void WantedRow(const ScreenCell* cells, const Capabilities& caps, EncoderCaches& made,
-               uint32_t* wanted) {
+               ShownCell* wanted) {
   const uint32_t* codes = LookCodesOf(caps, made);
   const uint32_t shownBits = ShownLookBits(caps);
   for (int column = 0; column < ScreenColumns; ++column) {
     const ScreenCell& cell = cells[column];
     uint32_t look = codes[cell.attribute] & shownBits;
     if (IsBlankGlyph(cell.character)) {
-      wanted[column] = ClearedCell | BlankCode(look);
+      wanted[column] = ShownCell::Of(0x20, BlankCode(look));
     } else {
-      wanted[column] = static_cast<uint32_t>(cell.character) << 16 | look;
+      wanted[column] = ShownCell::Of(cell.character, look);
     }
   }
 }
 
-constexpr uint32_t ForegroundBits = 0x1FU;
-constexpr uint32_t BackgroundBits = 0x1FU << 5;
-constexpr uint32_t ReverseBit = 1U << 12;
-
 // The code of the look a cell is written in: its own, or for a blank the
 // pen's with the blank's background.
-uint32_t CodeToWrite(uint32_t cell, const Pen& pen) {
-  const uint32_t code = cell & 0xFFFF;
+uint32_t CodeToWrite(ShownCell cell, const Pen& pen) {
+  const uint32_t code = cell.LookCode();
   const uint32_t penCode = CodeOfLook(pen.look);
-  if (GlyphByteOf(cell) != 0x20 || (code & ReverseBit) != 0 || !pen.known ||
-      (penCode & ReverseBit) != 0)
+  if (cell.Glyph() != 0x20 || (code & ReverseBit) != 0 || !pen.known || (penCode & ReverseBit) != 0)
     return code;
   // Back to the terminal's own background only from its own colours.
   if ((code & BackgroundBits) == 0 && (penCode & ForegroundBits) != 0) return code;
@@ -100,11 +99,11 @@ uint32_t CodeToWrite(uint32_t cell, const Pen& pen) {
 }
 
 // True when the pen writes the cell as it is.
-bool PenWrites(const Pen& pen, uint32_t cell) {
+bool PenWrites(const Pen& pen, ShownCell cell) {
   if (!pen.known || cell == UnknownCell) return false;
   const uint32_t penCode = CodeOfLook(pen.look);
   return CodeToWrite(cell, pen) == penCode &&
-         (GlyphByteOf(cell) == 0x20 ? BlankCode(penCode) : penCode) == (cell & 0xFFFF);
+         (cell.Glyph() == 0x20 ? BlankCode(penCode) : penCode) == cell.LookCode();
 }
 
 // Sets the pen to the look of code, when it is not in it already.
@@ -263,7 +262,7 @@ struct RowWriter {
   ShownTerminal& shown;
   std::string& out;
   int row;
-  const uint32_t* wanted;
+  const ShownCell* wanted;
 };
 
 // Glyphs are written as they stand only this far past the cursor to reach
@@ -279,10 +278,10 @@ int RewriteCost(const RowWriter& w, int column, size_t moveCost) {
     return -1;
   size_t cost = 0;
   for (int c = shown.cursorColumn; c < column; ++c) {
-    uint32_t cell = shown.cells[w.row][c];
+    const ShownCell cell = shown.cells[w.row][c];
     if (!PenWrites(shown.pen, cell)) return -1;
-    if (NeedsCharsetSwitch(w.caps.glyphs, shown.pen.alternate, GlyphByteOf(cell))) return -1;
-    cost += TerminalGlyphLength(w.caps.glyphs, GlyphByteOf(cell));
+    if (NeedsCharsetSwitch(w.caps.glyphs, shown.pen.alternate, cell.Glyph())) return -1;
+    cost += TerminalGlyphLength(w.caps.glyphs, cell.Glyph());
   }
   return cost < moveCost ? static_cast<int>(cost) : -1;
 }
@@ -311,8 +310,7 @@ void MoveTo(RowWriter& w, int column) {
   Move move = CheapestMove(w.caps, w.made, shown, w.row, column);
   if (RewriteCost(w, column, move.Size()) >= 0) {
     for (int c = shown.cursorColumn; c < column; ++c)
-      AppendTerminalGlyph(w.caps.glyphs, shown.pen.alternate, w.out,
-                          GlyphByteOf(shown.cells[w.row][c]));
+      AppendTerminalGlyph(w.caps.glyphs, shown.pen.alternate, w.out, shown.cells[w.row][c].Glyph());
     shown.cursorColumn = column;
     return;
   }
@@ -335,17 +333,17 @@ int RunLength(const RowWriter& w, int column, int limit) {
 // Returns the number of cells written.
 int WriteAlong(RowWriter& w, int column, int limit) {
   ShownTerminal& shown = w.shown;
-  uint32_t* shownRow = shown.cells[w.row];
+  ShownCell* shownRow = shown.cells[w.row];
   const uint32_t penCode = CodeOfLook(shown.pen.look);
   const bool repeats = !w.caps.repeat.empty();
   const OutputGlyph* glyphs = w.caps.glyphs.glyphs;
   int c = column;
   for (; c < limit && shown.cursorRow == w.row && shown.cursorColumn == c; ++c) {
-    const uint32_t cell = w.wanted[c];
+    const ShownCell cell = w.wanted[c];
     if (cell == shownRow[c]) break;
-    const uint8_t byte = GlyphByteOf(cell);
+    const uint8_t byte = cell.Glyph();
     const bool penWrites =
-        byte == 0x20 ? CodeToWrite(cell, shown.pen) == penCode : (cell & 0xFFFF) == penCode;
+        byte == 0x20 ? CodeToWrite(cell, shown.pen) == penCode : cell.LookCode() == penCode;
     if (!penWrites || NeedsCharsetSwitch(w.caps.glyphs, shown.pen.alternate, byte)) break;
     if (repeats && c + 1 < limit && w.wanted[c + 1] == cell) break;
     w.out.append(glyphs[byte].bytes, glyphs[byte].length);
@@ -358,10 +356,10 @@ int WriteAlong(RowWriter& w, int column, int limit) {
 // Writes the cell at `column` (and, where a repeat is cheaper, the run of
 // like cells after it); returns the number of cells written.
 int WriteCells(RowWriter& w, int column, int limit) {
-  uint32_t cell = w.wanted[column];
+  const ShownCell cell = w.wanted[column];
   MoveTo(w, column);
   AppendCodeChange(w.caps, w.made, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
-  uint8_t byte = GlyphByteOf(cell);
+  uint8_t byte = cell.Glyph();
   AppendCharsetSwitch(w.caps.glyphs, w.shown.pen.alternate, w.out, byte);
   int count = 1;
   char32_t glyph = GlyphOf(byte);
@@ -406,18 +404,18 @@ struct BlankTail {
 BlankTail ErasableTail(const RowWriter& w) {
   const BlankTail none{ScreenColumns, ScreenColumns};
   const Capabilities& caps = w.caps;
-  uint32_t last = w.wanted[ScreenColumns - 1];
-  Look look = LookOfCode(last & 0xFFFF);
-  bool erasesToLook = (caps.backgroundErase || (last & 0xFFFF) == 0) && !look.reverse;
+  const ShownCell last = w.wanted[ScreenColumns - 1];
+  Look look = LookOfCode(last.LookCode());
+  bool erasesToLook = (caps.backgroundErase || last.LookCode() == 0) && !look.reverse;
   // Erasing reaches the end of the terminal's row, past the screen's.
   if (caps.eraseToEnd.empty() || !erasesToLook || w.shown.columns != ScreenColumns ||
-      (last >> 16) != 0x20)
+      last.Glyph() != 0x20)
     return none;
   int start = ScreenColumns - 1;
   while (start > 0 && w.wanted[start - 1] == last) --start;
   // Counted only until the erase is known to be shorter.
   const int worthErasing = static_cast<int>(caps.eraseToEnd.size()) + 1;
-  const uint32_t* shownRow = w.shown.cells[w.row];
+  const ShownCell* shownRow = w.shown.cells[w.row];
   int first = ScreenColumns;
   int changed = 0;
   for (int c = start; c < ScreenColumns && changed < worthErasing; ++c) {
@@ -435,23 +433,23 @@ BlankTail ErasableTail(const RowWriter& w) {
 void WriteCorner(RowWriter& w) {
   const int corner = ScreenColumns - 1;
   if (w.caps.insertCharacter.empty() || w.shown.cells[w.row][corner] == w.wanted[corner]) return;
-  const uint32_t cell = w.wanted[corner];
-  const uint32_t left = w.wanted[corner - 1];
+  const ShownCell cell = w.wanted[corner];
+  const ShownCell left = w.wanted[corner - 1];
   MoveTo(w, corner - 1);
   AppendCodeChange(w.caps, w.made, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
-  AppendTerminalGlyph(w.caps.glyphs, w.shown.pen.alternate, w.out, GlyphByteOf(cell));
+  AppendTerminalGlyph(w.caps.glyphs, w.shown.pen.alternate, w.out, cell.Glyph());
   w.shown.cursorColumn = corner;
   MoveTo(w, corner - 1);
   AppendCodeChange(w.caps, w.made, CodeToWrite(left, w.shown.pen), w.shown.pen, w.out);
   w.out += w.caps.insertCharacter;
-  AppendTerminalGlyph(w.caps.glyphs, w.shown.pen.alternate, w.out, GlyphByteOf(left));
+  AppendTerminalGlyph(w.caps.glyphs, w.shown.pen.alternate, w.out, left.Glyph());
   w.shown.cells[w.row][corner - 1] = left;
   w.shown.cells[w.row][corner] = cell;
   w.shown.cursorColumn = corner;
 }
 
 void WriteRow(RowWriter& w) {
-  const uint32_t* shownRow = w.shown.cells[w.row];
+  const ShownCell* shownRow = w.shown.cells[w.row];
   const BlankTail tail = ErasableTail(w);
   // No glyph, nor a repeat, goes into a corner that scrolls when written.
   bool corner = tail.start == ScreenColumns && ScrollsWhenWritten(w, ScreenColumns - 1);
@@ -484,7 +482,8 @@ Look ClearingLook(const Capabilities& caps, EncoderCaches& made, const Frame& fr
   int counts[9] = {};  // by background, the terminal's own (-1) first
   for (int row = 0; row < frame.rows; ++row) {
     for (const ScreenCell& cell : frame.cells[row]) {
-      if (IsBlankGlyph(cell.character)) ++counts[(codes[cell.attribute] & BackgroundBits) >> 5];
+      if (IsBlankGlyph(cell.character))
+        ++counts[(codes[cell.attribute] & BackgroundBits) >> BackgroundShift];
     }
   }
   int most = 0;
@@ -498,17 +497,18 @@ Look ClearingLook(const Capabilities& caps, EncoderCaches& made, const Frame& fr
 void StartFromCleared(const Capabilities& caps, EncoderCaches& made, const Frame& frame,
                       ShownTerminal& shown, std::string& out) {
   shown.pen.known = false;
-  uint32_t cell = UnknownCell;
+  ShownCell cell = UnknownCell;
   if (caps.clear.empty()) {
     AppendLookChange(caps, made, Look{}, shown.pen, out);
   } else {
     AppendLookChange(caps, made, ClearingLook(caps, made, frame), shown.pen, out);
     out += caps.clear;
-    cell = ClearedCell | BlankCode(CodeOfLook(shown.pen.look));
+    // A cleared cell is a blank in the look the terminal was cleared in.
+    cell = ShownCell::Of(0x20, BlankCode(CodeOfLook(shown.pen.look)));
     shown.cursorRow = shown.cursorColumn = 0;
   }
   for (auto& row : shown.cells) {
-    for (uint32_t& c : row) c = cell;
+    for (ShownCell& c : row) c = cell;
   }
   for (bool& settled : shown.rowShowsEncoded) settled = false;
   shown.cellsKnown = true;
@@ -549,7 +549,7 @@ void EncodeFrame(const Capabilities& caps, EncoderCaches& made, const Frame& fra
     out += caps.hideCursor;
     shown.cursorVisible = 0;
   }
-  uint32_t wanted[ScreenColumns];
+  ShownCell wanted[ScreenColumns];
   for (int row = 0; row < frame.rows; ++row) {
     ScreenCell(&encoded)[ScreenColumns] = shown.encodedRows[row];
     if (shown.rowShowsEncoded[row] && std::memcmp(encoded, frame.cells[row], sizeof encoded) == 0)
@@ -563,12 +563,12 @@ void EncodeFrame(const Capabilities& caps, EncoderCaches& made, const Frame& fra
   if (!frame.cursorVisible || frame.cursorRow < 0 || frame.cursorRow >= frame.rows ||
       frame.cursorColumn < 0 || frame.cursorColumn >= ScreenColumns)
     return;
-  uint32_t noCells[ScreenColumns] = {};
+  ShownCell noCells[ScreenColumns] = {};
   RowWriter writer{caps, made, shown, out, frame.cursorRow, noCells};
   MoveTo(writer, frame.cursorColumn);
   // Typing goes on in the look of the cell under the cursor: with the pen
   // ready, a character echoed there costs its glyph alone.
-  uint32_t under = shown.cells[frame.cursorRow][frame.cursorColumn];
+  const ShownCell under = shown.cells[frame.cursorRow][frame.cursorColumn];
   if (under != UnknownCell)
     AppendCodeChange(caps, made, CodeToWrite(under, shown.pen), shown.pen, out);
   if (shown.cursorVisible != 1) {

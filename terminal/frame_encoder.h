@@ -23,12 +23,32 @@ struct Pen {
   int8_t alternate = -1;
 };
 
-// What the terminal shows, carried from one frame to the next. A cell is
-// kept as its glyph byte and look (see the encoder), so that two cells that
-// look alike count as equal.
+// A cell as the terminal shows it, compared as one value: its glyph's byte
+// (the blanks 0x00 and 0xFF as 0x20) and the code of its look (the
+// encoder's LookCode), so that two cells that look alike count as equal.
+class ShownCell {
+ public:
+  constexpr ShownCell() = default;
+  static constexpr ShownCell Of(uint8_t glyph, uint32_t lookCode) {
+    return ShownCell(static_cast<uint32_t>(glyph) << GlyphShift | (lookCode & LookBits));
+  }
+  // Equal to no cell of a frame: what a terminal that cannot clear shows.
+  static constexpr ShownCell Unknown() { return ShownCell(0xFFFFFFFFU); }
+  constexpr uint8_t Glyph() const { return static_cast<uint8_t>(value_ >> GlyphShift); }
+  constexpr uint32_t LookCode() const { return value_ & LookBits; }
+  constexpr bool operator==(const ShownCell&) const = default;
+
+ private:
+  static constexpr int GlyphShift = 16;
+  static constexpr uint32_t LookBits = 0xFFFF;
+  explicit constexpr ShownCell(uint32_t value) : value_(value) {}
+  uint32_t value_ = 0;
+};
+
+// What the terminal shows, carried from one frame to the next.
 struct ShownTerminal {
   bool cellsKnown = false;
-  uint32_t cells[ScreenRows][ScreenColumns] = {};
+  ShownCell cells[ScreenRows][ScreenColumns] = {};
   Pen pen;
   int cursorRow = -1;  // 0-based; -1 while unknown
   int cursorColumn = -1;

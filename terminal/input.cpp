@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/exit_codes.h"
+#include "platform/key_codes.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 #include "terminal/keys.h"
@@ -57,9 +58,6 @@ bool ActOnSignals(Presenter& p) {
   if (ResizeSignalled != 0) BringTerminalUpToDate(p);
   return stopped;
 }
-
-constexpr uint8_t CtrlC = 3;
-constexpr uint8_t CtrlZ = 26;
 
 // A click on a cell of the 80 x 25 screen, which stands at the terminal's
 // top-left (from its row 2 while a 24-row terminal shows rows 2-25); false

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/key_codes.h"
+
 namespace {
 
 struct PcKeyCodes {
@@ -12,29 +14,29 @@ struct PcKeyCodes {
 // The PC keyboard's codes for each NamedKey. Shift does not change the
 // editing keys' codes; the enhanced keyboard gives them with Ctrl and Alt.
 const PcKeyCodes PcCodes[NamedKeyCount] = {
-    {0, 0, 0, 0},          // NoKey
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {75, 75, 115, 155},    // Left
-    {77, 77, 116, 157},    // Right
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {73, 73, 132, 153},    // PgUp
-    {81, 81, 118, 161},    // PgDn
-    {82, 82, 146, 162},    // Ins
-    {83, 83, 147, 163},    // Del
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
+    {0, 0, 0, 0},                            // NoKey
+    {ScanUp, ScanUp, 141, 152},              // Up
+    {ScanDown, ScanDown, 145, 160},          // Down
+    {ScanLeft, ScanLeft, 115, 155},          // Left
+    {ScanRight, ScanRight, 116, 157},        // Right
+    {ScanHome, ScanHome, 119, 151},          // Home
+    {ScanEnd, ScanEnd, 117, 159},            // End
+    {ScanPageUp, ScanPageUp, 132, 153},      // PgUp
+    {ScanPageDown, ScanPageDown, 118, 161},  // PgDn
+    {ScanInsert, ScanInsert, 146, 162},      // Ins
+    {ScanDelete, ScanDelete, 147, 163},      // Del
+    {59, 84, 94, 104},                       // F1
+    {60, 85, 95, 105},                       // F2
+    {61, 86, 96, 106},                       // F3
+    {62, 87, 97, 107},                       // F4
+    {63, 88, 98, 108},                       // F5
+    {64, 89, 99, 109},                       // F6
+    {65, 90, 100, 110},                      // F7
+    {66, 91, 101, 111},                      // F8
+    {67, 92, 102, 112},                      // F9
+    {68, 93, 103, 113},                      // F10
+    {133, 135, 137, 139},                    // F11
+    {134, 136, 138, 140},                    // F12
 };
 
 struct TildeKey {

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/keys.h"
 
+#include "platform/key_codes.h"
 #include "terminal/glyphs.h"
 #include "terminal/key_table.h"
 
 namespace {
-
-constexpr uint8_t Esc = 0x1B;
 
 // One call's work: the decoder it changes and where its keys go.
 class Pass {
@@ -63,9 +62,9 @@ void Pass::DecodePlain(uint8_t byte, int64_t nowMs) {
   } else if (byte >= 0x80) {
     // A UTF-8 continuation without its lead, or a byte UTF-8 never uses.
   } else if (byte == '\r' || byte == '\n') {
-    Deliver(13);
+    Deliver(Enter);
   } else if (byte == 0x7F || byte == 0x08) {
-    Deliver(8);
+    Deliver(Backspace);
   } else if (byte == 0x00) {
     DeliverExtended(3);  // Ctrl-@, as the PC gives it
   } else {
@@ -148,7 +147,7 @@ void Pass::FinishCsi(uint8_t finalByte) {
     return;
   }
   if (finalByte == 'Z') {
-    DeliverExtended(15);  // Shift-Tab
+    DeliverExtended(ScanShiftTab);
   } else if (finalByte == '~') {
     DeliverNamedKey(KeyOfTildeNumber(numbers[0]), numbers[1]);
   } else {
@@ -162,7 +161,7 @@ void Pass::FinishSs3(uint8_t finalByte) {
   if (d.discarding || !ReadParameters(2, d.heldCount, numbers)) return;
   int keypad = KeypadCharacterOf(finalByte);
   if (keypad >= 0) {
-    Deliver(keypad == '\r' ? 13 : static_cast<uint8_t>(keypad));
+    Deliver(keypad == '\r' ? Enter : static_cast<uint8_t>(keypad));
   } else {
     DeliverNamedKey(KeyOfFinalByte(finalByte), numbers[0]);
   }
@@ -177,7 +176,7 @@ void Pass::AbandonEscape(uint8_t byte, int64_t nowMs) {
   if (justIntroduced && introducer == 'O') {
     DeliverExtended(AltScanCodeOf('O'));
   } else if (justIntroduced) {
-    Deliver(27);
+    Deliver(Esc);
     Deliver(introducer);
   }
   DecodeByte(byte, nowMs);
@@ -203,7 +202,7 @@ void Pass::DecodeEscaped(uint8_t byte, int64_t nowMs) {
       DeliverExtended(altCode);
     } else {
       Forget();
-      Deliver(27);
+      Deliver(Esc);
       DecodeByte(byte, nowMs);
     }
     return;
@@ -270,11 +269,11 @@ void Pass::Settle() {
   Forget();
   if (!escape || count > 2) return;
   if (count == 1) {
-    Deliver(27);
+    Deliver(Esc);
   } else if (introducer == 'O') {
     DeliverExtended(AltScanCodeOf('O'));
   } else {
-    Deliver(27);
+    Deliver(Esc);
     Deliver(introducer);
   }
 }

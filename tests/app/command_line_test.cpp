@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   false,
                   false,
-                  "--dry-run goes with --set"},
+                  "--dry-run goes with --set, --recover or --undo"},
         ParseCase{"a dry run with list",
                   {"--list", "--dry-run"},
                   M::Screen,
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   false,
                   false,
-                  "--dry-run goes with --set"},
+                  "--dry-run goes with --set, --recover or --undo"},
         ParseCase{"names alone with stdin",
                   {"--set", "config.password", "config.5=a", "--stdin"},
                   M::Set,
@@ -231,6 +231,49 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "--stdin goes with --set"}),
     CaseName());
+
+// --recover shows, --apply and --discard say what else it does, and go
+// with it alone; --dry-run goes with it too.
+TEST(CommandLines, RecoverTakesApplyOrDiscardAndADryRun) {
+  struct Case {
+    Arguments arguments;
+    RecoverAction action;
+    bool dryRun;
+    const char* error;  // a part of the message; "" for none
+  };
+  const Case cases[] = {
+      {{"--recover"}, RecoverAction::Show, false, ""},
+      {{"--recover", "kyt"}, RecoverAction::Show, false, ""},
+      {{"--apply", "--recover"}, RecoverAction::Apply, false, ""},
+      {{"--recover", "--discard", "--dry-run"}, RecoverAction::Discard, true, ""},
+      {{"--recover", "--apply", "--apply"}, RecoverAction::Apply, false, ""},
+      {{"--recover", "--apply", "--discard"},
+       RecoverAction::Show,
+       false,
+       "--apply and --discard go one at a time"},
+      {{"--apply"}, RecoverAction::Show, false, "--apply goes with --recover"},
+      {{"--set", "config.5=x", "--discard"},
+       RecoverAction::Show,
+       false,
+       "--discard goes with --recover"},
+      {{"--recover", "--check"},
+       RecoverAction::Show,
+       false,
+       "--list, --get, --set, --check, --diff, --recover and --undo go one at a time"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = Parsed(c.arguments);
+    SCOPED_TRACE(c.arguments.back());
+    if (*c.error != '\0') {
+      EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+      continue;
+    }
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.mode, RunMode::Recover);
+    EXPECT_EQ(line.recoverAction, c.action);
+    EXPECT_EQ(line.dryRun, c.dryRun);
+  }
+}
 
 // The options of lists, comparisons and JSON: each taken with its command.
 TEST(CommandLines, ListOptionsAreTakenWithTheirCommands) {
@@ -284,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
             "diff without a target", {"--diff"}, "--diff needs a folder or a FILE of --list lines"},
         MistakeCase{"diff and list",
                     {"--diff", "b", "--list"},
-                    "--list, --get, --set, --check and --diff go one at a time"},
+                    "--list, --get, --set, --check, --diff, --recover and --undo go one at a time"},
         MistakeCase{"by-line with get",
                     {"--get", "config.5", "--by-line"},
                     "--by-line goes with --list or --diff"},
@@ -296,10 +339,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "--names goes with --list, without --json"},
         MistakeCase{"json with a save",
                     {"--set", "pvp.1=x", "--json"},
-                    "--json goes with --list, --get, --diff, --check or --set --dry-run"},
+                    "--json goes with --list, --get, --diff, --check, --recover, or a --dry-run of "
+                    "--set or --recover --apply"},
         MistakeCase{"json with the screens",
                     {"--json"},
-                    "--json goes with --list, --get, --diff, --check or --set --dry-run"},
+                    "--json goes with --list, --get, --diff, --check, --recover, or a --dry-run of "
+                    "--set or --recover --apply"},
+        MistakeCase{"json with a discard",
+                    {"--recover", "--discard", "--json"},
+                    "--json goes with --list, --get, --diff, --check, --recover, or a --dry-run of "
+                    "--set or --recover --apply"},
         MistakeCase{
             "set with nothing", {"--set"}, "--set needs at least one NAME=VALUE, or --from FILE"},
         MistakeCase{"stdin twice",

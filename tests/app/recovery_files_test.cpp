@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/script_files.h"
 #include "platform/exit_codes.h"
 #include "platform/program_end.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/file_sandbox.h"
 #include "tests/support/script_fixtures.h"
 #include "tests/support/test_machine.h"
@@ -163,6 +165,118 @@ TEST_F(Recovery, TheWholeProgramKeepsOnlyWhatAnEndNotChosenWouldLose) {
   }
 }
 
+// Every end not chosen finds a name: ten in a row keep ten files, each
+// one past the highest number there (so the highest is the newest), past
+// gaps and past names of any case and any kind that take a number.
+TEST_F(Recovery, TenEndsInARowKeepTenFilesAndTheHighestNumberIsTheNewest) {
+  endingCode = ExitHangup;
+  folder.Write("kyt.cfg.SAVE.4", "");
+  fs::create_directory("KYT.CFG.save.6");
+  fixtures = ReadFolder(folder.Path());
+  for (int run = 1; run <= 10; ++run) {
+    ResetConfiguratorState();
+    ASSERT_EQ(RunProgram(ChangeThenEnd), ExitHangup);
+    EXPECT_EQ(RecoveryLostError, 0);
+  }
+  Names cfg;
+  for (const std::string& name : Added()) {
+    if (name.rfind("KYT.CFG.save", 0) == 0) cfg.push_back(name);
+  }
+  EXPECT_EQ(cfg, (Names{"KYT.CFG.save.10", "KYT.CFG.save.11", "KYT.CFG.save.12", "KYT.CFG.save.13",
+                        "KYT.CFG.save.14", "KYT.CFG.save.15", "KYT.CFG.save.16", "KYT.CFG.save.7",
+                        "KYT.CFG.save.8", "KYT.CFG.save.9"}));
+  EXPECT_EQ(folder.Read("KYT.SPL.save.10"), FileBytesOf(FileOf(ScriptFileId::Spells)));
+  EXPECT_FALSE(folder.Has("KYT.SPL.save.11"));
+}
+
+TEST_F(Recovery, PastTheLastNumberTheLowestFreeOneIsTaken) {
+  folder.Write("KYT.CFG.save.999999999", "");
+  folder.Write("KYT.CFG.save", "");
+  endingCode = ExitTerminated;
+  ASSERT_EQ(RunProgram(ChangeThenEnd), ExitTerminated);
+  EXPECT_TRUE(folder.Has("KYT.CFG.save.2"));
+  EXPECT_EQ(RecoveryLostError, 0);
+}
+
+// A change no file could keep is said to be lost, and the program's end
+// takes the error's number, not the code that says "kept".
+TEST_F(Recovery, AChangeThatCannotBeKeptIsSaidToBeLostWithItsError) {
+  struct Case {
+    const char* what;
+    int failAt;  // the write that fails; 0: the name has no room
+    int errorNumber;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"a full disk", 1, DosDiskWriteError,
+       "kytcfg: changes not saved to KYT.CFG are lost: KYT.CFG.save could not be written: error "
+       "101 (disk write error)"},
+      {"no room for the name", 0, DosPathNotFound,
+       "kytcfg: changes not saved to xxx are lost: no recovery file name is left for it: error 3 "
+       "(path not found)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder scratch;
+    std::string movement(247, 'x');
+    WriteScriptFixtures(scratch, c.failAt == 0 ? movement : "DUNGEON");
+    StartTestMachine();
+    ResetConfiguratorState();
+    endingCode = ExitHangup;
+    auto changeThenEnd = [] {
+      LoadScriptFiles();
+      PushExitHandler(KeepUnsavedChanges);
+      MovementLines[1] = "changed";
+      ConfigLines[1] = "changed";
+      InjectFileFaults(1, ENOSPC, "write");
+      EndProgram(endingCode);
+    };
+    if (c.failAt == 0) {
+      auto changeMovementThenEnd = [] {
+        LoadScriptFiles();
+        PushExitHandler(KeepUnsavedChanges);
+        MovementLines[1] = "changed";
+        EndProgram(endingCode);
+      };
+      ASSERT_EQ(RunProgram(changeMovementThenEnd), ExitHangup);
+    } else {
+      ASSERT_EQ(RunProgram(changeThenEnd), ExitHangup);
+    }
+    RemoveFileFaults();
+    EXPECT_EQ(RecoveryLostError, c.errorNumber);
+    ASSERT_FALSE(RecoveryNotes.empty());
+    std::string note = RecoveryNotes[0];
+    if (c.failAt == 0) note.replace(note.find(movement), movement.size() + 4, "xxx");
+    EXPECT_EQ(note, c.note);
+  }
+}
+
+TEST(RecoveryGeneration, IsReadFromTheNamesKytcfgWritesOnly) {
+  struct Case {
+    const char* entry;
+    int generation;
+  };
+  const Case cases[] = {
+      {"KYT.CFG.save", 1},
+      {"kyt.cfg.SAVE", 1},
+      {"KYT.CFG.save.2", 2},
+      {"KYT.CFG.save.10", 10},
+      {"KYT.CFG.save.999999999", 999'999'999},
+      {"KYT.CFG.save.1", 0},
+      {"KYT.CFG.save.02", 0},
+      {"KYT.CFG.save.1000000000", 0},
+      {"KYT.CFG.save.", 0},
+      {"KYT.CFG.save.2x", 0},
+      {"KYT.CFG.saved", 0},
+      {"KYT.CFG", 0},
+      {"XKYT.CFG.save", 0},
+      {"KYT.CFG.save.-2", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RecoveryGeneration(c.entry, "KYT.CFG"), c.generation) << c.entry;
+  EXPECT_EQ(RecoveryGeneration("KYT.CFG.save", ""), 0);
+}
+
 TEST(RecoveryFileName, IsNameDotSaveThenNumberedAndAlwaysAFileOfThisFolder) {
   EXPECT_EQ(RecoveryFileName("KYT.CFG", 1), ShortText("KYT.CFG.save"));
   EXPECT_EQ(RecoveryFileName("KYT.CFG", 2), ShortText("KYT.CFG.save.2"));
@@ -171,6 +285,11 @@ TEST(RecoveryFileName, IsNameDotSaveThenNumberedAndAlwaysAFileOfThisFolder) {
   EXPECT_EQ(RecoveryFileName(ShortText(std::string(250, 'x')), 1).length, 255);
   EXPECT_EQ(RecoveryFileName(ShortText(std::string(251, 'x')), 1), ShortText());  // past 255
   EXPECT_EQ(RecoveryFileName(ShortText(std::string(249, 'x')), 2), ShortText());
+  EXPECT_EQ(RecoveryFileName("KYT.CFG", 12345), ShortText("KYT.CFG.save.12345"));
+  EXPECT_EQ(RecoveryFileName(ShortText(std::string(244, 'x')), 12345).length, 255);
+  EXPECT_EQ(RecoveryFileName(ShortText(std::string(245, 'x')), 12345), ShortText());
+  EXPECT_EQ(RecoveryFileName("KYT.CFG", 0), ShortText());
+  EXPECT_EQ(RecoveryFileName("KYT.CFG", MostRecoveryGenerations + 1), ShortText());
 }
 
 }  // namespace

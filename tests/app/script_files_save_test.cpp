@@ -65,7 +65,11 @@ TEST_F(ScriptSave, EachFileGetsExactlyItsLinesWithCrLf) {
   EXPECT_EQ(folder.Read("KYT.PVP"), FileBytes(ScriptFileId::Pvp, pvp));
   EXPECT_EQ(folder.Read("DUNGEON.MOV"), FileBytes(ScriptFileId::Movements, {"m1"}));
   EXPECT_EQ(folder.Read("RELOG.KYT"), FileBytes(ScriptFileId::Relog, {}));
-  EXPECT_EQ(Listing(), (Names{"DUNGEON.MOV", "KYT.CFG", "KYT.PVP", "KYT.SPL", "RELOG.KYT"}));
+  // The set replaced is kept as NAME.old; RELOG.KYT was not there, so has none.
+  EXPECT_EQ(Listing(), (Names{"DUNGEON.MOV", "DUNGEON.MOV.old", "KYT.CFG", "KYT.CFG.old", "KYT.PVP",
+                              "KYT.PVP.old", "KYT.SPL", "KYT.SPL.old", "RELOG.KYT"}));
+  EXPECT_EQ(folder.Read("KYT.CFG.old"), CrLfLines({"a", "DUNGEON", "c"}, 20));
+  EXPECT_EQ(folder.Read("DUNGEON.MOV.old"), "m1\r\n");
 }
 
 TEST_F(ScriptSave, NothingIsWrittenWithoutChanges) {
@@ -86,7 +90,13 @@ TEST_F(ScriptSave, MovementFileInAnotherCaseIsReplacedNotDoubled) {
   MovementLines[1] = "new first";
   ChangesMade = true;
   ASSERT_EQ(SaveScriptFiles().errorNumber, 0);
-  EXPECT_EQ(Listing(), FixtureNames("Name"));
+  Names expected = FixtureNames("Name");
+  for (const char* kept :
+       {"KYT.CFG.old", "KYT.SPL.old", "KYT.PVP.old", "Name.MOV.old", "RELOG.KYT.old"}) {
+    expected.emplace_back(kept);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(), expected);
   EXPECT_EQ(folder.Read("Name.MOV").substr(0, 11), "new first\r\n");
 }
 
@@ -222,12 +232,18 @@ void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
   for (int n = 1; n <= 500 && !completed; ++n) {
     SCOPED_TRACE("operation " + std::to_string(n));
     WriteScriptFixtures(folder);
+    for (const auto& entry : oldBytes) fs::remove(folder.Path() / (entry.first + ".old"));
     ChangesMade = true;
     InjectFileFaults(n, errnoValue);
     FileFailure failure = SaveScriptFiles();
     RemoveFileFaults();
     std::set<std::string> renamed;
-    for (const std::string& target : FileFaults.renamedTargets) renamed.insert(Upper(target));
+    std::set<std::string> keptAsOld;  // the replaced files, renamed to NAME.old
+    for (const std::string& target : FileFaults.renamedTargets) {
+      std::string name = Upper(target);
+      bool old = name.size() > 4 && name.compare(name.size() - 4, 4, ".OLD") == 0;
+      (old ? keptAsOld : renamed).insert(name);
+    }
     completed = !FileFaults.fired;
     // The files are all new after a save that succeeded, also when only the
     // removal of what it kept on the way failed; else all old.
@@ -236,6 +252,7 @@ void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
     if (completed) {
       EXPECT_EQ(failure.errorNumber, 0);
       EXPECT_EQ(renamed.size(), std::size(ScriptFiles));
+      EXPECT_EQ(keptAsOld.size(), std::size(ScriptFiles));
     } else {
       failedKinds.insert(FileFaults.failedKind);
       SCOPED_TRACE(FileFaults.failedKind + " " + FileFaults.failedPath);
@@ -261,7 +278,17 @@ void FailEveryOperationInTurn(const TempFolder& folder, int errnoValue) {
       listing.push_back(entry.path().filename().string());
     }
     std::sort(listing.begin(), listing.end());
-    EXPECT_EQ(listing, FixtureNames()) << "no temporary file is left";
+    // A save that stood keeps the set it replaced as NAME.old, whole, or
+    // says it kept none and leaves none.
+    Names expected = FixtureNames();
+    bool keptPrevious = allNew && !failure.keptNoPreviousSet;
+    for (const auto& [name, old] : oldBytes) {
+      if (!keptPrevious) continue;
+      expected.push_back(name + ".old");
+      EXPECT_EQ(folder.Read(name + ".old"), old) << name << ".old";
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing, expected) << "no temporary file is left";
   }
   EXPECT_TRUE(completed);
   for (const char* kind : {"lstat", "access", "open", "fchown", "fchmod", "write", "fsync", "close",

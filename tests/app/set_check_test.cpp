@@ -108,9 +108,27 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"KYT.CFG line 2: the movement name '../DUNGEON' names no file of this folder"}},
         CheckCase{"an interrupted save",
-                  [](const TempFolder& f) { f.Write(".kytcfg-save-999999998", "R KYT.CFG\n"); },
+                  [](const TempFolder& f) {
+                    f.Write(".kytcfg-save-999999998", "kytcfg file set 2\nRKYT.CFG");
+                  },
                   {".kytcfg-save-999999998: left by a save that replaced nothing; the next kytcfg "
                    "--set or screen start removes it"}},
+        CheckCase{"a journal in no form of ours",
+                  [](const TempFolder& f) {
+                    f.Write(".kytcfg-save-999999998", "kytcfg file set 1\nRKYT.CFG");
+                  },
+                  {"left alone .kytcfg-save-999999998: it is not in the form of kytcfg's "
+                   "journals; kytcfg did not write it"}},
+        CheckCase{"recovery files, kytcfg's and not",
+                  [](const TempFolder& f) {
+                    std::string cfg = f.Read("KYT.CFG");
+                    f.Write("KYT.CFG.save", cfg.replace(0, 5, "CFG 0"));
+                    std::filesystem::create_symlink("KYT.CFG", f.Path() / "kyt.spl.save");
+                  },
+                  {"KYT.CFG.save: changes kept by an earlier run, 1 line differs from KYT.CFG; "
+                   "kytcfg --recover shows the changes kept",
+                   "kyt.spl.save: a symbolic link, not a recovery file kytcfg wrote; never read, "
+                   "left alone"}},
         CheckCase{"several problems, in the order of the files",
                   [](const TempFolder& f) {
                     f.Write("KYT.SPL", Lines(16));

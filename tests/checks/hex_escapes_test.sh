@@ -6,7 +6,7 @@
 # show one on purpose).
 set -u
 cd "${SOURCE_DIR:?}"
-hits=$(grep -rnE '\\x[0-9A-Fa-f]{3}' --include='*.cpp' --include='*.h' app console platform tools tests 2>/dev/null |
+hits=$(grep -rnE '\\x[0-9A-Fa-f]{3}' --include='*.cpp' --include='*.h' app console platform terminal tools bench tests 2>/dev/null |
   grep -vE '^[^:]+:[0-9]+:[[:space:]]*//')
 if [ -n "$hits" ]; then
   echo "Hex escapes that swallow the next character (name the colour: LightCyan + \"E...\"):"

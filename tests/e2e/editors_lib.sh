@@ -75,6 +75,18 @@ expect_copy() {
   cp -a "$WORK/." "$EXPECTED/"
 }
 
+# expect_previous_set [MOVEMENT]: a save keeps the set it replaced as
+# NAME.old beside each of its five files (the movement file MOVEMENT,
+# DUNGEON.MOV by default; none for a file the save creates). Call it on
+# the fresh copy, before the edits.
+expect_previous_set() {
+  local name
+  for name in KYT.CFG KYT.SPL KYT.PVP "${1:-DUNGEON.MOV}" RELOG.KYT; do
+    [ -f "$EXPECTED/$name" ] && cp -p "$EXPECTED/$name" "$EXPECTED/$name.old"
+  done
+  return 0
+}
+
 # set_line FILE N TEXT: line N of the CR LF file FILE becomes TEXT. Every
 # other line keeps its bytes, a CR inside a line included.
 set_line() {

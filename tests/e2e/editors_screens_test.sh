@@ -92,6 +92,7 @@ check "no change: the folder is as it was" same_folder "$EXPECTED"
 # field A, Page Down (81) leaves; in the relog editor F3 (61) pages forward.
 e2e_fresh_folder
 expect_copy
+expect_previous_set
 set_line "$EXPECTED/KYT.CFG" 8 "77"
 set_line "$EXPECTED/KYT.CFG" 1 "Ann Other"
 set_line "$EXPECTED/RELOG.KYT" 3 "Login name:"

@@ -26,6 +26,7 @@ no_password_shown() {
 
 e2e_fresh_folder
 expect_copy
+expect_previous_set
 set_line "$EXPECTED/KYT.CFG" 6 "$password"
 old_password=$(sed -n 6p "$WORK/KYT.CFG" | tr -d '\r')
 old_length=${#old_password}
@@ -79,6 +80,7 @@ old_name=$(sed -n 2p "$WORK/KYT.CFG" | tr -d '\r')
 [ -f "$WORK/$old_name.MOV" ] || { echo "FAIL the fixture has no $old_name.MOV"; exit 1; }
 if [ -e "$WORK/CAVES.mov" ] || [ -e "$WORK/CAVES.MOV" ]; then echo "FAIL the fixture has a CAVES.MOV"; exit 1; fi
 expect_copy
+expect_previous_set CAVES.mov  # made by the save: no CAVES.mov.old
 set_line "$EXPECTED/KYT.CFG" 2 "CAVES"
 # Nine lines, all empty but line 3, which the movement editor fills below.
 printf '\r\n\r\nx,y\r\n\r\n\r\n\r\n\r\n\r\n\r\n' >"$EXPECTED/CAVES.mov"

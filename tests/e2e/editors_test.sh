@@ -16,6 +16,7 @@ edit_case() {
   local stored="${9-$7}" what="menu $1, key $4 -> $5 line $6"
   e2e_fresh_folder
   expect_copy
+  expect_previous_set
   set_line "$EXPECTED/$file" "$line" "$stored"
   open_main_menu || { give_up "$what: the main menu comes up"; return 1; }
   # shellcheck disable=SC2086  # NAV is a list of key names
@@ -46,6 +47,7 @@ edit_case 1    "[W] Bail String:"        ""     W   KYT.CFG     22   "  "       
 long79="handle-$(seq -s '' 10 45)"  # 7 + 36 two-digit numbers
 e2e_fresh_folder
 expect_copy
+expect_previous_set
 set_line "$EXPECTED/KYT.CFG" 5 "$long79"
 open_main_menu || exit 1
 e2e_keys 1

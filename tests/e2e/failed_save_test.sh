@@ -14,8 +14,9 @@ GROUP=$(id -gn nobody)
 
 # Everything in the folder that is not one of the six files (nor the
 # pane's own .rc and .stty files): temporaries, journals, recovery files.
+# The five files, their NAME.old kept by a save, and the runner's own.
 others() {
-  (cd "$WORK" && ls -A | grep -vE '^(KYT\.(CFG|SPL|PVP|HLP)|RELOG\.KYT|DUNGEON\.MOV|\.rc|\.stty-(before|after))$')
+  (cd "$WORK" && ls -A | grep -vE '^((KYT\.(CFG|SPL|PVP)|RELOG\.KYT|DUNGEON\.MOV)(\.old)?|KYT\.HLP|\.rc|\.stty-(before|after))$')
 }
 prompt_rows() { for row in 21 22 23 24; do e2e_row "$row"; done; }
 

@@ -16,9 +16,10 @@ STDIN=/dev/null  # what the program reads on standard input
 LOCALE=C  # LC_ALL of the program: values are shown and read in its character set
 LOCALE_ENV=""  # more of its environment: LOCPATH=... for a Latin-1 locale made here
 
-# snapshot: "name md5 inode" for every file of $WORK but the test's own.
+# snapshot: "name md5 inode" for every file of $WORK but the test's own and
+# the NAME.old set a save keeps (undo_test.sh holds that).
 snapshot() {
-  (cd "$WORK" && for f in $(ls -A | grep -v '^\.rc$\|^\.stty'); do
+  (cd "$WORK" && for f in $(ls -A | grep -v '^\.rc$\|^\.stty\|\.old$'); do
     [ -f "$f" ] && echo "$f $(md5sum <"$f" | cut -c1-32) $(stat -c %i "$f")"
   done)
 }
@@ -84,7 +85,7 @@ expect "--version after a mistake" 0 "$VERSION" "" "" --bogus --version
 e2e_fresh_folder
 mkdir "$WORK/sub"
 expect "unknown option" 2 "" "kytcfg: unknown option '--bogus'"$'\n'"$USAGE" "" --bogus
-expect "two commands" 2 "" "kytcfg: --list, --get, --set, --check and --diff go one at a time"$'\n'"$USAGE" "" \
+expect "two commands" 2 "" "kytcfg: --list, --get, --set, --check, --diff, --recover and --undo go one at a time"$'\n'"$USAGE" "" \
   --list --check
 expect "--get alone" 2 "" "kytcfg: --get needs at least one NAME"$'\n'"$USAGE" "" --get
 expect "--set without =" 2 "" "kytcfg: --set takes NAME=VALUE, not 'config.5'"$'\n'"$USAGE" "" \
@@ -92,7 +93,7 @@ expect "--set without =" 2 "" "kytcfg: --set takes NAME=VALUE, not 'config.5'"$'
 expect "a folder after --set" 2 "" \
   "kytcfg: --set takes NAME=VALUE, not 'sub' (a folder goes before --set, or after -C)"$'\n'"$USAGE" "" \
   --set config.5=x sub
-expect "--dry-run without --set" 2 "" "kytcfg: --dry-run goes with --set"$'\n'"$USAGE" "" --list --dry-run
+expect "--dry-run without --set" 2 "" "kytcfg: --dry-run goes with --set, --recover or --undo"$'\n'"$USAGE" "" --list --dry-run
 expect "two folders" 2 "" "kytcfg: one folder only: 'sub' after '.'"$'\n'"$USAGE" "" -C . sub
 expect "a missing folder" 2 "" "kytcfg: no such folder: 'nowhere'"$'\n' "" nowhere --list
 expect "a file for a folder" 2 "" "kytcfg: not a folder: 'KYT.CFG'"$'\n' "" -C KYT.CFG --get config.5
@@ -283,9 +284,9 @@ option_mistakes=(
   "--from without --set|--from goes with --set|--list --from x"
   "--from without its file|--from needs a FILE (- for standard input)|--set --from"
   "--diff without its target|--diff needs a folder or a FILE of --list lines|--diff"
-  "--diff with --list|--list, --get, --set, --check and --diff go one at a time|--diff . --list"
-  "--json with a save|--json goes with --list, --get, --diff, --check or --set --dry-run|--set config.5=x --json"
-  "--json with the screens|--json goes with --list, --get, --diff, --check or --set --dry-run|--json"
+  "--diff with --list|--list, --get, --set, --check, --diff, --recover and --undo go one at a time|--diff . --list"
+  "--json with a save|--json goes with --list, --get, --diff, --check, --recover, or a --dry-run of --set or --recover --apply|--set config.5=x --json"
+  "--json with the screens|--json goes with --list, --get, --diff, --check, --recover, or a --dry-run of --set or --recover --apply|--json"
   "--set with nothing|--set needs at least one NAME=VALUE, or --from FILE|--set"
   "--stdin and --from -|--stdin and --from - both read standard input: give one of them|--set --stdin config.6 --from -"
 )

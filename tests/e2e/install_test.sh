@@ -21,7 +21,7 @@ install_and_uninstall() {
   check_eq "$label: make install puts the binary, the page and the documents" "$(expected_files)" "$(files_under "$prefix")"
   mkdir -p "$E2E_DIR/empty"
   check "$label: started in an empty folder, it names the installed sample set" \
-    grep -qxF "kytcfg: the folder holds none of the script's files; a sample set to copy is in $prefix/share/doc/kytcfg/examples" \
+    grep -qxF "kytcfg: no script file is here; a sample set to copy is in $prefix/share/doc/kytcfg/examples" \
     <<<"$("$prefix/bin/kytcfg" -C "$E2E_DIR/empty" --list 2>&1)"
   mkdir -p "$prefix/bin" && echo other >"$prefix/bin/other-tool"
   make -C "$tree" --no-print-directory uninstall BUILD="$build" >"$E2E_DIR/uninstall-$label.log" 2>&1

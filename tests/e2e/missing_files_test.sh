@@ -6,7 +6,7 @@
 # stderr where a sample set is; one that lacks only some does not.
 source "$(dirname "$0")/lib.sh"
 E2E_STDERR="$E2E_DIR/stderr"
-sample_hint="kytcfg: the folder holds none of the script's files; \`make demo\` in kytcfg's source tree runs it on a copy of the sample set"
+sample_hint="kytcfg: no script file is here; \`make demo\` in the source tree tries the samples"
 
 movement_name() { head -n 2 "$WORK/KYT.CFG" | tail -n 1 | tr -d '\r'; }
 
@@ -19,7 +19,7 @@ for missing in KYT.CFG KYT.PVP KYT.SPL MOVEMENT; do
   e2e_start
   check_eq "missing $name: exit code 1" "1" "$(e2e_wait_exit)"
   check "missing $name: the message stays on screen" e2e_wait_for "$name not found!" 2
-  check "missing $name: no word of the sample set" test "$(grep -c "sample set" "$E2E_STDERR")" = 0
+  check "missing $name: no word of the samples" test "$(grep -c "no script file" "$E2E_STDERR")" = 0
 done
 
 e2e_fresh_folder "$E2E_DIR/no-such-fixture"

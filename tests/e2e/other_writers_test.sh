@@ -30,7 +30,7 @@ check "second kytcfg: the first one runs on" kill -0 "$first"
 e2e_keys 0
 check_eq "first kytcfg: it saves and ends with 0" "0" "$(e2e_wait_exit)"
 check "first kytcfg: Changes saved." e2e_wait_for "Changes saved." 2
-check_eq "no lock file is left" "" "$(cd "$WORK" && ls -A | grep -vE '^(KYT\.(CFG|SPL|PVP|HLP)|RELOG\.KYT|DUNGEON\.MOV|\.rc|\.stty-(before|after))$')"
+check_eq "no lock file is left" "" "$(cd "$WORK" && ls -A | grep -vE '^((KYT\.(CFG|SPL|PVP)|RELOG\.KYT|DUNGEON\.MOV)(\.old)?|KYT\.HLP|\.rc|\.stty-(before|after))$')"
 e2e_start
 check "after the first ended, a new one starts" e2e_wait_for "[Hit Enter]" 5
 e2e_keys Enter 0

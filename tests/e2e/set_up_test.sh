@@ -46,7 +46,8 @@ demo_with() {
   printf '%s\n' $2 >"$E2E_DIR/installed.list"
   rm -f "$log" "$E2E_DIR/apt-fails" && touch "$log"
   [ "${3:-}" = apt-fails ] && touch "$E2E_DIR/apt-fails"
-  FAKE_DIR="$E2E_DIR" FAKE_UID=$1 PATH="$fakes:$PATH" \
+  # A make of its own, not a part of the make that may run the tests.
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL FAKE_DIR="$E2E_DIR" FAKE_UID=$1 PATH="$fakes:$PATH" \
     make -f "$SOURCE_DIR/Makefile" -C "$tree" --no-print-directory demo JOBS=1 >"$E2E_DIR/out" 2>&1
   status=$?
   OUT=$(cat "$E2E_DIR/out")
@@ -65,7 +66,7 @@ demo_with 1000 "cmake"
 check "a user without g++: make demo fails" test "$status" -ne 0
 check_eq "  naming the packages and the one command (make's own line after them)" \
   "Missing packages: g++. Install them with:
-  sudo apt-get install g++" "$(grep -v '^make: \*\*\*' <<<"$OUT")"
+  sudo apt-get install g++" "$(grep -vE '^make(\[[0-9]+\])?: \*\*\*' <<<"$OUT")"
 check_eq "  installing and building nothing" "" "$(cat "$log")"
 
 demo_with 0 "" apt-fails

@@ -73,10 +73,15 @@ for kind in "${kinds[@]}"; do
   if [ "$kind" = another-user ]; then
     check "another user's journal: left alone and said" grep -q "left alone .kytcfg-save-4000000: it is owned by another user" "$ERR"
     check_eq "another user's journal: its temporary not renamed in" attacker "$(cat "$WORK/.KYT.CFG~kytcfg-4000000")"
-  elif [ "$kind" != old-format ]; then
-    check "$kind journal, --set: left alone and said" grep -q "left alone .kytcfg-save-4000000: names .*, not a file of this folder" "$ERR"
+  else
+    # The report's own journal is of an older form, the others name files
+    # outside: each is left where it is, and said.
+    why="names .*, not a file of this folder"
+    [ "$kind" = old-format ] && why="it is not in the form of kytcfg's journals"
+    check "$kind journal, --set: left alone and said" grep -q "left alone .kytcfg-save-4000000: $why" "$ERR"
+    check "$kind journal, --set: the journal is still there" test -e "$WORK/.kytcfg-save-4000000"
     kyt --check
-    check "$kind journal, --check names it" grep -q "^left alone .kytcfg-save-4000000: names .*not a file of this folder; kytcfg did not write it" "$OUT"
+    check "$kind journal, --check names it" grep -q "^left alone .kytcfg-save-4000000: $why.*; kytcfg did not write it" "$OUT"
   fi
 
   plant "$kind"
@@ -145,7 +150,7 @@ chmod +x "$E2E_DIR/faulty"
 KYTCFG_REAL=$KYTCFG; KYTCFG="$E2E_DIR/faulty"
 e2e_start
 make_change || exit 1
-e2e_keys q; e2e_wait_for "ON EXIT" 5; e2e_keys 0
+e2e_keys 0
 check "append-only screen: No file was changed" e2e_wait_for "No file was changed." 5
 e2e_keys R
 check "append-only screen: R fails again the same way" e2e_wait_for "No file was changed." 5
@@ -223,7 +228,6 @@ E2E_ENV="LD_PRELOAD=$SHIM KYTCFG_SLOW_RENAME_AFTER=2 KYTCFG_SLOW_RENAME_FLAG=$fl
 E2E_STDERR="$E2E_DIR/term.err"; : >"$E2E_STDERR"
 e2e_start
 make_change || exit 1
-e2e_keys q; e2e_wait_for "ON EXIT" 5
 pid=$(program_pid) || exit 1
 e2e_keys 0
 check "SIGTERM in a save: the save is held at its third rename" e2e_wait_until 10 test -e "$flag"

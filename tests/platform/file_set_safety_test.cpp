@@ -50,6 +50,7 @@ class FileSetSafety : public ::testing::Test {
     for (const char* name :
          {"KYT.CFG", "KYT.SPL", "SPL.LINK", "KYT.PVP", "DUNGEON.MOV", "RELOG.KYT"}) {
       fs::remove(name);
+      fs::remove(std::string(name) + ".old");
     }
     fs::create_directory("store");
     folder.Write("KYT.CFG", "old cfg\r\n");
@@ -59,13 +60,41 @@ class FileSetSafety : public ::testing::Test {
     EXPECT_EQ(symlink("store/pvp.txt", "KYT.PVP"), 0);
   }
 
-  FileFailure Save() const {
+  FileFailure Save(bool keepPrevious = false) const {
     const FileContent files[] = {{"KYT.CFG", news[0]},
                                  {"KYT.SPL", news[1]},
                                  {"KYT.PVP", news[2]},
                                  {"DUNGEON.MOV", news[3]},
                                  {"RELOG.KYT", news[4]}};
-    return SaveFileSet(files, 5);
+    return SaveFileSet(files, 5, keepPrevious);
+  }
+
+  // The NAME.old set an earlier save kept: "older" bytes for every file.
+  void PlantOlderSet() const {
+    for (const char* target : Targets) folder.Write(std::string(target) + ".old", "older\r\n");
+  }
+  // "older" (the planted set, untouched), "old" (the set the save replaced:
+  // the three files that were there, and no NAME.old of the two it made),
+  // "none", or "mixed" with what each holds.
+  std::string OldSetState() const {
+    const std::string olds[] = {"old cfg\r\n", "old spl\r\n", "old pvp\r\n", "", ""};
+    int older = 0;
+    int old = 0;
+    int none = 0;
+    std::string each;
+    for (int f = 0; f < 5; ++f) {
+      std::string name = std::string(Targets[f]) + ".old";
+      bool there = folder.Has(name);
+      std::string bytes = there ? folder.Read(name) : "";
+      older += there && bytes == "older\r\n" ? 1 : 0;
+      old += (olds[f].empty() ? !there : there && bytes == olds[f]) ? 1 : 0;
+      none += there ? 0 : 1;
+      each += " " + name + "=" + (there ? bytes.substr(0, bytes.size() - 2) : "-");
+    }
+    if (older == 5) return "older";
+    if (old == 5) return "old";
+    if (none == 5) return "none";
+    return "mixed:" + each;
   }
 
   // "old", "new", or "mixed" with what each file holds.
@@ -199,6 +228,55 @@ TEST_F(FileSetSafety, ADeathAtAnyPointIsRepairedAtTheNextStart) {
   }
 }
 
+// A save that keeps the set it replaced as the NAME.old set, killed before
+// any call or failing at any call: after the repair, the set is all old
+// with the earlier NAME.old set untouched, or all new with the set it
+// replaced as the NAME.old set (or, only after a failure it reported,
+// no NAME.old set at all).
+TEST_F(FileSetSafety, TheOldSetIsWholeAfterADeathOrAFailureAtAnyPoint) {
+  std::set<std::string> seen;
+  for (bool dies : {true, false}) {
+    bool completed = false;
+    for (int k = 1; k <= 400 && !completed; ++k) {
+      SCOPED_TRACE((dies ? "death before call " : "failure of call ") + std::to_string(k));
+      Reset();
+      PlantOlderSet();
+      if (dies) {
+        InjectKillPoint(k);
+      } else {
+        InjectFileFaults(k, EIO);
+      }
+      FileFailure failure;
+      bool died = false;
+      try {
+        failure = Save(true);
+      } catch (const SimulatedKill&) {
+        died = true;
+      }
+      completed = dies ? !died : !FileFaults.fired;
+      RemoveFileFaults();
+      for (int slot = 0; slot < PendingTempSlots; ++slot) ForgetPendingTemp(slot);
+      EXPECT_EQ(RepairAsNextStart().errorNumber, 0);
+      std::string set = State();
+      std::string oldSet = OldSetState();
+      seen.insert(set + "/" + oldSet);
+      if (set == "old") {
+        EXPECT_EQ(oldSet, "older");
+      } else {
+        EXPECT_EQ(set, "new");
+        EXPECT_TRUE(oldSet == "old" || (oldSet == "none" && !died && failure.keptNoPreviousSet))
+            << oldSet;
+      }
+      ExpectLinksKept();
+    }
+    EXPECT_TRUE(completed);
+  }
+  EXPECT_EQ(seen.count("old/older"), 1u);
+  EXPECT_EQ(seen.count("new/old"), 1u);
+  EXPECT_EQ(seen.count("new/none"), 1u);  // a failure while the NAME.old set was made
+  EXPECT_EQ(seen.size(), 3u);
+}
+
 // The lock proves that no save runs here: a journal goes whatever became of
 // its process (one still running may be a killed saver not yet reaped, or a
 // number taken again). A temporary no journal names goes once its process
@@ -218,7 +296,7 @@ TEST_F(FileSetSafety, RepairRemovesJournalsAndWhatEndedProcessesLeft) {
   for (const std::string& name : leftovers) folder.Write(name, "x");
   for (const std::string& name : kept) folder.Write(name, "x");
   // A journal cut short was written before anything was replaced.
-  folder.Write(".kytcfg-save-" + dead, "kytcfg file set 1\nRKYT.CFG");
+  folder.Write(".kytcfg-save-" + dead, "kytcfg file set 2\nRKYT.CFG");
 
   RepairReport report = RepairInterruptedSave();
   EXPECT_EQ(report.errorNumber, 0);

@@ -25,6 +25,8 @@ TEST(LeftoverNames, ReadBackAsMade) {
   const LeftoverName names[] = {
       {LeftoverRole::SaveJournal, "", 4000000, 0},
       {LeftoverRole::UndoJournal, "", 1, 0},
+      {LeftoverRole::KeepJournal, "", 77, 0},
+      {LeftoverRole::Temp, "KYT.SPL.old", 9, 0},  // the scratch name of an old file's copy
       {LeftoverRole::Temp, "KYT.CFG", 123, 0},
       {LeftoverRole::Temp, "KYT.CFG", 123, 7},
       {LeftoverRole::Temp, "a~kytcfg-9", 5, 99},
@@ -74,9 +76,9 @@ TEST(LeftoverNames, NoOtherNameReadsAsOne) {
 // The save of process Process died after its journal: KYT.CFG old, its
 // temporary new, its old file a link.
 constexpr long Process = 4000000;
-const std::string Journal = ".kytcfg-save-4000000";
-const std::string Temp = ".KYT.CFG~kytcfg-4000000";
-const std::string Old = ".KYT.CFG~kytcfg-old-4000000";
+const std::string Journal = ".kytcfg-save-" + std::to_string(Process);
+const std::string Temp = ".KYT.CFG~kytcfg-" + std::to_string(Process);
+const std::string Old = ".KYT.CFG~kytcfg-old-" + std::to_string(Process);
 
 std::string Entry(char kind, const std::string& name, const std::string& target,
                   const std::string& temp, const std::string& old) {
@@ -246,6 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "owned by another user"},
         HostileCase{"a journal of another user",
                     [](const TempFolder&) { ASSERT_EQ(chown(Journal.c_str(), 65534, 65534), 0); },
+                    "owned by another user"},
+        HostileCase{"a keep journal of another user",
+                    [](const TempFolder& f) {
+                      f.Write(".kytcfg-keep-4000000", "kytcfg file set 2\nkeep NAME.old\nend\n");
+                      ASSERT_EQ(chown(".kytcfg-keep-4000000", 65534, 65534), 0);
+                    },
                     "owned by another user"},
         HostileCase{"a journal that is a symbolic link",
                     [](const TempFolder& f) {

@@ -128,6 +128,9 @@ std::string CheckRunEnd(int exitCode, const FolderContents& before, const Folder
   std::string paths[FileCount];
   for (size_t i = 0; i < FileCount; ++i) {
     paths[i] = ResolveFileName(ScriptFileName(saved[i], FileUse::ReadOrWrite), true).path;
+    // The set replaced is kept as NAME.old, where there was a file.
+    auto replaced = before.find(paths[i]);
+    if (replaced != before.end()) expected[paths[i] + ".old"] = replaced->second;
     expected[paths[i]] = WrittenForm(saved[i]);
   }
   std::string difference = FolderDifference(expected, after);

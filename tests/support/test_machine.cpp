@@ -75,6 +75,12 @@ std::string ScreenShot::Trimmed(int row) const {
   return text;
 }
 
+std::string ScreenShot::Dump() const {
+  std::string dump;
+  for (int row = 1; row <= ScreenRows; ++row) dump += Trimmed(row) + "\n";
+  return dump;
+}
+
 ScreenShot TakeScreenShot() {
   ScreenShot shot{};
   std::memcpy(shot.cells, ScreenCells, sizeof shot.cells);

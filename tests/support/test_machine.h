@@ -39,6 +39,7 @@ struct ScreenShot {
   std::string Row(int row) const;
   std::string Text(int column, int row, int len) const;
   std::string Trimmed(int row) const;
+  std::string Dump() const;  // as ScreenDump gives the live screen
   uint8_t Attribute(int column, int row) const { return cells[row - 1][column - 1].attribute; }
 };
 ScreenShot TakeScreenShot();
