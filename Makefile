@@ -99,7 +99,8 @@ screenshots: build
 	$(BUILD)/screenshot --look 8 examples --screen main-menu docs/screenshots/main-menu-8-colours.svg
 	$(BUILD)/screenshot --look none examples --screen main-menu docs/screenshots/main-menu-no-colour.svg
 
-# Figures of the real binary beside its peers in interleaved rounds; not a
+# Figures of the real binary beside the floor (a program made from its own
+# bytes that only writes them) and its peers in interleaved rounds; not a
 # test. A quick run: make bench BENCH_ARGS="--idle-seconds 20 --rounds 5"
 BENCH_PEERS := dialog whiptail nano
 bench: build

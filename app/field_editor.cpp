@@ -18,17 +18,19 @@ ShortText StarsFor(const ShortText& value) { return RepeatByte('*', value.length
 
 }  // namespace
 
-PipeText FitField(ShortText value, uint8_t width) {
-  ShortText body;
+PipeText FitField(const ShortText& value, uint8_t width) {
+  PipeText text = LightCyan;
   if (value.length < width) {
-    body = SpaceString(static_cast<uint8_t>(width - value.length)) + value;
+    text.Append(SpaceString(static_cast<uint8_t>(width - value.length)));
+    text.Append(value);
   } else if (width > 0) {
     // Also a value exactly as long as the column is cut: a value is shown
     // whole only when it is shorter, so the marker always has a cell.
-    body = ShortText::FromBytes(value.bytes, width);
+    ShortText body = ShortText::FromBytes(value.bytes, width);
     body.bytes[width - 1] = CutMarker;
+    text.Append(body);
   }
-  return LightCyan + body;
+  return text;
 }
 
 ShortText EditLine(ShortText old, uint8_t helpIndex, bool masked) {

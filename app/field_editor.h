@@ -10,5 +10,5 @@ constexpr uint8_t CutMarker = 0x10;
 
 // LightCyan and exactly width bytes: the value right-aligned when shorter than
 // the width, else its first width bytes with CutMarker in the last.
-PipeText FitField(ShortText value, uint8_t width);
+PipeText FitField(const ShortText& value, uint8_t width);
 ShortText EditLine(ShortText old, uint8_t helpIndex, bool masked);

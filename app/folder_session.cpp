@@ -14,13 +14,13 @@
 
 int TakeFolderLock() {
   FolderLock lock = AcquireFolderLock();
+  if (lock.acquired) return 0;
   std::string folder = FolderShown();
   if (lock.errorNumber != 0) {
     std::fprintf(stderr, "kytcfg: cannot lock %s: error %d (%s)\n", folder.c_str(),
                  lock.errorNumber, DosErrorMeaning(lock.errorNumber));
     return lock.errorNumber;
   }
-  if (lock.acquired) return 0;
   if (lock.holder > 0) {
     std::fprintf(stderr, "kytcfg: %s is being edited by another kytcfg (process %d)\n",
                  folder.c_str(), static_cast<int>(lock.holder));

@@ -2,36 +2,29 @@
 #include "app/loaded_lines.h"
 
 #include <iterator>
-#include <vector>
+
+#include "app/kept_lines.h"
 
 namespace {
 
-// One copy per file of ScriptFiles, at the file's place in that table,
-// counted from 1 like the file's own lines; made when first asked for.
-std::vector<ScriptLine> copies[std::size(ScriptFiles)];
+// One per file, in the order of ScriptFiles.
+KeptLines linesAsLoaded[std::size(ScriptFiles)];
 
-ScriptLine* CopyOf(const ScriptFile& file) {
-  std::vector<ScriptLine>& copy = copies[&file - ScriptFiles];
-  if (copy.empty()) copy.resize(static_cast<size_t>(file.count) + 1);
-  return copy.data();
+KeptLines& KeptOf(ScriptFileId file) {
+  for (size_t i = 0; i < std::size(ScriptFiles); ++i) {
+    if (ScriptFiles[i].id == file) return linesAsLoaded[i];
+  }
+  return linesAsLoaded[0];  // unreachable: every id has its row
 }
 
 }  // namespace
 
 void KeepLinesAsLoaded() {
-  for (const ScriptFile& file : ScriptFiles) {
-    ScriptLine* copy = CopyOf(file);
-    for (int i = 1; i <= file.count; ++i) copy[i] = file.lines[i];
-  }
+  for (const ScriptFile& file : ScriptFiles) KeepLines(KeptOf(file.id), file.lines, file.count);
 }
 
 void ForgetLinesAsLoaded() {
-  for (const ScriptFile& file : ScriptFiles) {
-    ScriptLine* copy = CopyOf(file);
-    for (int i = 1; i <= file.count; ++i) copy[i] = ScriptLine();
-  }
+  for (KeptLines& kept : linesAsLoaded) kept = KeptLines();
 }
 
-const ScriptLine& LineAsLoaded(ScriptFileId file, int line) { return CopyOf(FileOf(file))[line]; }
-
-const ScriptLine* LinesAsLoaded(ScriptFileId file) { return CopyOf(FileOf(file)); }
+ScriptLine LineAsLoaded(ScriptFileId file, int line) { return KeptLine(KeptOf(file), line); }

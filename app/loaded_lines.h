@@ -10,6 +10,4 @@ void KeepLinesAsLoaded();
 // Every copy empty, as before the first load.
 void ForgetLinesAsLoaded();
 // Line `line` (from 1) of a file as it was loaded; empty before a load.
-const ScriptLine& LineAsLoaded(ScriptFileId file, int line);
-// Every table of a file as loaded, counted from 1 like the file's own table.
-const ScriptLine* LinesAsLoaded(ScriptFileId file);
+ScriptLine LineAsLoaded(ScriptFileId file, int line);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/kept_lines.h"
 #include "app/loaded_lines.h"
 #include "app/shown_file_names.h"
 #include "console/pipe_output.h"
@@ -60,19 +61,16 @@ ScriptLine ReadOneLine(FileReader& reader) {
 // What each file was when it was read or last saved: its identity on disk,
 // to see whether another program changed it since, and its lines, to see
 // which files hold changes not saved.
-constexpr int MostLines = RelogLineCount;
-static_assert(ConfigLineCount <= MostLines && SpellLineCount <= MostLines &&
-              PvpLineCount <= MostLines && MovementLineCount <= MostLines);
 constexpr int FileCount = static_cast<int>(std::size(ScriptFiles));
 FileIdentity IdentityWhenRead[FileCount];
-ScriptLine LinesWhenRead[FileCount][MostLines + 1];
+KeptLines LinesWhenRead[FileCount];
 
 int IndexOf(const ScriptFile& file) { return static_cast<int>(&file - ScriptFiles); }
 
 void RememberAsRead(const ScriptFile& file, const FileIdentity& identity) {
   int index = IndexOf(file);
   IdentityWhenRead[index] = identity;
-  for (int i = 1; i <= file.count; ++i) LinesWhenRead[index][i] = file.lines[i];
+  KeepLines(LinesWhenRead[index], file.lines, file.count);
 }
 
 // Two files whose names differ only in case: which one the set means is
@@ -187,6 +185,7 @@ void ReadScriptLines(const ShortText& fileName, ScriptLine* lines, int count) {
 }
 
 void LoadScriptFiles() {
+  const TestedFilesKept kept;
   for (const StartupStep& step : StartupSteps) TakeStartupStep(step);
   KeepLinesAsLoaded();
 }
@@ -255,10 +254,7 @@ int NextFileChangedOnDisk(int from) {
 
 bool LinesChangedSinceRead(int index) {
   const ScriptFile& file = ScriptFiles[index];
-  for (int i = 1; i <= file.count; ++i) {
-    if (!(file.lines[i] == LinesWhenRead[index][i])) return true;
-  }
-  return false;
+  return !SameAsKept(LinesWhenRead[index], file.lines, file.count);
 }
 
 void LoadHelpFile() {

@@ -20,7 +20,7 @@ const PipeText StartupStatusText = "  Visit the KYT homepage at " + LightBlue +
 
 ShortText SpaceString(uint8_t count) { return RepeatByte(' ', count); }
 
-void ShowStatus(PipeText text) {
+void ShowStatus(const PipeText& text) {
   int column = CursorColumn();
   int row = CursorRow();
   MoveCursor(1, ScreenRows);

@@ -12,5 +12,5 @@ extern const PipeText HitEnterText;
 extern const PipeText StartupStatusText;
 
 ShortText SpaceString(uint8_t count);
-void ShowStatus(PipeText text);
+void ShowStatus(const PipeText& text);
 void ClearScreenWithStatus();

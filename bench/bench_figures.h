@@ -20,10 +20,12 @@ struct Series {
 struct KytcfgRound {
   bool measured = false;
   double startupMs = -1;
+  double startupCpuUs = -1;      // on a processor from the exec to the first screen
   double bigFileStartupMs = -1;  // with a 100 MB single-line movement file
   // Bytes of each transition of the sample walk; the first is the first screen.
   std::vector<double> transitionBytes;
   Series newScreenMs;          // "1": the menu to the main configuration
+  Series menuKeyMs;            // "1" and "q" at the menu, both new screens
   Series smallChangeMs;        // "a" and Enter: the field editor opened and closed
   Series echoBytes;            // one typed character at the New Line prompt
   Series noopBytes;            // a key that changes nothing
@@ -43,8 +45,19 @@ struct PeerRound {
   int64_t peakResidentKb = 0;
 };
 
+// The floor program (bench/floor_program.h) in one round: the start-up,
+// then "1" and "q" in turn at the menu, as kytcfg was measured.
+struct FloorRound {
+  bool measured = false;
+  double startupMs = -1;
+  double startupCpuUs = -1;
+  Series menuKeyMs;
+  double cpuUsPerScreen = -1;
+};
+
 struct Round {
   KytcfgRound kytcfg;
+  FloorRound floor;
   PeerRound dialog;
   PeerRound whiptail;
   PeerRound nano;
@@ -65,7 +78,7 @@ struct Figures {
   std::vector<double> tightBytes;  // the estimate of each transition
   std::string walkKeys;            // printable, one per transition
   IdleFigures idle;
-  std::string dialogWhyNot, whiptailWhyNot, nanoWhyNot;  // empty when measured
+  std::string dialogWhyNot, whiptailWhyNot, nanoWhyNot, floorWhyNot;  // empty when measured
   std::vector<std::string> warnings;
 };
 

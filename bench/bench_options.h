@@ -12,6 +12,7 @@ struct BenchOptions {
   std::string dialog;    // each peer empty when it is not installed
   std::string whiptail;
   std::string nano;
+  std::string compiler;  // of C, for the floor program
   int rounds = 15;
   int idleSeconds = 600;
   int keys = 20;  // per round and kind of key

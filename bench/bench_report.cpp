@@ -201,6 +201,36 @@ void StartRows(const Figures& f) {
       [peak](const Round& r) { return peak(r.nano); }, INFINITY, "none: for comparison");
 }
 
+// kytcfg against the floor program: what our own work costs over the
+// bytes alone.
+void FloorRows(const Figures& f) {
+  struct FloorFigure {
+    const char* figure;
+    const char* format;
+    PerRound ours;
+    PerRound floor;
+    double limit;
+  };
+  const FloorFigure figures[] = {
+      {"start-up to the first screen", "%.2f ms",
+       [](const Round& r) { return Known(r.kytcfg.startupMs); },
+       [](const Round& r) { return Known(r.floor.startupMs); }, 1.25},
+      {"processor time of a start-up", "%.0f us",
+       [](const Round& r) { return Known(r.kytcfg.startupCpuUs); },
+       [](const Round& r) { return Known(r.floor.startupCpuUs); }, 1.5},
+      {"key to last byte, new screen (1 and q)", "%.3f ms",
+       [](const Round& r) { return MedianOr(r.kytcfg.menuKeyMs); },
+       [](const Round& r) { return MedianOr(r.floor.menuKeyMs); }, 1.15},
+      {"processor time per new screen", "%.0f us",
+       [](const Round& r) { return Known(r.kytcfg.cpuUsPerScreen); },
+       [](const Round& r) { return Known(r.floor.cpuUsPerScreen); }, 1.5}};
+  for (const FloorFigure& row : figures) {
+    char limitText[40];
+    std::snprintf(limitText, sizeof limitText, "at most %.2f of the floor", row.limit);
+    PeerRow(f, row.figure, row.format, row.ours, "the floor", row.floor, row.limit, limitText);
+  }
+}
+
 void OtherRows(const Figures& f) {
   const double wakeups = f.idle.measured ? static_cast<double>(f.idle.wakeups) : NAN;
   FixedRow("wake-ups while idle at the menu", "%.0f", wakeups, 1,
@@ -251,6 +281,7 @@ void PrintTable(const Figures& f) {
   Line("figure", "kytcfg", "peer or yardstick", "its figure", "ratio", "limit", "");
   std::printf("|%s|------------|----------------------|------------|--------|%s|--------|\n",
               std::string(43, '-').c_str(), std::string(36, '-').c_str());
+  FloorRows(f);
   ByteRows(f);
   KeyRows(f);
   StartRows(f);
@@ -286,7 +317,13 @@ void PrintDetails(const Figures& f) {
   SeriesLine("dialog bytes per highlight move",
              Pooled(f, [](const Round& r) -> const Series& { return r.dialog.highlightBytes; }),
              "B");
-  for (const std::string* why : {&f.dialogWhyNot, &f.whiptailWhyNot, &f.nanoWhyNot}) {
+  std::printf("  the floor: a program made from kytcfg's bytes of this run (the start-up, Enter,\n"
+              "  \"1\" and \"q\" in turn, the quit key); it enters raw mode, writes the first\n"
+              "  screen in one write and for its k-th key the bytes of kytcfg's k-th key\n");
+  SeriesLine("floor key to last byte, \"1\" and \"q\"",
+             Pooled(f, [](const Round& r) -> const Series& { return r.floor.menuKeyMs; }), "ms");
+  for (const std::string* why :
+       {&f.dialogWhyNot, &f.whiptailWhyNot, &f.nanoWhyNot, &f.floorWhyNot}) {
     if (!why->empty()) std::printf("  %s\n", why->c_str());
   }
   for (size_t i = 0; i < f.rounds.size() && i < 3; ++i) {

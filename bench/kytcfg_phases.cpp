@@ -49,31 +49,10 @@ bool WalkSampleSet(const BenchOptions& o, const WalkScreens& walk, PtyProcess& p
 
 void MeasureNoopKeys(const BenchOptions& o, PtyProcess& p, KytcfgRound& r, Figures& f) {
   for (int i = 0; i < o.noopKeys; ++i) {
-    TypeBytes(p, "8");
+    TypeKey(p, "8");
     r.noopBytes.values.push_back(static_cast<double>(ReadFrame(p, o.quietMs, NoopLimitMs).bytes));
   }
   if (!AtMainMenu(p.screen)) f.warnings.push_back("after the no-op keys the menu was gone");
-}
-
-// "1" and "q" in turn; the times of "1", the processor time of both.
-bool MeasureNewScreens(const BenchOptions& o, PtyProcess& p, KytcfgRound& r, std::string& whyNot) {
-  const ProcessCounters before = ReadProcessCounters(p.pid);
-  for (int i = 0; i < 2 * o.keys; ++i) {
-    const bool toEditor = i % 2 == 0;
-    Burst burst;
-    int64_t typed = 0;
-    if (!Step(p, o, toEditor ? "1" : "q", toEditor ? AtMainConfiguration : AtMainMenu,
-              toEditor ? "the main configuration" : "the main menu", burst, typed, whyNot)) {
-      return false;
-    }
-    if (toEditor) r.newScreenMs.values.push_back(Ms(burst.lastByteNs - typed));
-  }
-  const ProcessCounters after = ReadProcessCounters(p.pid);
-  if (before.runtimeNs >= 0 && after.runtimeNs >= 0) {
-    r.cpuUsPerScreen =
-        static_cast<double>(after.runtimeNs - before.runtimeNs) / 1e3 / (2.0 * o.keys);
-  }
-  return true;
 }
 
 // In the main configuration: "a" opens the field editor on rows 21 to 24,
@@ -138,7 +117,7 @@ std::string FirstLineOf(const std::string& folder, std::string_view name) {
 bool SaveAtQuit(const std::string& folder, const std::string& value, PtyProcess& p, KytcfgRound& r,
                 Figures& f, std::string& whyNot) {
   const int64_t typed = NowNs();
-  TypeBytes(p, "0");
+  TypeKey(p, "0");
   if (!WaitForEnd(p, FrameLimitMs)) {
     whyNot = "kytcfg did not end within 5 s of the quit key";
     return false;
@@ -166,13 +145,14 @@ void MeasureKytcfgRound(const BenchOptions& o, const WalkScreens& walk, KytcfgRo
   Burst burst;
   int64_t typed = 0;
   bool ok = StartKytcfgIn(o, folder, p, r.startupMs, firstBytes, whyNot);
+  if (ok) r.startupCpuUs = ProcessorUs(p.pid);
   if (ok && !MatchesModel(p.screen, walk.shots[0])) {
     f.warnings.push_back("the start-up screen differs from the screen model");
   }
   r.transitionBytes.push_back(static_cast<double>(firstBytes));
   ok = ok && WalkSampleSet(o, walk, p, r, whyNot);
   if (ok) MeasureNoopKeys(o, p, r, f);
-  ok = ok && MeasureNewScreens(o, p, r, whyNot) &&
+  ok = ok && NewScreensAtMenu(o, p, r.menuKeyMs, &r.newScreenMs, r.cpuUsPerScreen, whyNot) &&
        Step(p, o, "1", AtMainConfiguration, "the main configuration", burst, typed, whyNot) &&
        MeasureSmallChanges(o, p, r, whyNot) && MeasureEcho(o, p, r, value, whyNot) &&
        Step(p, o, "q", AtMainMenu, "the main menu", burst, typed, whyNot);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/bench_figures.h"
 #include "bench/bench_options.h"
 #include "bench/pty_process.h"
 
@@ -29,5 +30,13 @@ bool Step(PtyProcess& p, const BenchOptions& o, const std::string& key, const Sc
 // the time from the start to its last byte, bytes what came until then.
 bool StartKytcfgIn(const BenchOptions& o, const std::string& folder, PtyProcess& p,
                    double& startupMs, uint64_t& bytes, std::string& whyNot);
+// The same for another program that draws kytcfg's start-up screen.
+bool StartProgramIn(const BenchOptions& o, const std::string& program, const std::string& folder,
+                    PtyProcess& p, double& startupMs, uint64_t& bytes, std::string& whyNot);
 bool EnterMainMenu(const BenchOptions& o, PtyProcess& p, std::string& whyNot);
 void QuitFromMenu(PtyProcess& p);
+// At the main menu: "1" and "q" in turn, o.keys times each, every key's
+// time to its last byte in menuKeyMs (those of "1" also in oneMs, when
+// given), and the processor time per key.
+bool NewScreensAtMenu(const BenchOptions& o, PtyProcess& p, Series& menuKeyMs, Series* oneMs,
+                      double& cpuUsPerScreen, std::string& whyNot);

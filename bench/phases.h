@@ -13,6 +13,11 @@ void MeasureBigFileStartup(const BenchOptions& options, const std::string& bigFo
                            KytcfgRound& round, Figures& figures);
 void MeasureIdle(const BenchOptions& options, Figures& figures);
 
+// Records one kytcfg session and makes the floor program from its bytes.
+bool MakeFloor(const BenchOptions& options, std::string& program, std::string& whyNot);
+void MeasureFloorRound(const BenchOptions& options, const std::string& program, FloorRound& round,
+                       Figures& figures);
+
 void MeasureDialogRound(const BenchOptions& options, PeerRound& round, Figures& figures);
 void MeasureWhiptailRound(const BenchOptions& options, PeerRound& round, Figures& figures);
 void MeasureNanoRound(const BenchOptions& options, PeerRound& round, Figures& figures);

@@ -75,3 +75,8 @@ ProcessCounters ReadProcessCounters(pid_t pid) {
   counters.valid = true;
   return counters;
 }
+
+double ProcessorUs(pid_t pid) {
+  const int64_t ns = ReadProcessCounters(pid).runtimeNs;
+  return ns < 0 ? -1 : static_cast<double>(ns) / 1e3;
+}

@@ -15,3 +15,6 @@ struct ProcessCounters {
 
 ProcessCounters ReadProcessCounters(pid_t pid);
 int64_t ClockTicksPerSecond();
+// The time the process (every thread) has been on a processor, in
+// microseconds; -1 where /proc does not say.
+double ProcessorUs(pid_t pid);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // pty_bench: kytcfg measured as a user meets it, on an 80 x 25 pseudo-terminal,
-// in rounds that run it and each peer (dialog, whiptail, nano) once, in a
+// in rounds that run it, the floor (a program made from its own bytes that
+// only writes them) and each peer (dialog, whiptail, nano) once, in a
 // shuffled order. Not a test: it prints figures, the medians of per-round
 // ratios and their limits, and ends with 0 once it could measure.
 #include <unistd.h>
@@ -33,6 +34,7 @@ const char Usage[] =
     "  --dialog PATH, --whiptail PATH, --nano PATH\n"
     "                       the peers (default: from PATH)\n"
     "  --no-peers           leave the peers' columns n/a\n"
+    "  --cc PATH            the C compiler the floor program is made with (default cc)\n"
     "  --rounds N           rounds, each running every program once (default 15)\n"
     "  --keys N             keys of each kind per round (default 20)\n"
     "  --idle-seconds N     the idle phase at the main menu (default 600)\n"
@@ -63,7 +65,8 @@ std::string FindInPath(const std::string& name) {
 bool SetOption(BenchOptions& o, const std::string& flag, const std::string& value) {
   const std::pair<const char*, std::string*> paths[] = {
       {"--kytcfg", &o.kytcfg}, {"--examples", &o.examples}, {"--scratch", &o.scratch},
-      {"--dialog", &o.dialog}, {"--whiptail", &o.whiptail}, {"--nano", &o.nano}};
+      {"--dialog", &o.dialog}, {"--whiptail", &o.whiptail}, {"--nano", &o.nano},
+      {"--cc", &o.compiler}};
   const std::pair<const char*, int*> counts[] = {{"--rounds", &o.rounds},
                                                  {"--keys", &o.keys},
                                                  {"--idle-seconds", &o.idleSeconds},
@@ -91,6 +94,7 @@ bool ParseOptions(int argc, char** argv, BenchOptions& o) {
   o.dialog = FindInPath("dialog");
   o.whiptail = FindInPath("whiptail");
   o.nano = FindInPath("nano");
+  o.compiler = "cc";
   o.seed = std::random_device{}();
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
@@ -209,12 +213,15 @@ void Progress(const std::string& step) {
 
 // Every program once, in a shuffled order.
 void RunRound(const BenchOptions& o, const WalkScreens& walk, const std::string& bigFolder,
-              std::mt19937& shuffler, Round& r, Figures& f) {
+              const std::string& floor, std::mt19937& shuffler, Round& r, Figures& f) {
   std::vector<std::pair<std::string, std::function<void()>>> programs = {
       {"kytcfg", [&] {
          MeasureKytcfgRound(o, walk, r.kytcfg, f);
          MeasureBigFileStartup(o, bigFolder, r.kytcfg, f);
        }}};
+  if (!floor.empty()) {
+    programs.emplace_back("floor", [&] { MeasureFloorRound(o, floor, r.floor, f); });
+  }
   if (!o.dialog.empty())
     programs.emplace_back("dialog", [&] { MeasureDialogRound(o, r.dialog, f); });
   if (!o.whiptail.empty()) {
@@ -275,11 +282,17 @@ int main(int argc, char** argv) {
               "%d rounds, seed %u\n",
               o.kytcfg.c_str(), o.rounds, o.seed);
   const std::string bigFolder = BigFileCopy(o);
+  std::string floor;
+  if (!MakeFloor(o, floor, whyNot)) {
+    f.floorWhyNot = whyNot;
+    floor.clear();
+    std::printf("The floor program could not be made: %s\n", whyNot.c_str());
+  }
   std::mt19937 shuffler(o.seed);
   f.rounds.resize(static_cast<size_t>(o.rounds));
   for (int i = 0; i < o.rounds; ++i) {
     Progress("round " + std::to_string(i + 1) + " of " + std::to_string(o.rounds) + "...");
-    RunRound(o, walk, bigFolder, shuffler, f.rounds[static_cast<size_t>(i)], f);
+    RunRound(o, walk, bigFolder, floor, shuffler, f.rounds[static_cast<size_t>(i)], f);
   }
   std::error_code error;
   fs::remove_all(bigFolder, error);

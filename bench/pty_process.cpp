@@ -74,6 +74,7 @@ size_t PollOnce(PtyProcess& p, int64_t timeoutNs) {
       got = static_cast<size_t>(n);
       p.totalBytes += got;
       p.unparsed.append(buffer, got);
+      if (p.recording) p.transcript.append(buffer, got);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       p.outputClosed = true;  // EIO: no process has the terminal open any more
     }
@@ -117,7 +118,9 @@ bool StartOnPty(PtyProcess& p, const std::vector<std::string>& argv, const std::
     return false;
   }
   ioctl(slave, TIOCSWINSZ, &size);
+  const bool recording = p.recording;
   p = PtyProcess{};
+  p.recording = recording;
   ResetEmulatedScreen(p.screen);
   p.startNs = NowNs();
   pid_t pid = fork();
@@ -148,6 +151,11 @@ void TypeBytes(PtyProcess& p, const std::string& bytes) {
     }
     done += static_cast<size_t>(n);
   }
+}
+
+void TypeKey(PtyProcess& p, const std::string& key) {
+  if (p.recording) p.keyStarts.push_back(p.transcript.size());
+  TypeBytes(p, key);
 }
 
 Burst ReadFrame(PtyProcess& p, int quietMs, int limitMs,

@@ -27,16 +27,25 @@ struct PtyProcess {
   // delays the moment it sees the last byte of a frame.
   std::string unparsed;
   EmulatedScreen screen;
+  // While recording, every byte the program wrote, and where in it each
+  // key typed with TypeKey began: the floor program is made from these.
+  bool recording = false;
+  std::string transcript;
+  std::vector<size_t> keyStarts;
 };
 
 int64_t NowNs();
 
 // Starts argv[0] (a path) in folder with TERM=xterm-256color and a UTF-8
-// locale; false with the reason when that fails.
+// locale; false with the reason when that fails. Only `recording` is kept
+// of what process held.
 bool StartOnPty(PtyProcess& process, const std::vector<std::string>& argv,
                 const std::string& folder, std::string& whyNot);
 
 void TypeBytes(PtyProcess& process, const std::string& bytes);
+// A key the user types (not a reply to the program's query): while
+// recording, what the program writes after it is the key's.
+void TypeKey(PtyProcess& process, const std::string& key);
 
 // What arrived in one read window.
 struct Burst {

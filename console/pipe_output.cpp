@@ -48,22 +48,22 @@ void ApplyCode(uint8_t code) {
 
 }  // namespace
 
-void WritePipe(PipeText text) {
+void WritePipe(const PipeText& text) {
   // A bar in the last place is written as a bar after the rest.
-  bool finalBar = !text.Empty() && text.Last() == Bar;
-  if (finalBar) text.DropLast();
+  const bool finalBar = !text.Empty() && text.Last() == Bar;
+  const int length = finalBar ? text.length - 1 : text.length;
   int i = 0;
-  while (i < text.length) {
+  while (i < length) {
     uint8_t byte = text[i];
     if (byte != Bar) {
       // The plain bytes up to the next bar, in one go.
       int end = i + 1;
-      while (end < text.length && text[end] != Bar) ++end;
+      while (end < length && text[end] != Bar) ++end;
       WriteScreenChars(text.bytes + i, end - i);
       i = end;
       continue;
     }
-    if (i + 1 >= text.length) break;  // a bar with no code byte shows nothing
+    if (i + 1 >= length) break;  // a bar with no code byte shows nothing
     uint8_t code = text[i + 1];
     if (code >= 0x28 && code <= 0x2F) {
       // Not a code: the bar is shown, and the byte after it is met as a

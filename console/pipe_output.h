@@ -10,7 +10,7 @@
 
 using PipeText = ShortText;
 
-void WritePipe(PipeText text);
+void WritePipe(const PipeText& text);
 
 // A pipe text fixed at compile time. The codes below join with literals and
 // with each other (White + "Quit" + NewLine), so a text names its colours

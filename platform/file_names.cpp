@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/file_services.h"
+#include "platform/file_steps.h"
 #include "platform/own_files.h"
 
 namespace {
@@ -23,18 +26,73 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The current folder's entries while a start-up's reads hold them
+// (TestedFilesKept): listed at the first look and answered from then on,
+// so that the start-up lists the folder once.
+struct HeldListing {
+  bool holding = false;
+  bool listed = false;
+  int failure = 0;  // the errno of a listing that failed
+  std::vector<std::string> names;
+};
+HeldListing held;
+
+const HeldListing& CurrentFolderListing() {
+  if (held.listed) return held;
+  held.listed = true;
+  held.failure = 0;
+  held.names.clear();
+  DIR* directory = opendir(".");
+  if (directory == nullptr) {
+    held.failure = errno;
+    return held;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(directory);
+    if (entry == nullptr) {
+      held.failure = errno;
+      break;
+    }
+    held.names.emplace_back(entry->d_name);
+  }
+  closedir(directory);
+  return held;
+}
+
+// The match of part among names: the name as written, else the first in
+// byte order that equals it without regard to ASCII case (std::string
+// compares bytes as unsigned char). True once the name as written is met.
+bool MatchAmong(std::string_view name, const std::string& part, std::string& match) {
+  if (name == part) {
+    match = part;
+    return true;
+  }
+  if (SameIgnoringAsciiCase(name, part) && (match.empty() || name < match)) match = name;
+  return false;
+}
+
 // Looks in folder for the entry named like part. Sets match to the entry
 // (empty when there is none) and returns 0, or returns the errno of a
-// folder that could not be read.
-int MatchInFolder(const std::string& folder, const std::string& part, std::string& match) {
+// folder that could not be read. asWrittenMissing: the caller has just
+// seen that no entry is spelt as part is.
+int MatchInFolder(const std::string& folder, const std::string& part, std::string& match,
+                  bool asWrittenMissing) {
   match.clear();
   // The name as written wins over every other spelling, so when it is
   // there the folder need not be read at all.
   std::string exact = folder.empty() ? part : folder + "/" + part;
   struct stat status {};
-  if (FileCalls.lstat(exact.c_str(), &status) == 0) {
+  if (!asWrittenMissing && FileCalls.lstat(exact.c_str(), &status) == 0) {
     match = part;
     return 0;
+  }
+  if (held.holding && folder.empty()) {
+    const HeldListing& listing = CurrentFolderListing();
+    for (const std::string& name : listing.names) {
+      if (MatchAmong(name, part, match)) break;
+    }
+    return listing.failure;
   }
   DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
   if (directory == nullptr) return errno;
@@ -46,13 +104,7 @@ int MatchInFolder(const std::string& folder, const std::string& part, std::strin
       failure = errno;
       break;
     }
-    std::string_view name = entry->d_name;
-    if (name == part) {
-      match = part;
-      break;
-    }
-    // std::string compares bytes as unsigned char: byte order.
-    if (SameIgnoringAsciiCase(name, part) && (match.empty() || name < match)) match = name;
+    if (MatchAmong(entry->d_name, part, match)) break;
   }
   closedir(directory);
   return failure;
@@ -102,7 +154,12 @@ void AppendPart(std::string& path, const std::string& part) {
 
 }  // namespace
 
-ResolvedName ResolveFileName(const ShortText& name, bool writing) {
+void HoldFolderListing(bool hold) {
+  held = HeldListing();
+  held.holding = hold;
+}
+
+ResolvedName ResolveFileName(const ShortText& name, bool writing, bool asWrittenMissing) {
   std::string_view text = name.View();
   ResolvedName resolved;
   // The system takes paths as zero-terminated strings: a name holding a
@@ -124,7 +181,7 @@ ResolvedName ResolveFileName(const ShortText& name, bool writing) {
 
     std::string match;
     if (part != "." && part != ".." && !resolved.folderMissing) {
-      int failure = MatchInFolder(resolved.path, part, match);
+      int failure = MatchInFolder(resolved.path, part, match, asWrittenMissing && lastPart);
       if (failure == EACCES) ProbeSpellings(resolved.path, part, match);
       if (failure == ENOENT || failure == ENOTDIR) {
         resolved.folderMissing = true;
@@ -148,6 +205,13 @@ std::vector<std::string> NamesLike(const ShortText& name) {
   size_t slash = text.rfind('/');
   std::string folder = slash == std::string_view::npos ? "." : std::string(text.substr(0, slash));
   std::string_view part = slash == std::string_view::npos ? text : text.substr(slash + 1);
+  if (held.holding && slash == std::string_view::npos) {
+    for (const std::string& entry : CurrentFolderListing().names) {
+      if (SameIgnoringAsciiCase(entry, part)) names.push_back(entry);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   DIR* directory = opendir(folder.empty() ? "/" : folder.c_str());
   if (directory == nullptr) return names;
   while (const dirent* entry = readdir(directory)) {

@@ -4,22 +4,63 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/file_services.h"
 #include "platform/file_steps.h"
 
 namespace {
 
+constexpr int ReadingFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Files a test opened while TestedFilesKept stands, each with the name it
+// was asked by and the path that name resolved to.
+struct KeptFile {
+  std::string name;
+  std::string path;
+  int descriptor = -1;
+};
+constexpr int MostKeptFiles = 8;
+KeptFile keptFiles[MostKeptFiles];
+int keptCount = 0;
+bool keepingTestedFiles = false;
+
+// Takes the kept descriptor asked by name, or else the one of path (when
+// given); -1 when there is none.
+int TakeKeptFile(std::string_view name, const std::string* path) {
+  for (int i = 0; i < keptCount; ++i) {
+    if (keptFiles[i].name != name && (path == nullptr || keptFiles[i].path != *path)) continue;
+    const int descriptor = keptFiles[i].descriptor;
+    keptFiles[i] = keptFiles[--keptCount];
+    return descriptor;
+  }
+  return -1;
+}
+
 // Opens a resolved name for reading without blocking (a FIFO would wait
-// for a writer). Returns a descriptor, or -1 with the DOS error set.
-int OpenForReading(const ShortText& name, int& errorNumber) {
-  ResolvedName resolved = ResolveFileName(name, false);
+// for a writer). Returns a descriptor, or -1 with the DOS error set. A name
+// of the current folder spelt as it is on disk opens at the first try: the
+// open answers what a look at the name would, so the name is matched
+// against the folder only when it is not there as written.
+int OpenForReading(const ShortText& name, int& errorNumber, std::string& path) {
+  const bool plain = IsPlainFileName(name);
+  if (plain) {
+    path = name.String();
+    int descriptor = FileCalls.open(path.c_str(), ReadingFlags, 0);
+    if (descriptor >= 0) return descriptor;
+    if (errno != ENOENT) {
+      errorNumber = DosErrorOf(errno, false);
+      return -1;
+    }
+  }
+  ResolvedName resolved = ResolveFileName(name, false, plain);
   if (resolved.errorNumber != 0) {
     errorNumber = resolved.errorNumber;
     return -1;
   }
-  int descriptor =
-      FileCalls.open(resolved.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  path = resolved.path;
+  int descriptor = TakeKeptFile({}, &path);
+  if (descriptor < 0) descriptor = FileCalls.open(path.c_str(), ReadingFlags, 0);
   if (descriptor < 0) {
     int failure = errno;
     errorNumber =
@@ -57,11 +98,28 @@ const uint8_t* FirstLineEnd(const uint8_t* from, const uint8_t* to) {
 
 }  // namespace
 
+TestedFilesKept::TestedFilesKept() {
+  keepingTestedFiles = true;
+  HoldFolderListing(true);
+}
+
+TestedFilesKept::~TestedFilesKept() {
+  keepingTestedFiles = false;
+  HoldFolderListing(false);
+  while (keptCount > 0) FileCalls.close(keptFiles[--keptCount].descriptor);
+}
+
 int TryOpenFile(const ShortText& name) {
   int errorNumber = 0;
-  int descriptor = OpenForReading(name, errorNumber);
-  if (descriptor >= 0) FileCalls.close(descriptor);
-  return errorNumber;
+  std::string path;
+  int descriptor = OpenForReading(name, errorNumber, path);
+  if (descriptor < 0) return errorNumber;
+  if (keepingTestedFiles && keptCount < MostKeptFiles) {
+    keptFiles[keptCount++] = {name.String(), path, descriptor};
+  } else {
+    FileCalls.close(descriptor);
+  }
+  return 0;
 }
 
 int OpenFileReader(FileReader& reader, const ShortText& name) {
@@ -71,7 +129,9 @@ int OpenFileReader(FileReader& reader, const ShortText& name) {
   reader.filled = 0;
   reader.identity = FileIdentity();
   int errorNumber = 0;
-  reader.descriptor = OpenForReading(name, errorNumber);
+  std::string path;
+  reader.descriptor = TakeKeptFile(name.View(), nullptr);
+  if (reader.descriptor < 0) reader.descriptor = OpenForReading(name, errorNumber, path);
   if (reader.descriptor < 0) return errorNumber;
 
   struct stat status {};

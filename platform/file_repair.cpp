@@ -128,13 +128,19 @@ struct JournalPair {
   std::string keep;
 };
 
-std::vector<std::string> NamesInFolder(const std::string& folder) {
+// The entries of folder in byte order; those that may be symbolic links
+// (the listing says so, or cannot tell) also go to links, when given.
+std::vector<std::string> NamesInFolder(const std::string& folder,
+                                       std::vector<std::string>* links = nullptr) {
   std::vector<std::string> names;
   DIR* directory = opendir(folder.c_str());
   if (directory == nullptr) return names;  // a folder we may not list
   while (const dirent* entry = readdir(directory)) {
     std::string name = folder == "." ? "" : folder + "/";
     name += entry->d_name;
+    if (links != nullptr && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
+      links->push_back(name);
+    }
     names.push_back(name);
   }
   closedir(directory);
@@ -273,9 +279,9 @@ int CleanAfterRepair(const PlannedRepair& plan, RepairReport& report) {
 
 // The current folder and the folders its symbolic links lead to: a save
 // puts its temporaries beside a link's target.
-std::vector<std::string> FoldersOfTheSet(const std::vector<std::string>& names) {
+std::vector<std::string> FoldersOfTheSet(const std::vector<std::string>& links) {
   std::vector<std::string> folders = {"."};
-  for (const std::string& name : names) {
+  for (const std::string& name : links) {
     struct stat status {};
     if (FileCalls.lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) continue;
     std::string target;
@@ -291,11 +297,13 @@ std::vector<std::string> FoldersOfTheSet(const std::vector<std::string>& names) 
 
 // A temporary or old file whose journal is gone, or was cut short: once its
 // process has ended, and when it is a file of the user's, it goes. The
-// processes of journals left alone keep theirs.
-void RemoveOrphans(const std::vector<std::string>& names, const std::vector<long>& keep,
-                   RepairReport& report) {
-  for (const std::string& folder : FoldersOfTheSet(names)) {
-    for (const std::string& name : NamesInFolder(folder)) {
+// processes of journals left alone keep theirs. names and links are the
+// current folder's, listed again only when a repair changed it.
+void RemoveOrphans(const std::vector<std::string>& names, const std::vector<std::string>& links,
+                   bool repaired, const std::vector<long>& keep, RepairReport& report) {
+  for (const std::string& folder : FoldersOfTheSet(links)) {
+    const bool here = folder == "." && !repaired;
+    for (const std::string& name : here ? names : NamesInFolder(folder)) {
       LeftoverName leftover;
       if (!ParseLeftoverName(BaseName(name), leftover) || IsJournalRole(leftover.role)) continue;
       if (std::find(keep.begin(), keep.end(), leftover.process) != keep.end()) continue;
@@ -337,14 +345,17 @@ std::vector<std::string> InterruptedSavesLeft() { return SurveyLeftovers(nullptr
 
 RepairReport RepairInterruptedSave(SetNameRule isSetName) {
   RepairReport report;
-  std::vector<std::string> names = NamesInFolder(".");
+  std::vector<std::string> links;
+  std::vector<std::string> names = NamesInFolder(".", &links);
   std::vector<long> leftAlone;
+  bool repaired = false;
   for (const PlannedRepair& plan : PlanRepairs(names, isSetName)) {
     if (!plan.refused.empty()) {
       report.lines.push_back(plan.refused);
       leftAlone.push_back(plan.process);
       continue;
     }
+    repaired = true;
     int failure = RepairSet(plan, report);
     if (failure == 0) failure = CleanAfterRepair(plan, report);
     if (failure != 0) {
@@ -354,6 +365,6 @@ RepairReport RepairInterruptedSave(SetNameRule isSetName) {
       return report;  // its leftovers are still needed
     }
   }
-  RemoveOrphans(names, leftAlone, report);
+  RemoveOrphans(names, links, repaired, leftAlone, report);
   return report;
 }

@@ -62,13 +62,15 @@ int DosErrorOf(int errnoValue, bool writing);
 // The path a name stands for: each part matched in its folder, an exact
 // match first, else the first entry in byte order that equals it without
 // regard to ASCII case, else the part as written. A name holding a NUL
-// resolves to no path: error 3 (path not found).
+// resolves to no path: error 3 (path not found). asWrittenMissing: the
+// caller has just found no entry spelt as the name's last part is, so
+// that is not looked for again.
 struct ResolvedName {
   std::string path;
   bool folderMissing = false;  // a folder on the way does not exist
   int errorNumber = 0;         // a folder could not be read
 };
-ResolvedName ResolveFileName(const ShortText& name, bool writing);
+ResolvedName ResolveFileName(const ShortText& name, bool writing, bool asWrittenMissing = false);
 // Every entry of the name's folder that equals its last part without regard
 // to ASCII case, in byte order; none when the folder cannot be listed. Two
 // or more are twins that one name cannot tell apart.
@@ -91,6 +93,18 @@ std::string EscapedText(std::string_view text, std::string_view backslashAs = "\
 // Opens the file and closes it again without reading: 0, or the DOS error
 // of the open.
 int TryOpenFile(const ShortText& name);
+// While one stands, a file TryOpenFile opened stays open, and the next
+// OpenFileReader of the same name, or of a name that resolves to the same
+// path, reads through it: a start-up that tests each file and then reads
+// it opens it once. The folder is listed once meanwhile, where a name must
+// be matched in it, and nothing may change it. Its end closes what was not
+// read.
+struct TestedFilesKept {
+  TestedFilesKept();
+  ~TestedFilesKept();
+  TestedFilesKept(const TestedFilesKept&) = delete;
+  TestedFilesKept& operator=(const TestedFilesKept&) = delete;
+};
 
 // What a file was when it was read, to see at the save whether another
 // program changed it since. exists is false for a file that was not there.

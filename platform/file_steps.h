@@ -14,6 +14,11 @@
 
 FileIdentity IdentityOfStatus(const struct stat& status);
 
+// While held, the current folder is listed once, at the first name that
+// needs a listing, and names are matched in that listing from then on
+// (TestedFilesKept holds it). Nothing may change the folder meanwhile.
+void HoldFolderListing(bool hold);
+
 // How a file of a set is replaced: a temporary renamed over it (the old
 // file kept as a hard link), new bytes written into it in place (a file
 // with other hard links; the old bytes kept in a copy), or a temporary

@@ -28,6 +28,8 @@ void ScrollUp() {
   BlankRow(ScreenRows);
 }
 
+bool IsTeletypeControl(uint8_t byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
+
 void LineFeed() {
   if (cursorRow == ScreenRows) {
     ScrollUp();
@@ -71,16 +73,23 @@ void WriteScreenChar(uint8_t byte) {
 
 void WriteScreenChars(const uint8_t* bytes, int count) {
   ++ScreenChangeCount;
-  for (int i = 0; i < count; ++i) {
-    const uint8_t byte = bytes[i];
-    // Glyphs that stay on the row go straight into it; the rest (the four
-    // controls, the last column) take the teletype's own way.
-    if (byte == 7 || byte == 8 || byte == 10 || byte == 13 || cursorColumn == ScreenColumns) {
-      WriteScreenChar(byte);
+  int i = 0;
+  while (i < count) {
+    // Glyphs that stay on the row go straight into it, a run at a time;
+    // the rest (the four controls, the last column) take the teletype's
+    // own way.
+    const int room = std::min(ScreenColumns - cursorColumn, count - i);
+    int run = 0;
+    while (run < room && !IsTeletypeControl(bytes[i + run])) ++run;
+    if (run == 0) {
+      WriteScreenChar(bytes[i++]);
       continue;
     }
-    ScreenCells[cursorRow - 1][cursorColumn - 1] = {byte, TextAttribute};
-    ++cursorColumn;
+    ScreenCell* cells = &ScreenCells[cursorRow - 1][cursorColumn - 1];
+    const uint8_t attribute = TextAttribute;
+    for (int k = 0; k < run; ++k) cells[k] = {bytes[i + k], attribute};
+    cursorColumn += run;
+    i += run;
   }
 }
 

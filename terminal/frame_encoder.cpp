@@ -413,14 +413,17 @@ BlankTail ErasableTail(const RowWriter& w) {
     return none;
   int start = ScreenColumns - 1;
   while (start > 0 && w.wanted[start - 1] == last) --start;
+  // Counted only until the erase is known to be shorter.
+  const int worthErasing = static_cast<int>(caps.eraseToEnd.size()) + 1;
+  const ShownCell* shownRow = w.shown.cells[w.row];
   int first = ScreenColumns;
   int changed = 0;
-  for (int c = start; c < ScreenColumns; ++c) {
-    if (w.shown.cells[w.row][c] == last) continue;
+  for (int c = start; c < ScreenColumns && changed < worthErasing; ++c) {
+    if (shownRow[c] == last) continue;
     if (first == ScreenColumns) first = c;
     ++changed;
   }
-  if (changed <= static_cast<int>(caps.eraseToEnd.size())) return none;
+  if (changed < worthErasing) return none;
   return BlankTail{start, first};
 }
 

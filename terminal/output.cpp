@@ -44,10 +44,11 @@ int OpenSameTerminal(const char* name) {
 }  // namespace
 
 bool OpenTerminalOutput(TerminalOutput& output) {
-  // By its name, else through the descriptor's own link (a terminal whose
-  // name is not under /dev here, as in a container).
-  output.fd = OpenSameTerminal(ttyname(STDOUT_FILENO));
-  if (output.fd < 0) output.fd = OpenSameTerminal("/proc/self/fd/1");
+  // Through the descriptor's own link, one open where asking the
+  // terminal's name first costs a link read and two looks more; else by
+  // its name (no /proc mounted).
+  output.fd = OpenSameTerminal("/proc/self/fd/1");
+  if (output.fd < 0) output.fd = OpenSameTerminal(ttyname(STDOUT_FILENO));
   if (output.fd >= 0) return true;
   // The shared description as the last resort: a stalled terminal then
   // holds a write until a signal interrupts it (the handlers do not restart

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,27 @@ TEST_F(ScriptFiles, ReadErrorStopsTheStartNamingTheFile) {
     EXPECT_EQ(RunWithKeys(LoadScriptFiles, ""), 100);
     EXPECT_EQ(RunErrorFile, ShortText(readOrder[n - 1]));
   }
+}
+
+// The start-up tests each file and then reads it: each is opened once, and
+// no name spelt as it is on disk is looked up before it is opened. The
+// movement file's read name (".mov") differs in case from its test name
+// (".MOV"), so that one is matched in the folder, but not opened again.
+TEST_F(ScriptFiles, StartupOpensEachFileOnce) {
+  WriteScriptFixtures(folder);
+  InjectFileFaults(0, 0);
+  ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
+  std::map<std::string, int> opens;
+  std::vector<std::string> looks;
+  for (const auto& [kind, path] : FileFaults.callLog) {
+    if (kind == "open") ++opens[path];
+    if (kind == "lstat") looks.push_back(path);
+  }
+  const std::map<std::string, int> once = {{"KYT.CFG", 1},     {"KYT.SPL", 1},
+                                           {"KYT.PVP", 1},     {"DUNGEON.MOV", 1},
+                                           {"DUNGEON.mov", 1}, {"RELOG.KYT", 1}};
+  EXPECT_EQ(opens, once);  // DUNGEON.mov: the try that finds no such spelling
+  EXPECT_EQ(looks, std::vector<std::string>{});
 }
 
 TEST_F(ScriptFiles, WithoutRelogFileTheRelogLinesAreEmpty) {
