@@ -10,6 +10,7 @@
 #include "app/status_line.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
+#include "tests/app/program_harness.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/script_fixtures.h"
 #include "tests/support/test_machine.h"
@@ -19,26 +20,7 @@ namespace {
 const std::string Status =
     "  Visit the KYT homepage at www.example.org/kyt for information and updates!";
 
-class MainProgram : public ::testing::Test {
- protected:
-  void SetUp() override {
-    StartTestMachine();
-    ResetConfiguratorState();
-    WriteScriptFixtures(folder);
-    shots.clear();
-    RecordScreenAtEveryKey(&shots);
-  }
-  int Run(std::string_view keys) { return RunWithKeys(RunConfigurator, keys); }
-  // Every file of the fixture set, KYT.CFG first, to see what was written.
-  std::vector<std::string> AllFiles() const {
-    std::vector<std::string> bytes;
-    for (const ScriptFile& file : ScriptFiles) bytes.push_back(folder.Read(FixtureName(file.id)));
-    return bytes;
-  }
-
-  TempFolder folder;
-  std::vector<ScreenShot> shots;
-};
+class MainProgram : public ProgramHarness {};
 
 TEST_F(MainProgram, StartupScreenStandsWhereItShould) {
   ASSERT_EQ(Run("\r0"), 0);

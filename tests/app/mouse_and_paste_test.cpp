@@ -13,31 +13,17 @@
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/scripted_keyboard.h"
+#include "tests/app/program_harness.h"
 #include "tests/support/script_fixtures.h"
 #include "tests/support/test_machine.h"
 
 namespace {
 
-class MouseAndPaste : public ::testing::Test {
+class MouseAndPaste : public ProgramHarness {
  protected:
-  void SetUp() override {
-    StartTestMachine();
-    ResetConfiguratorState();
-    WriteScriptFixtures(folder);
-    shots.clear();
-    RecordScreenAtEveryKey(&shots);
-  }
   int Run() { return RunProgram(RunConfigurator); }
-  std::vector<std::string> AllFiles() const {
-    std::vector<std::string> bytes;
-    for (const ScriptFile& file : ScriptFiles) bytes.push_back(folder.Read(FixtureName(file.id)));
-    return bytes;
-  }
   // The screen that read the last key: the one the keys before it left.
   const ScreenShot& Before(size_t fromTheEnd) const { return shots.at(shots.size() - fromTheEnd); }
-
-  TempFolder folder;
-  std::vector<ScreenShot> shots;
 };
 
 const std::string MainConfigurationRow3 = "[A] Full Name:";

@@ -18,6 +18,7 @@
 #include "app/recovery_files.h"
 #include "app/recovery_scan.h"
 #include "app/script_files.h"
+#include "tests/app/program_harness.h"
 #include "tests/support/file_sandbox.h"
 #include "tests/support/script_fixtures.h"
 #include "tests/support/test_machine.h"
@@ -37,20 +38,12 @@ std::string LinesWith(Id file, const std::vector<std::pair<int, std::string>>& c
   return FileBytes(file, lines);
 }
 
-class RecoveryOffer : public ::testing::Test {
+class RecoveryOffer : public ProgramHarness {
  protected:
-  void SetUp() override {
-    StartTestMachine();
-    ResetConfiguratorState();
-    WriteScriptFixtures(folder);
-    shots.clear();
-    RecordScreenAtEveryKey(&shots);
-  }
   void Keep(const std::string& name, const std::string& bytes) const {
     folder.Write(name, bytes);
     chmod(name.c_str(), 0600);
   }
-  int Run(std::string_view keys) { return RunWithKeys(RunConfigurator, keys); }
   Names RecoveryNames() const {
     Names names;
     for (const auto& [name, bytes] : ReadFolder(folder.Path())) {
@@ -58,9 +51,6 @@ class RecoveryOffer : public ::testing::Test {
     }
     return names;
   }
-
-  TempFolder folder;
-  std::vector<ScreenShot> shots;
 };
 
 TEST_F(RecoveryOffer, FindsEachKindAndOffersTheNewestOfEachFile) {
