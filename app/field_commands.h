@@ -20,6 +20,10 @@ int RunGetCommand(const CommandLine& line);
 // field B does, so that a movement line set in the same call is kept. One
 // that changes no byte writes nothing.
 int RunSetCommand(const CommandLine& line);
+// Opens the list --set --from names, before the folder is entered, since
+// its name is relative to where kytcfg was started (as --diff's is); false
+// with the message said when it cannot be read.
+bool OpenListToSet(const CommandLine& line);
 // --diff: `target` is a descriptor of the other folder, or of a list in
 // --list format, opened before the current folder was entered. 0 when no
 // value differs, 1 when some do, as diff(1).

@@ -85,6 +85,7 @@ int RunAsAsked(const CommandLine& line) {
   ChooseLocaleCharacters();
   int diffTarget = line.mode == RunMode::Diff ? OpenDiffTarget(line.diffTarget) : -1;
   if (line.mode == RunMode::Diff && diffTarget < 0) return ExitBadUsage;
+  if (!OpenListToSet(line)) return ExitBadUsage;
   std::string why;
   if (!EnterFolder(line.folder, why)) {
     std::fprintf(stderr, "kytcfg: %s\n", why.c_str());

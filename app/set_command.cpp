@@ -103,20 +103,22 @@ bool TakeOperand(const std::string& operand, std::vector<Assignment>& assignment
   return true;
 }
 
+// The list --from names, opened by OpenListToSet before the folder is
+// entered; stdin for -.
+std::FILE* listToSet = nullptr;
+
+std::string ListShown(const std::string& file) {
+  return file == "-" ? "standard input" : ArgumentShown(file);
+}
+
 // The lines of --from; a hidden one is left as it is, and said.
 bool TakeList(const std::string& file, std::vector<Assignment>& assignments) {
-  bool fromStdin = file == "-";
-  std::string source = fromStdin ? "standard input" : ArgumentShown(file);
-  std::FILE* in = fromStdin ? stdin : std::fopen(file.c_str(), "re");
-  if (in == nullptr) {
-    std::fprintf(stderr, "kytcfg: cannot read %s: %s; nothing was written\n", source.c_str(),
-                 std::strerror(errno));
-    return false;
-  }
+  std::string source = ListShown(file);
   std::vector<ListedValue> listed;
   std::string why;
-  bool read = ReadValueList(in, source, listed, why);
-  if (!fromStdin) std::fclose(in);
+  bool read = ReadValueList(listToSet, source, listed, why);
+  if (listToSet != stdin) std::fclose(listToSet);
+  listToSet = nullptr;
   if (!read) {
     std::fprintf(stderr, "kytcfg: %s; nothing was written\n", why.c_str());
     return false;
@@ -203,6 +205,15 @@ bool TakeAssignments(const CommandLine& line) {
 }
 
 }  // namespace
+
+bool OpenListToSet(const CommandLine& line) {
+  if (line.mode != RunMode::Set || !line.fromGiven) return true;
+  listToSet = line.fromFile == "-" ? stdin : std::fopen(line.fromFile.c_str(), "re");
+  if (listToSet != nullptr) return true;
+  std::fprintf(stderr, "kytcfg: cannot read %s: %s; nothing was written\n",
+               ListShown(line.fromFile).c_str(), std::strerror(errno));
+  return false;
+}
 
 int SaveAndReport() {
   int failed = SaveAsQuittingDoes();

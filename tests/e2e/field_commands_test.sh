@@ -416,6 +416,16 @@ done
 LOCALE=C
 (cd "$WORK" && "$KYTCFG" -C ann --list --show-secrets | "$KYTCFG" -C bob --set --from -)
 check "round trip --show-secrets: the password too" cmp "$WORK/ann/KYT.CFG" "$WORK/bob/KYT.CFG"
+# A list saved to a file is named from where kytcfg starts, as --diff's
+# other side is, not from the folder -C names (which holds a list of the
+# same name, that must not be read).
+listed_handle=$(line_of ann/KYT.CFG 5)
+(cd "$WORK" && "$KYTCFG" -C ann --list >saved.list && "$KYTCFG" -C ann --set config.handle=Changed)
+printf 'config.handle\tNot this one\r\n' >"$WORK/bob/saved.list"
+(cd "$WORK" && "$KYTCFG" -C bob --set config.handle=Bob && "$KYTCFG" -C bob --set --from saved.list 2>"$ERR")
+check_eq "-C bob --set --from saved.list: exit 0" "0" "$?"
+check_eq "-C bob --set --from saved.list: the list beside the start read" "$listed_handle" \
+  "$(line_of bob/KYT.CFG 5)"
 
 # --- --diff against a folder and a list.
 e2e_fresh_folder
