@@ -34,16 +34,6 @@ int GenerationNumber(std::string_view digits) {
   return number >= 2 ? number : 0;
 }
 
-// The name the file has in the folder, in its case on disk, so that its
-// recovery file stands beside it by name too; as written when it is not
-// there.
-ShortText NameInFolder(const ShortText& name) {
-  if (!IsPlainFileName(name)) return name;
-  ResolvedName resolved = ResolveFileName(name, false);
-  if (resolved.errorNumber != 0 || resolved.path.empty()) return name;
-  return ShortText(resolved.path);
-}
-
 // The generation a new recovery file of fileName takes: one past the
 // highest in the folder, so that the highest is always the newest. Past
 // the last number, the lowest one free (the folder cannot hold them all).
@@ -74,7 +64,7 @@ void SayLost(const ShortText& fileName, const ShortText& tried, int errorNumber)
 }
 
 void KeepLinesOf(const ScriptFile& file) {
-  ShortText fileName = NameInFolder(ScriptFileName(file, FileUse::ReadOrWrite));
+  ShortText fileName = NameOnDisk(ScriptFileName(file, FileUse::ReadOrWrite));
   std::string bytes = FileBytesOf(file);
   int generation = NextGeneration(fileName);
   ShortText name;

@@ -92,7 +92,7 @@ ShortText MovementNameAfterTakeIn() {
 // from a KYT.CFG kept. Empty lines when it is not there or not readable.
 void ReadOtherMovementFile(const ShortText& name, ScriptLine* lines) {
   for (int i = 1; i <= MovementLineCount; ++i) lines[i] = ScriptLine();
-  if (!IsPlainFileName(name) || !FileExists(name)) return;
+  if (!IsPlainFileName(name)) return;
   FileReader reader;
   if (OpenFileReader(reader, name) != 0) return;
   if (ReadOpenedLines(reader, lines, MovementLineCount) != 0) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/own_files.h"
+
 ScriptLine ConfigLines[ConfigLineCount + 1];
 ScriptLine SpellLines[SpellLineCount + 1];
 ScriptLine PvpLines[PvpLineCount + 1];
@@ -66,25 +68,12 @@ ShortText ScriptFileName(const ScriptFile& file, FileUse use) {
   return ConfigLines[MovementNameLine] + extension;
 }
 
-namespace {
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool IsScriptSetFileName(std::string_view name) {
   return std::ranges::any_of(ScriptFiles, [name](const ScriptFile& file) {
-    if (file.name[0] != '\0') return EqualIgnoringAsciiCase(name, file.name);
+    if (file.name[0] != '\0') return NamesMatch(name, file.name);
     // A movement file: any base name the script's line may hold.
     std::string_view extension = file.extension;
     return name.size() > extension.size() &&
-           EqualIgnoringAsciiCase(name.substr(name.size() - extension.size()), extension);
+           NamesMatch(name.substr(name.size() - extension.size()), extension);
   });
 }

@@ -156,6 +156,7 @@ std::string CaseTwinsText(const std::vector<std::string>& twins) {
 }
 
 ShortText NameOnDisk(const ShortText& name) {
+  if (!IsPlainFileName(name)) return name;
   ResolvedName resolved = ResolveFileName(name, false);
   if (resolved.errorNumber != 0 || resolved.path.empty()) return name;
   return ShortText(resolved.path);

@@ -32,7 +32,9 @@ std::string CaseTwinsText(const std::vector<std::string>& twins);
 extern std::vector<std::string> CaseTwinsFound;
 // The last save could not keep the set it replaced as the NAME.old set.
 extern bool NoPreviousSetKept;
-// The name as the file on disk spells it (the name itself when none is).
+// The name as the file on disk spells it, so that a message or a file
+// beside it names it as the folder does; the name itself when no file is
+// (or it is no plain name of this folder).
 ShortText NameOnDisk(const ShortText& name);
 // Reads count lines of a script file into lines[1..count]; a failure stops
 // the program with its run-time error.
