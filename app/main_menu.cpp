@@ -133,8 +133,8 @@ void ExitConfigurator() {
   // The recovery files taken in are in the files now (or held nothing the
   // files do not).
   if (RecoveriesTakenIn && (saved || !RecoveredLinesChanged)) {
-    for (const std::string& note : RemoveRecoveries(false))
-      RecoveryNotes.push_back("kytcfg: " + note);
+    for (const RecoveryRemoval& removal : RemoveRecoveries(false))
+      RecoveryNotes.push_back("kytcfg: " + removal.note);
   }
   ClearScreenWithStatus();
   WritePipe(TitleLine);

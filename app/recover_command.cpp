@@ -88,8 +88,8 @@ void SayWhatIsLeft(const CommandLine& line) {
   }
 }
 
-void SayEach(const std::vector<std::string>& notes) {
-  for (const std::string& note : notes) Say(note);
+void SayEach(const std::vector<RecoveryRemoval>& removals) {
+  for (const RecoveryRemoval& removal : removals) Say(removal.note);
 }
 
 void TakeIn() { TakeInOfferedRecoveries(); }

@@ -96,21 +96,21 @@ void PauseOnPromptRow() {
 }
 
 // D: what was removed and what not, under the list, until Enter.
-void ShowRemoved(const std::vector<std::string>& notes) {
+void ShowRemoved(const std::vector<RecoveryRemoval>& removals) {
   for (int row = ChoiceRow; row < PromptRow; ++row) {
     MoveCursor(1, row);
     WritePipe(LightGray + SpaceString(ScreenColumns - 1));
   }
   int removed = 0;
-  for (const std::string& note : notes) removed += note.rfind("removed ", 0) == 0 ? 1 : 0;
-  const int count = static_cast<int>(notes.size());
+  for (const RecoveryRemoval& removal : removals) removed += removal.removed ? 1 : 0;
+  const int count = static_cast<int>(removals.size());
   MoveCursor(1, ChoiceRow);
   WritePipe(White + "Deleted " + Number(removed) + " of " + Number(count) +
             (count == 1 ? " recovery file." : " recovery files.") + NewLine);
   int row = ChoiceRow + 1;
-  for (const std::string& note : notes) {
-    if (note.rfind("removed ", 0) == 0 || row >= PromptRow) continue;
-    WritePipe(LightRed + EscapedForScreen(ShortText(note)) + NewLine);
+  for (const RecoveryRemoval& removal : removals) {
+    if (removal.removed || row >= PromptRow) continue;
+    WritePipe(LightRed + EscapedForScreen(ShortText(removal.note)) + NewLine);
     ++row;
   }
   PauseOnPromptRow();
@@ -135,9 +135,10 @@ void OfferRecoveryFiles() {
     }
     if (key == 'K' || key == Esc) return;
     if (key == 'D') {
-      std::vector<std::string> notes = RemoveRecoveries(true);
-      for (const std::string& note : notes) RecoveryNotes.push_back("kytcfg: " + note);
-      ShowRemoved(notes);
+      std::vector<RecoveryRemoval> removals = RemoveRecoveries(true);
+      for (const RecoveryRemoval& removal : removals)
+        RecoveryNotes.push_back("kytcfg: " + removal.note);
+      ShowRemoved(removals);
       return;
     }
   }

@@ -174,19 +174,20 @@ bool TakeInOfferedRecoveries() {
   return changed;
 }
 
-std::vector<std::string> RemoveRecoveries(bool olderToo) {
-  std::vector<std::string> notes;
+std::vector<RecoveryRemoval> RemoveRecoveries(bool olderToo) {
+  std::vector<RecoveryRemoval> notes;
   for (const FoundRecovery& found : FoundRecoveries) {
     if (found.role == RecoveryRole::Refused) continue;
     if (found.role == RecoveryRole::Older && !olderToo) continue;
     int errorNumber = RemoveOwnFile(found.name.String(), found.identity);
     std::string name = EscapedFileName(found.name);
     if (errorNumber == 0) {
-      notes.push_back("removed " + name);
+      notes.push_back({true, "removed " + name});
     } else if (errorNumber == DosFileExists) {
-      notes.push_back(name + " is no longer the file that was read; left alone");
+      notes.push_back({false, name + " is no longer the file that was read; left alone"});
     } else {
-      notes.push_back(name + " could not be removed: error " + std::to_string(errorNumber));
+      notes.push_back(
+          {false, name + " could not be removed: error " + std::to_string(errorNumber)});
     }
   }
   return notes;

@@ -56,9 +56,14 @@ bool TakeInOfferedRecoveries();
 extern bool RecoveriesTakenIn;
 extern bool RecoveredLinesChanged;
 
+// What became of one file RemoveRecoveries tried to remove.
+struct RecoveryRemoval {
+  bool removed = false;
+  std::string note;  // "removed NAME", or why not
+};
 // Removes the files of the given roles (never a refused one) and returns a
-// line for each: "removed NAME", or why not.
-std::vector<std::string> RemoveRecoveries(bool olderToo);
+// removal for each.
+std::vector<RecoveryRemoval> RemoveRecoveries(bool olderToo);
 
 // "KYT.CFG.save: 3 lines differ from KYT.CFG", "...: older than ...",
 // "...: a symbolic link; never read": what a message says of one.
