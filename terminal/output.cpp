@@ -15,7 +15,6 @@
 
 #include "platform/clock.h"
 #include "terminal/signals.h"
-#include "terminal/waits.h"
 
 namespace {
 
@@ -95,10 +94,11 @@ bool FlushOutputBy(TerminalOutput& output, int64_t deadlineMs) {
     if (FlushOutput(output, false)) return true;
     int64_t left = deadlineMs - MonotonicMs();
     if (left <= 0) return false;
-    // A signal wakes this wait too; its flag stays for the wait loop, and
-    // the deadline holds.
+    // A plain poll, not the one wait: a signal that lands here must leave
+    // its byte in the wake pipe as well as its flag, so that the wait loop
+    // that comes next wakes for it; this wait keeps its deadline either way.
     pollfd terminal{output.fd, POLLOUT, 0};
-    if (WaitForEvents(&terminal, 1, static_cast<int>(left)).ready < 0) return false;
+    if (poll(&terminal, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
     if ((terminal.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
   }
 }

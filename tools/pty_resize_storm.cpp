@@ -83,7 +83,7 @@ const char* OneRun(const char* program, int changes, unsigned seed) {
       // leaves is the notice half the time, and the key is lost behind it.
       SetSize(any(sizes), i % 2 == 1 ? any(sizes) % 80 : any(sizes));
       usleep(pause(sizes));
-      if (i % 256 == 0) ReadFor(0, nullptr);
+      if (i % 256 == 0) ReadFor(1, nullptr);  // drains what came meanwhile
     }
     shown.clear();
     SetSize(25, 80);
