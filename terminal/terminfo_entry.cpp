@@ -280,14 +280,3 @@ const char* TerminfoString(const TerminfoEntry& entry, const char* name) {
     return TerminfoExtendedString(entry, name);
   return row->kind == CapabilityKind::String ? TerminfoStringAt(entry, row->index) : nullptr;
 }
-
-bool TerminfoFlag(const TerminfoEntry& entry, const char* name) {
-  const CapabilityRow* row = FindCapability(name);
-  return row != nullptr && row->kind == CapabilityKind::Flag && TerminfoFlagAt(entry, row->index);
-}
-
-int TerminfoNumber(const TerminfoEntry& entry, const char* name) {
-  const CapabilityRow* row = FindCapability(name);
-  if (row == nullptr || row->kind != CapabilityKind::Number) return -1;
-  return TerminfoNumberAt(entry, row->index);
-}

@@ -40,12 +40,10 @@ bool TerminfoFlagAt(const TerminfoEntry& entry, int index);
 int TerminfoNumberAt(const TerminfoEntry& entry, int index);
 const char* TerminfoExtendedString(const TerminfoEntry& entry, const char* name);
 
-// A capability by its short name (as infocmp shows it), for a name of the
+// A string capability by its short name (as infocmp shows it), for a name of the
 // capability table (capability_table.h); a string not in it is looked for
 // among the entry's own.
 const char* TerminfoString(const TerminfoEntry& entry, const char* name);
-bool TerminfoFlag(const TerminfoEntry& entry, const char* name);
-int TerminfoNumber(const TerminfoEntry& entry, const char* name);
 
 // A parameterised string with its parameters (at most two, both numbers)
 // filled in, by the stack language of terminfo: "%p1%d" and the rest.
