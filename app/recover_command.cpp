@@ -137,6 +137,11 @@ int RunRecoverCommand(const CommandLine& line) {
   int loaded = line.recoverAction == RecoverAction::Show ? ReadScriptSetUnlocked() : TakeAndLoad();
   if (loaded != 0) return loaded;
   FindRecoveryFiles();
+  if (FoundRecoveries.empty() && RecoveryListingError != 0) {
+    Say("cannot look for recovery files in " + FolderShown() + ": it cannot be listed (error " +
+        std::to_string(RecoveryListingError) + ")");
+    return RecoveryListingError;
+  }
   if (FoundRecoveries.empty()) {
     Say("no recovery files in " + FolderShown());
     if (line.json && line.recoverAction == RecoverAction::Show) PrintChangesAsJson(false);

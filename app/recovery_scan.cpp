@@ -9,6 +9,7 @@
 #include "app/script_files.h"
 
 std::vector<FoundRecovery> FoundRecoveries;
+int RecoveryListingError = 0;
 bool RecoveriesTakenIn = false;
 bool RecoveredLinesChanged = false;
 
@@ -124,8 +125,7 @@ void FindRecoveryFiles() {
   FoundRecoveries.clear();
   RecoveriesTakenIn = false;
   RecoveredLinesChanged = false;
-  int errorNumber = 0;
-  std::vector<std::string> names = CurrentFolderNames(errorNumber);
+  std::vector<std::string> names = CurrentFolderNames(RecoveryListingError);
   for (int i = 0; i < static_cast<int>(std::size(ScriptFiles)); ++i) {
     const ScriptFile& file = ScriptFiles[i];
     FindFor(i, ScriptFileName(file, FileUse::ReadOrWrite), file.lines, names);

@@ -39,6 +39,9 @@ struct FoundRecovery {
 // Offered ones first, in the order of the files, then the older ones, then
 // those refused.
 extern std::vector<FoundRecovery> FoundRecoveries;
+// The DOS error of a folder FindRecoveryFiles could not list (it can be
+// searched but not read), 0 when it could: then "none found" is not known.
+extern int RecoveryListingError;
 
 // Looks through the folder for recovery files of the set as the tables
 // hold it now (read at start-up). Every one of kytcfg's is read whole.

@@ -195,6 +195,11 @@ void CheckInterruptedSaves(std::vector<std::string>& problems) {
 // screen offers the first back, and --recover shows and takes them.
 void CheckRecoveryFiles(std::vector<std::string>& problems) {
   FindRecoveryFiles();
+  if (RecoveryListingError != 0) {
+    problems.push_back("the folder cannot be listed (error " +
+                       std::to_string(RecoveryListingError) +
+                       "): recovery files cannot be looked for");
+  }
   for (const FoundRecovery& found : FoundRecoveries) {
     std::string said = RecoveryDescription(found);
     if (found.role != RecoveryRole::Refused) said += "; kytcfg --recover shows the changes kept";

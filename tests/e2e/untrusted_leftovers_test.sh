@@ -215,6 +215,16 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null
   check_eq "mode 0311: --set exits 0" 0 "$rc"
   run "${as_nobody[@]}" "$KYTCFG" --get config.handle
   check_eq "mode 0311: --get reads it back" Searched "$(cat "$OUT")"
+  # Recovery files cannot be looked for where the folder cannot be listed:
+  # said so, never "none".
+  run "${as_nobody[@]}" "$KYTCFG" --recover; rc=$?
+  check "mode 0311: --recover exits non-zero" test "$rc" -ne 0
+  check "mode 0311: --recover says it cannot list the folder" \
+    grep -q "cannot look for recovery files in .*: it cannot be listed" "$ERR"
+  run "${as_nobody[@]}" "$KYTCFG" --check; rc=$?
+  check_eq "mode 0311: --check exits 1" 1 "$rc"
+  check "mode 0311: --check says recovery files cannot be looked for" \
+    grep -q "recovery files cannot be looked for" "$OUT"
   chmod 0755 "$WORK"
 else
   echo "skip mode 0311: needs root, setpriv and the user nobody"
