@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/field_commands.h"
 #include "app/folder_session.h"
 #include "app/json_output.h"
 #include "app/recovery_scan.h"
@@ -187,8 +188,11 @@ void CheckInterruptedSaves(std::vector<std::string>& problems) {
                        ": left by a save that replaced nothing; the next kytcfg --set or screen "
                        "start removes it");
   }
-  // Each line already starts "kytcfg: left alone".
-  for (const std::string& line : survey.refused) problems.push_back(line.substr(8));
+  // Each line is the one the repair writes to stderr, "kytcfg: left alone
+  // ...": a problem is said without the program's name.
+  constexpr std::string_view Said = "kytcfg: ";
+  for (const std::string& line : survey.refused)
+    problems.push_back(line.starts_with(Said) ? line.substr(Said.size()) : line);
 }
 
 // Changes an earlier run kept, and files that only look like them: the
@@ -247,8 +251,7 @@ int RunCheckCommand(bool json) {
   int code = ReadWhileNoSaveRuns(FindProblems, true);
   if (json) {
     std::string items = JsonArrayOf(foundProblems, JsonString);
-    std::printf("{\"folder\":%s,\"problems\":%s}\n", JsonString(FolderShown()).c_str(),
-                items.c_str());
+    std::printf("{%s,\"problems\":%s}\n", JsonFolderMember().c_str(), items.c_str());
   } else {
     for (const std::string& problem : foundProblems) std::printf("%s\n", problem.c_str());
   }
