@@ -101,6 +101,10 @@ void PrintPairs(const std::vector<ValuePair>& pairs, const CommandLine& line,
   PrintLine("{" + members + ",\"" + keys.array + "\":" + items + "}");
 }
 
+void PrintChanges(const std::vector<ValuePair>& changes, const CommandLine& line) {
+  PrintPairs(changes, line, JsonFolderMember(), {"changes", "old", "new"});
+}
+
 int TakeAndLoad() {
   int taken = TakeScriptFolder();
   if (taken != 0) return taken;

@@ -50,6 +50,9 @@ struct PairKeys {
 // line, or with --json one document: `members`, then the array of pairs.
 void PrintPairs(const std::vector<ValuePair>& pairs, const CommandLine& line,
                 const std::string& members, const PairKeys& keys);
+// The changes a save would make (old and new value) in this folder, as a
+// dry run prints them.
+void PrintChanges(const std::vector<ValuePair>& changes, const CommandLine& line);
 // The save of quitting with a change: all five files, or none, its
 // run-time error and what a failed one left said on stderr. Returns the
 // error number of a failed save, 0 when it was written.

@@ -97,14 +97,14 @@ void TakeIn() { TakeInOfferedRecoveries(); }
 int ApplyRecoveries(const CommandLine& line) {
   if (CountOf(RecoveryRole::Offered) == 0) {
     Say("no recovery file to apply");
-    if (line.json) PrintPairs({}, line, JsonFolderMember(), {"changes", "old", "new"});
+    if (line.json) PrintChanges({}, line);
     return ExitDone;
   }
   int applied = RunProgram(TakeIn);
   ReportProgramEnd(applied);
   if (applied != 0) return applied;
   if (line.dryRun) {
-    PrintPairs(ChangedLines(), line, JsonFolderMember(), {"changes", "old", "new"});
+    PrintChanges(ChangedLines(), line);
     Say("a dry run: nothing was written or removed");
     return ExitDone;
   }
@@ -146,7 +146,7 @@ int RunRecoverCommand(const CommandLine& line) {
     Say("no recovery files in " + FolderShown());
     if (line.json && line.recoverAction == RecoverAction::Show) PrintChangesAsJson(false);
     if (line.json && line.recoverAction == RecoverAction::Apply) {
-      PrintPairs({}, line, JsonFolderMember(), {"changes", "old", "new"});
+      PrintChanges({}, line);
     }
     return ExitDone;
   }

@@ -237,7 +237,7 @@ int RunSetCommand(const CommandLine& line) {
   if (applied != 0) return applied;
   std::vector<ValuePair> changes = ChangedLines();
   if (line.dryRun) {
-    PrintPairs(changes, line, JsonFolderMember(), {"changes", "old", "new"});
+    PrintChanges(changes, line);
     std::fputs(changes.empty() ? "kytcfg: a dry run: no change\n"
                                : "kytcfg: a dry run: nothing was written\n",
                stderr);
