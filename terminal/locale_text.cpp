@@ -6,8 +6,8 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <string>
 
-#include "terminal/capabilities.h"
 #include "terminal/glyph_output.h"
 #include "terminal/glyphs.h"
 #include "terminal/terminal.h"
@@ -42,9 +42,9 @@ char32_t DecodeUtf8(std::string_view text, size_t& length) {
 
 void ChooseLocaleCharacters() {
   std::setlocale(LC_CTYPE, "");
-  Capabilities letters;  // no alternate character set: the locale's letters alone
-  ChooseGlyphs(letters, nl_langinfo(CODESET));
-  localeGlyphs = letters.glyphs;
+  // No alternate character set: the locale's letters alone.
+  static const std::string none;
+  localeGlyphs = GlyphsForLocale(nl_langinfo(CODESET), {none, none, none, none});
 }
 
 std::string Utf8TextOfPcByte(uint8_t byte) {
