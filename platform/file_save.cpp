@@ -19,17 +19,10 @@ namespace {
 
 int WriteError(int errnoValue) { return DosErrorOf(errnoValue, true); }
 
-// The name of a leftover beside target (leftover_names.h), in its folder.
-std::string BesideTarget(const std::string& target, LeftoverRole role, int attempt) {
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  return folder + MakeLeftoverName({role, target.substr(slash + 1), getpid(), attempt});
-}
-
 // Creates the temporary file beside target, registered while it exists.
 // Returns a descriptor, or -1 with errno set.
 int CreateTemp(int slot, const std::string& target, bool replacing, std::string& temp) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt <= LeftoverAttemptMost; ++attempt) {
     temp = BesideTarget(target, LeftoverRole::Temp, attempt);
     if (temp.size() >= TempPathCapacity) {
       errno = ENAMETOOLONG;

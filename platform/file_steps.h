@@ -50,6 +50,9 @@ int ReadJournal(const std::string& path, std::vector<SetEntry>& set, JournalForm
 // hard link for a file that is renamed over, a copy for one written in
 // place. Returns 0 or an errno.
 int KeepOld(const SetEntry& entry);
+// The name of this process's leftover beside target (leftover_names.h), in
+// target's folder.
+std::string BesideTarget(const std::string& target, LeftoverRole role, int attempt);
 
 // Where the set a save replaced is kept: NAME.old beside each target.
 std::string PreviousPath(const std::string& target);

@@ -79,7 +79,7 @@ bool ParseLeftoverName(std::string_view name, LeftoverName& leftover) {
   if (leftover.role == LeftoverRole::Temp && !rest.empty() && rest.front() == '-') {
     rest.remove_prefix(1);
     long attempt = TakeNumber(rest);
-    if (attempt == 0 || attempt > 99) return false;
+    if (attempt == 0 || attempt > LeftoverAttemptMost) return false;
     leftover.attempt = static_cast<int>(attempt);
   }
   return rest.empty();

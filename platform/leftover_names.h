@@ -22,6 +22,8 @@ struct LeftoverName {
 // NAME is cut to this many bytes, so that the leftover's name stays short of
 // the system's limit of 255.
 constexpr size_t LeftoverBaseLimit = 200;
+// A temporary's attempt numbers run from 0 (none written) to this.
+constexpr int LeftoverAttemptMost = 99;
 
 std::string MakeLeftoverName(const LeftoverName& leftover);
 // False for a name that MakeLeftoverName cannot have made.

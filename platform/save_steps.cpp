@@ -109,6 +109,26 @@ int ReadJournal(const std::string& path, std::vector<SetEntry>& set, JournalForm
 // place or where no link can be made. The copy is written under a scratch
 // name and renamed, so that an old file there is always whole. An old
 // file of an earlier save of this process is ours to replace.
+std::string BesideTarget(const std::string& target, LeftoverRole role, int attempt) {
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  return folder + MakeLeftoverName({role, target.substr(slash + 1), getpid(), attempt});
+}
+
+namespace {
+
+// The name a copy of the old bytes is written under before it becomes the
+// old file: a temporary of this process that is never the save's own one
+// for the entry (a long name is cut to the same base, so only the attempt
+// number tells them apart).
+std::string ScratchBeside(const SetEntry& entry) {
+  std::string scratch = BesideTarget(entry.target, LeftoverRole::Temp, LeftoverAttemptMost);
+  if (scratch != entry.temp) return scratch;
+  return BesideTarget(entry.target, LeftoverRole::Temp, LeftoverAttemptMost - 1);
+}
+
+}  // namespace
+
 int KeepOld(const SetEntry& entry) {
   if (entry.kind == ReplaceKind::NewFile) return 0;
   if (FileCalls.unlink(entry.old.c_str()) != 0 && errno != ENOENT) return errno;
@@ -119,11 +139,7 @@ int KeepOld(const SetEntry& entry) {
   }
   std::string bytes;
   if (int failure = ReadWholeFile(entry.target, bytes)) return failure;
-  size_t slash = entry.target.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : entry.target.substr(0, slash + 1);
-  std::string scratch =
-      folder +
-      MakeLeftoverName({LeftoverRole::Temp, entry.target.substr(slash + 1) + ".old", getpid(), 0});
+  std::string scratch = ScratchBeside(entry);
   FileCalls.unlink(scratch.c_str());
   int failure = WriteNewFile(scratch, bytes);
   if (failure == 0 && FileCalls.rename(scratch.c_str(), entry.old.c_str()) != 0) failure = errno;

@@ -263,4 +263,25 @@ TEST_F(FileSave, TemporariesAreAllWrittenThenAllFlushedThenAllRenamed) {
   EXPECT_EQ(Listing(), (Names{"KYT.CFG", "KYT.PVP", "KYT.SPL"}));
 }
 
+// Where no hard link can be made, the previous file is kept as a copy,
+// written under a temporary name of its own first. A name long enough to be
+// cut in the leftovers' names must not make that name the save's own
+// temporary, which holds the new bytes.
+TEST_F(FileSave, ThePreviousFileCopiedWhereNoLinkCanBeMadeWhateverTheNameLength) {
+  for (size_t length : {7UL, 210UL, 250UL}) {
+    SCOPED_TRACE(length);
+    TempFolder scratch;
+    const std::string name = std::string(length - 4, 'M') + ".MOV";
+    scratch.Write(name, "old\r\n");
+    InjectFileFaults(1, EPERM, "link");
+    const FileContent file{name.c_str(), "new\r\n"};
+    FileFailure failure = SaveFileSet(&file, 1, true);
+    EXPECT_TRUE(FileFaults.fired);
+    RemoveFileFaults();
+    EXPECT_EQ(failure.errorNumber, 0);
+    EXPECT_EQ(scratch.Read(name), "new\r\n");
+    EXPECT_EQ(scratch.Read(name + ".old"), "old\r\n");
+  }
+}
+
 }  // namespace
