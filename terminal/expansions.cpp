@@ -11,9 +11,10 @@ uint8_t LengthOf(const std::string& text) {
 
 const std::string& Expand(const std::string& format, Expansions& made, int value) {
   if (!made.texts) made.texts.reset(new std::string[ScreenColumns + 1]);
-  if (!format.empty()) made.texts[value] = ExpandCapability(format, value);
-  made.expanded[value] = true;
-  return made.texts[value];
+  std::string& text = made.texts[value];
+  if (!format.empty()) text = ExpandCapability(format, value);
+  made.lengths[value] = static_cast<uint8_t>(text.size() < 254 ? text.size() + 1 : 255);
+  return text;
 }
 
 size_t ExpandCursorAddress(const Capabilities& caps, EncoderCaches& made, int row, int column) {

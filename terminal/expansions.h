@@ -18,10 +18,13 @@
 // One parameterised string of one number (0 to 80), each value expanded
 // when first asked for. The texts are made with the first value expanded:
 // a table of strings built at start and never used would cost more than
-// the moves it saves.
+// the moves it saves. The lengths stand apart, in two cache lines, since
+// most moves are only weighed.
 struct Expansions {
   std::unique_ptr<std::string[]> texts;
-  bool expanded[ScreenColumns + 1] = {};
+  // Each value's length plus one once it is expanded, 0 before; 255 for
+  // a text of 254 bytes or more, whose length its text holds.
+  uint8_t lengths[ScreenColumns + 1] = {};
 };
 
 // Cursor addresses (cup) of the screen. The table is made with the first
@@ -36,6 +39,23 @@ struct CursorAddresses {
   std::unordered_map<int, std::string> longer;  // those longer than Room
 };
 
+// A change of look the encoder made once (frame_encoder.cpp), kept by the
+// pen's look before and the look after: a screen moves among a few looks
+// many times over.
+struct LookChange {
+  uint32_t key = 0;  // 0: an empty slot
+  uint8_t length = 0;
+  bool resets = false;  // it begins by turning every attribute off
+  char bytes[26] = {};
+};
+
+// For each count along one axis, forward and back, the cheapest of single
+// steps and a step by the count, as the frame encoder weighed it when a
+// move first asked for it (0 before).
+struct AxisWays {
+  uint32_t along[2][ScreenColumns] = {};
+};
+
 struct EncoderCaches {
   Expansions foregrounds;
   Expansions backgrounds;
@@ -45,20 +65,41 @@ struct EncoderCaches {
   Expansions leftBy;
   Expansions downBy;
   Expansions upBy;
+  AxisWays rowWays;
+  AxisWays columnWays;
   std::unique_ptr<CursorAddresses> cursorAddresses;
   // Repeats (rep) already expanded, by glyph byte << 8 | count.
   std::unordered_map<uint32_t, std::string> repeats;
-  // The look code of every attribute (frame_encoder.cpp) at a colour depth
-  // (-1: none yet), made when a frame first asks for that depth.
+  // How each attribute is shown (frame_encoder.cpp): the code of its look
+  // on a glyph and on a blank, made when a frame first asks for this colour
+  // depth and these attributes (-1: none yet); and each byte's glyph as
+  // the encoder compares it, the blanks as 0x20.
   int lookCodesDepth = -1;
-  uint32_t lookCodes[256] = {};
+  uint32_t lookCodesBits = 0;
+  uint32_t looks[256][2] = {};
+  uint8_t shownGlyphs[256] = {};
+  // Open-addressed by the key's hash; a change too long for a slot is
+  // made again each time, in lookChangeText.
+  static constexpr size_t LookChangeSlots = 64;
+  LookChange lookChanges[LookChangeSlots];
+  size_t lookChangesUsed = 0;
+  std::string lookChangeText;
+  // The room a frame's bytes are written into before they are appended
+  // to the caller's string, kept so that a frame allocates nothing.
+  std::string frameRoom;
 };
 
 // The format with its number (0 to 80) filled in, expanded when first
 // asked for; empty where the terminal lacks it.
 const std::string& Expand(const std::string& format, Expansions& made, int value);
 inline const std::string& ExpandedOf(const std::string& format, Expansions& made, int value) {
-  return made.expanded[value] ? made.texts[value] : Expand(format, made, value);
+  return made.lengths[value] != 0 ? made.texts[value] : Expand(format, made, value);
+}
+// Its length, 0 where the terminal lacks it.
+inline size_t ExpandedLength(const std::string& format, Expansions& made, int value) {
+  const uint8_t length = made.lengths[value];
+  if (length == 0 || length == 255) return ExpandedOf(format, made, value).size();
+  return length - 1U;
 }
 
 // The length of the cursor address of a cell of the screen (0-based), and

@@ -20,14 +20,14 @@ int VisibleLength(int row) {
 void AppendRow(std::string& out, int row, const Capabilities& caps, EncoderCaches& made) {
   int length = VisibleLength(row);
   // The reset before it left the alternate character set.
-  Pen pen{true, Look{}, 0};
+  Pen pen{true, LookCodeOf(Look{}), 0};
   for (int column = 1; column <= length; ++column) {
     const ScreenCell& cell = ScreenCells[row - 1][column - 1];
     AppendLookChange(caps, made, LookOfAttribute(cell.attribute, caps.depth), pen, out);
     AppendTerminalGlyph(caps.glyphs, pen.alternate, out, cell.character);
   }
   if (pen.alternate != 0 && caps.glyphs.usesAlternate) out += caps.leaveAlternate;
-  if (!(pen.look == Look{})) out += caps.attributesOff;
+  if (pen.look != LookCodeOf(Look{})) out += caps.attributesOff;
   out += "\r\n";
 }
 

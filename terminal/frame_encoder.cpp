@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/frame_encoder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "terminal/expansions.h"
@@ -9,8 +10,8 @@
 
 namespace {
 
-// A look as one number, the look code of a ShownCell: each colour plus one
-// (0 for the terminal's own) in five bits, then bold, blink and reverse.
+// The parts of a look code (LookCodeOf): each colour plus one (0 for the
+// terminal's own) in five bits, then bold, blink and reverse.
 constexpr uint32_t ForegroundBits = 0x1FU;
 constexpr int BackgroundShift = 5;
 constexpr uint32_t BackgroundBits = 0x1FU << BackgroundShift;
@@ -20,12 +21,6 @@ constexpr uint32_t ReverseBit = 1U << 12;
 
 // A cell of a terminal that cannot clear: never equal to a cell of a frame.
 constexpr ShownCell UnknownCell = ShownCell::Unknown();
-
-uint32_t CodeOfLook(const Look& look) {
-  return static_cast<uint32_t>(look.foreground + 1) |
-         static_cast<uint32_t>(look.background + 1) << BackgroundShift | (look.bold ? BoldBit : 0) |
-         (look.blink ? BlinkBit : 0) | (look.reverse ? ReverseBit : 0);
-}
 
 Look LookOfCode(uint32_t code) {
   Look look;
@@ -39,18 +34,6 @@ Look LookOfCode(uint32_t code) {
 }
 
 bool IsBlankGlyph(uint8_t byte) { return GlyphOf(byte) == U' '; }
-
-// The look code of every attribute at the terminal's depth, made when a
-// frame first asks for it.
-const uint32_t* LookCodesOf(const Capabilities& caps, EncoderCaches& made) {
-  if (made.lookCodesDepth != static_cast<int>(caps.depth)) {
-    for (int attribute = 0; attribute < 256; ++attribute)
-      made.lookCodes[attribute] =
-          CodeOfLook(LookOfAttribute(static_cast<uint8_t>(attribute), caps.depth));
-    made.lookCodesDepth = static_cast<int>(caps.depth);
-  }
-  return made.lookCodes;
-}
 
 // A blank shows only its background (or, reversed, its foreground): the
 // look of a blank that is not reversed keeps its background alone, so that
@@ -70,27 +53,75 @@ uint32_t ShownLookBits(const Capabilities& caps) {
   return bits;
 }
 
-// A row of the model as the terminal should show it.
-void WantedRow(const ScreenCell* cells, const Capabilities& caps, EncoderCaches& made,
-               ShownCell* wanted) {
-  const uint32_t* codes = LookCodesOf(caps, made);
-  const uint32_t shownBits = ShownLookBits(caps);
-  for (int column = 0; column < ScreenColumns; ++column) {
-    const ScreenCell& cell = cells[column];
-    uint32_t look = codes[cell.attribute] & shownBits;
-    if (IsBlankGlyph(cell.character)) {
-      wanted[column] = ShownCell::Of(0x20, BlankCode(look));
-    } else {
-      wanted[column] = ShownCell::Of(cell.character, look);
-    }
+// How every attribute is shown at the terminal's depth (the look of a
+// glyph, the look of a blank), made when a frame first asks for it; and the
+// byte each glyph is compared by, a blank's 0x20.
+void MakeLookTables(const Capabilities& caps, EncoderCaches& made) {
+  const uint32_t bits = ShownLookBits(caps);
+  if (made.lookCodesDepth == static_cast<int>(caps.depth) && made.lookCodesBits == bits) return;
+  for (int byte = 0; byte < 256; ++byte) {
+    const uint32_t code =
+        LookCodeOf(LookOfAttribute(static_cast<uint8_t>(byte), caps.depth)) & bits;
+    made.looks[byte][0] = code;
+    made.looks[byte][1] = BlankCode(code);
+    made.shownGlyphs[byte] =
+        IsBlankGlyph(static_cast<uint8_t>(byte)) ? 0x20 : static_cast<uint8_t>(byte);
   }
+  made.lookCodesDepth = static_cast<int>(caps.depth);
+  made.lookCodesBits = bits;
+}
+
+// The cells of a row that the terminal does not show as wanted, a bit
+// each, columns 0-63 in the first word.
+struct ChangedCells {
+  uint64_t bits[2] = {};
+  bool Any() const { return (bits[0] | bits[1]) != 0; }
+  // The first changed cell from `column` on, ScreenColumns when none.
+  int NextFrom(int column) const {
+    for (int word = column / 64; word < 2; ++word) {
+      const uint64_t left = bits[word] >> (column % 64);
+      if (left != 0) return column + std::countr_zero(left);
+      column = (word + 1) * 64;
+    }
+    return ScreenColumns;
+  }
+};
+
+// A row of the model as the terminal should show it, each cell from two
+// lookups without a branch (whether a cell is a blank follows no pattern).
+void WantedRow(const ScreenCell* cells, const EncoderCaches& made, ShownCell* wanted) {
+#pragma GCC unroll 8
+  for (int column = 0; column < ScreenColumns; ++column) {
+    const ScreenCell cell = cells[column];
+    const uint8_t glyph = made.shownGlyphs[cell.character];
+    wanted[column] = ShownCell::Of(glyph, made.looks[cell.attribute][glyph == 0x20 ? 1 : 0]);
+  }
+}
+
+// The cells the terminal does not show as wanted: compared a byte each
+// first, which the compiler does several at a time, then each eight bytes
+// gathered into their bits by one multiplication (each byte's 0 or 1
+// lands in the top byte, in its own bit).
+ChangedCells ChangesOf(const ShownCell* shownRow, const ShownCell* wanted) {
+  uint8_t differs[ScreenColumns];
+  for (int column = 0; column < ScreenColumns; ++column)
+    differs[column] = shownRow[column] != wanted[column] ? 1 : 0;
+  ChangedCells changed;
+  static_assert(ScreenColumns % 8 == 0);
+  for (int column = 0; column < ScreenColumns; column += 8) {
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, differs + column, sizeof bytes);
+    const uint64_t bits = (bytes * 0x0102040810204080ULL) >> 56;
+    changed.bits[column / 64] |= bits << (column % 64);
+  }
+  return changed;
 }
 
 // The code of the look a cell is written in: its own, or for a blank the
 // pen's with the blank's background.
 uint32_t CodeToWrite(ShownCell cell, const Pen& pen) {
   const uint32_t code = cell.LookCode();
-  const uint32_t penCode = CodeOfLook(pen.look);
+  const uint32_t penCode = pen.look;
   if (cell.Glyph() != 0x20 || (code & ReverseBit) != 0 || !pen.known || (penCode & ReverseBit) != 0)
     return code;
   // Back to the terminal's own background only from its own colours.
@@ -101,17 +132,35 @@ uint32_t CodeToWrite(ShownCell cell, const Pen& pen) {
 // True when the pen writes the cell as it is.
 bool PenWrites(const Pen& pen, ShownCell cell) {
   if (!pen.known || cell == UnknownCell) return false;
-  const uint32_t penCode = CodeOfLook(pen.look);
+  const uint32_t penCode = pen.look;
   return CodeToWrite(cell, pen) == penCode &&
          (cell.Glyph() == 0x20 ? BlankCode(penCode) : penCode) == cell.LookCode();
 }
 
-// Sets the pen to the look of code, when it is not in it already.
-void AppendCodeChange(const Capabilities& caps, EncoderCaches& made, uint32_t code, Pen& pen,
-                      std::string& out) {
-  if (pen.known && code == CodeOfLook(pen.look)) return;
-  AppendLookChange(caps, made, LookOfCode(code), pen, out);
-}
+// ---- the frame's bytes ------------------------------------------------------
+
+// The bytes of a frame as they are made: written into room kept from frame
+// to frame, each piece one copy, and appended to the caller's string once
+// at the end. Slack past what a piece asks for lets the short pieces (a
+// glyph, a change of look) be copied at a fixed length.
+struct Bytes {
+  static constexpr size_t Slack = 32;
+  std::string& room;
+  size_t used = 0;
+  char* Reserve(size_t length) {
+    if (room.size() - used < length + Slack) room.resize(2 * room.size() + length + Slack);
+    return room.data() + used;
+  }
+  void Put(const char* text, size_t length) {
+    std::memcpy(Reserve(length), text, length);
+    used += length;
+  }
+  void Put(const std::string& text) { Put(text.data(), text.size()); }
+  void PutGlyph(const OutputGlyph& glyph) {
+    std::memcpy(Reserve(0), glyph.bytes, sizeof glyph.bytes);
+    used += glyph.length;
+  }
+};
 
 // ---- the pen ------------------------------------------------------------
 
@@ -146,112 +195,242 @@ void AppendAttribute(std::string& out, size_t start, const std::string& attribut
   out.append(attribute, parameters);
 }
 
-// ---- cursor moves ----------------------------------------------------------
-
-// A move as the terminal's own strings, each sent `times` over; weighed
-// before any byte of it is copied (or, for an address, read).
-struct Step {
-  const char* text = nullptr;
-  size_t length = 0;
-  int times = 0;
-  size_t size = 0;
-  size_t Size() const { return size; }
-};
-
-Step StepOf(const std::string& text, int times) {
-  return Step{text.data(), text.size(), times, text.size() * static_cast<size_t>(times)};
+// The bytes that take the pen to the look of code: only what differs, in
+// one SGR sequence where the terminal's strings allow it; an attribute
+// that must go off resets all first. True when they begin with that reset.
+bool MakeLookChange(const Capabilities& caps, EncoderCaches& made, const Pen& pen, uint32_t code,
+                    std::string& out) {
+  const Look look = LookOfCode(code);
+  Look from = LookOfCode(pen.look);
+  bool offNeeded = !pen.known || (from.bold && !look.bold) || (from.blink && !look.blink) ||
+                   (from.reverse && !look.reverse) ||
+                   (look.foreground < 0 && from.foreground >= 0) ||
+                   (look.background < 0 && from.background >= 0);
+  const size_t start = out.size();
+  if (offNeeded) {
+    out += caps.attributesOff;
+    from = Look{};
+  }
+  if (look.bold && !from.bold) AppendAttribute(out, start, caps.bold);
+  if (look.blink && !from.blink) AppendAttribute(out, start, caps.blink);
+  if (look.reverse && !from.reverse) AppendAttribute(out, start, caps.reverse);
+  if (look.foreground >= 0 && look.foreground != from.foreground)
+    AppendAttribute(out, start, ExpandedOf(caps.foregrounds, made.foregrounds, look.foreground));
+  if (look.background >= 0 && look.background != from.background)
+    AppendAttribute(out, start, ExpandedOf(caps.backgrounds, made.backgrounds, look.background));
+  return offNeeded;
 }
 
-struct Move {
-  Step steps[3];
-  size_t Size() const { return steps[0].Size() + steps[1].Size() + steps[2].Size(); }
-  void AppendTo(std::string& out) const {
-    for (const Step& step : steps) {
-      for (int i = 0; i < step.times; ++i) out.append(step.text, step.length);
+struct LookChangeBytes {
+  const char* bytes;
+  size_t length;
+};
+
+// The slot of a change of look: where its key is, else the empty slot
+// where it goes. The table is open-addressed and never more than three
+// quarters full: when it would be, it starts afresh.
+LookChange& LookChangeSlot(EncoderCaches& made, uint32_t key) {
+  constexpr size_t Slots = EncoderCaches::LookChangeSlots;
+  if (made.lookChangesUsed >= Slots * 3 / 4) {
+    for (LookChange& slot : made.lookChanges) slot.key = 0;
+    made.lookChangesUsed = 0;
+  }
+  size_t index = (key * 0x9E3779B1U) >> 24;  // the product's top bits, the best mixed
+  for (;; ++index) {
+    LookChange& slot = made.lookChanges[index % Slots];
+    if (slot.key == key || slot.key == 0) return slot;
+  }
+}
+
+// Sets the pen to the look of code (where it is not in it already) and
+// gives the bytes that do it, each change made once and then copied: in a
+// slot of made.lookChanges, or for a long one in made.lookChangeText.
+LookChangeBytes ChangePen(const Capabilities& caps, EncoderCaches& made, uint32_t code, Pen& pen) {
+  if (pen.known && pen.look == code) return {"", 0};
+  const uint32_t before = pen.known ? pen.look : 0x7FFFU;  // above every look code
+  const uint32_t key = 1U << 31 | before << 16 | code;
+  LookChange& slot = LookChangeSlot(made, key);
+  LookChangeBytes change{slot.bytes, slot.length};
+  bool resets = slot.resets;
+  if (slot.key != key) {
+    std::string& text = made.lookChangeText;
+    text.clear();
+    resets = MakeLookChange(caps, made, pen, code, text);
+    change = {text.data(), text.size()};
+    if (text.size() <= sizeof slot.bytes) {
+      slot.key = key;
+      slot.length = static_cast<uint8_t>(text.size());
+      slot.resets = resets;
+      text.copy(slot.bytes, text.size());
+      change = {slot.bytes, slot.length};
+      ++made.lookChangesUsed;
     }
   }
+  if (resets) pen.alternate = AlternateAfterAttributesOff(caps.glyphs, pen.alternate);
+  pen.known = true;
+  pen.look = code;
+  return change;
+}
+
+void ChangeLook(const Capabilities& caps, EncoderCaches& made, uint32_t code, Pen& pen,
+                Bytes& out) {
+  const LookChangeBytes change = ChangePen(caps, made, code, pen);
+  if (change.length == 0) return;
+  if (change.length > sizeof LookChange::bytes) {
+    out.Put(change.bytes, change.length);
+    return;
+  }
+  // From a slot: its whole array, as one fixed copy.
+  std::memcpy(out.Reserve(0), change.bytes, sizeof LookChange::bytes);
+  out.used += change.length;
+}
+
+// ---- cursor moves ----------------------------------------------------------
+
+// The ways along one axis: a single step sent over and over, a step by a
+// count, or the absolute position. A move is weighed from the lengths of
+// the terminal's strings, and its bytes copied only once it is chosen.
+enum class Way : uint8_t { None, Stay, Singles, ByCount, ToPlace };
+
+struct Step {
+  Way way = Way::None;
+  uint32_t size = 0;
 };
 
-void KeepShorter(Step& best, bool& found, const Step& candidate) {
-  if (!found || candidate.Size() < best.Size()) {
-    best = candidate;
-    found = true;
-  }
-}
-
-void KeepShorter(Move& best, const Move& candidate) {
-  if (candidate.Size() < best.Size()) best = candidate;
-}
-
-// The cheapest way along one axis (`count` above 0): `count` single
-// steps, the step by a count, or the absolute position; false when the
-// terminal has none.
-bool StepsAlong(const std::string& single, const std::string& byCount, const std::string& absolute,
-                int count, Step& step) {
-  step = Step{};
-  bool found = false;
-  if (!single.empty() && count <= 8) KeepShorter(step, found, StepOf(single, count));
-  if (!byCount.empty()) KeepShorter(step, found, StepOf(byCount, 1));
-  if (!absolute.empty()) KeepShorter(step, found, StepOf(absolute, 1));
-  return found;
-}
-
-// The terminal's ways along one axis, forward and back.
+// The terminal's ways along one axis, forward (0) and back (1), and the
+// cheapest of the first two by each count as weighed so far (AxisWays).
 struct Axis {
-  const std::string& forward;
-  const std::string& forwardBy;
-  Expansions& forwardByMade;
-  const std::string& back;
-  const std::string& backBy;
-  Expansions& backByMade;
+  const std::string* single[2];
+  const std::string* byCount[2];
+  Expansions* byCountMade[2];
   const std::string& toPlace;
   Expansions& toPlaceMade;
+  AxisWays& weighed;
   int size;
 };
 
+Axis VerticalAxis(const Capabilities& caps, EncoderCaches& made) {
+  return {{&caps.down, &caps.up},
+          {&caps.downBy, &caps.upBy},
+          {&made.downBy, &made.upBy},
+          caps.toRow,
+          made.toRow,
+          made.rowWays,
+          ScreenRows};
+}
+
+Axis HorizontalAxis(const Capabilities& caps, EncoderCaches& made) {
+  return {{&caps.right, &caps.left},
+          {&caps.rightBy, &caps.leftBy},
+          {&made.rightBy, &made.leftBy},
+          caps.toColumn,
+          made.toColumn,
+          made.columnWays,
+          ScreenColumns};
+}
+
+// A weighed way as AxisWays keeps it: its size, a bit that it was
+// weighed, and the way.
+constexpr uint32_t WeighedBit = 1U << 3;
+uint32_t Weighed(Step step) {
+  return step.size << 4 | WeighedBit | static_cast<uint32_t>(step.way);
+}
+Step StepOf(uint32_t weighed) { return {static_cast<Way>(weighed & 7U), weighed >> 4}; }
+
+void KeepShorter(Step& step, Way way, size_t size) {
+  if (step.way == Way::None || size < step.size) step = {way, static_cast<uint32_t>(size)};
+}
+
+// The cheapest of `count` single steps and the step by a count, one way
+// along an axis; Way::None when the terminal has neither.
+uint32_t WeighAlong(const Axis& axis, int back, int count) {
+  Step step;
+  const std::string& single = *axis.single[back];
+  if (!single.empty() && count <= 8)
+    KeepShorter(step, Way::Singles, single.size() * static_cast<size_t>(count));
+  const size_t byCount = ExpandedLength(*axis.byCount[back], *axis.byCountMade[back], count);
+  if (byCount != 0) KeepShorter(step, Way::ByCount, byCount);
+  return Weighed(step);
+}
+
 // Along an axis: nothing to do where the cursor stands already, else the
-// cheapest of the terminal's ways; false when it has none.
-bool AxisMove(const Axis& axis, int from, int to, Step& step) {
-  if (from < 0 || to < 0 || from >= axis.size || to >= axis.size) return false;
-  step = Step{};
-  if (to == from) return true;
-  const std::string& absolute = ExpandedOf(axis.toPlace, axis.toPlaceMade, to);
-  if (to > from)
-    return StepsAlong(axis.forward, ExpandedOf(axis.forwardBy, axis.forwardByMade, to - from),
-                      absolute, to - from, step);
-  return StepsAlong(axis.back, ExpandedOf(axis.backBy, axis.backByMade, from - to), absolute,
-                    from - to, step);
+// cheapest of the ways along by the count and the absolute position;
+// Way::None when the terminal has none.
+Step AxisMove(const Axis& axis, int from, int to) {
+  if (from < 0 || to < 0 || from >= axis.size || to >= axis.size) return {};
+  if (to == from) return {Way::Stay, 0};
+  const int back = to < from ? 1 : 0;
+  const int count = back != 0 ? from - to : to - from;
+  uint32_t& weighed = axis.weighed.along[back][count];
+  if (weighed == 0) weighed = WeighAlong(axis, back, count);
+  Step step = StepOf(weighed);
+  const size_t toPlace = ExpandedLength(axis.toPlace, axis.toPlaceMade, to);
+  if (toPlace != 0) KeepShorter(step, Way::ToPlace, toPlace);
+  return step;
 }
 
-bool VerticalMove(const Capabilities& caps, EncoderCaches& made, int from, int to, Step& step) {
-  return AxisMove({caps.down, caps.downBy, made.downBy, caps.up, caps.upBy, made.upBy, caps.toRow,
-                   made.toRow, ScreenRows},
-                  from, to, step);
+void AppendStep(const Axis& axis, Way way, int from, int to, Bytes& out) {
+  const int back = to < from ? 1 : 0;
+  const int count = back != 0 ? from - to : to - from;
+  switch (way) {
+    case Way::Singles:
+      for (int i = 0; i < count; ++i) out.Put(*axis.single[back]);
+      break;
+    case Way::ByCount:
+      out.Put(ExpandedOf(*axis.byCount[back], *axis.byCountMade[back], count));
+      break;
+    case Way::ToPlace: out.Put(ExpandedOf(axis.toPlace, axis.toPlaceMade, to)); break;
+    case Way::None:
+    case Way::Stay: break;
+  }
 }
 
-bool HorizontalMove(const Capabilities& caps, EncoderCaches& made, int from, int to, Step& step) {
-  return AxisMove({caps.right, caps.rightBy, made.rightBy, caps.left, caps.leftBy, made.leftBy,
-                   caps.toColumn, made.toColumn, ScreenColumns},
-                  from, to, step);
-}
+// A move to a cell: its address, home, or along the axes, straight or from
+// the start of the row (a carriage return first).
+struct Move {
+  enum class Kind : uint8_t { Address, Home, Along, FromRowStart } kind = Kind::Address;
+  Way vertical = Way::None;
+  Way horizontal = Way::None;
+  uint32_t size = 0;
+};
 
 // The cheapest move from where the cursor stands (when that is known).
 Move CheapestMove(const Capabilities& caps, EncoderCaches& made, const ShownTerminal& shown,
                   int row, int column) {
   Move best;
-  const size_t addressLength = CursorAddressLength(caps, made, row, column);
-  best.steps[0] = Step{CursorAddressText(made, row, column), addressLength, 1, addressLength};
-  if (row == 0 && column == 0 && !caps.home.empty())
-    KeepShorter(best, Move{{StepOf(caps.home, 1)}});
+  best.size = static_cast<uint32_t>(CursorAddressLength(caps, made, row, column));
+  if (row == 0 && column == 0 && !caps.home.empty() && caps.home.size() < best.size)
+    best = {Move::Kind::Home, Way::None, Way::None, static_cast<uint32_t>(caps.home.size())};
   if (shown.cursorRow < 0 || shown.cursorColumn < 0) return best;
-  Step vertical;
-  if (!VerticalMove(caps, made, shown.cursorRow, row, vertical)) return best;
-  Step horizontal;
-  if (HorizontalMove(caps, made, shown.cursorColumn, column, horizontal))
-    KeepShorter(best, Move{{vertical, horizontal}});
-  if (!caps.carriageReturn.empty() && HorizontalMove(caps, made, 0, column, horizontal))
-    KeepShorter(best, Move{{vertical, StepOf(caps.carriageReturn, 1), horizontal}});
+  const Step vertical = AxisMove(VerticalAxis(caps, made), shown.cursorRow, row);
+  if (vertical.way == Way::None) return best;
+  const Axis horizontalAxis = HorizontalAxis(caps, made);
+  Step horizontal = AxisMove(horizontalAxis, shown.cursorColumn, column);
+  if (horizontal.way != Way::None && vertical.size + horizontal.size < best.size)
+    best = {Move::Kind::Along, vertical.way, horizontal.way, vertical.size + horizontal.size};
+  if (caps.carriageReturn.empty()) return best;
+  horizontal = AxisMove(horizontalAxis, 0, column);
+  const size_t fromRowStart = vertical.size + caps.carriageReturn.size() + horizontal.size;
+  if (horizontal.way != Way::None && fromRowStart < best.size)
+    best = {Move::Kind::FromRowStart, vertical.way, horizontal.way,
+            static_cast<uint32_t>(fromRowStart)};
   return best;
+}
+
+// The bytes of a move from where the cursor stands.
+void AppendMove(const Capabilities& caps, EncoderCaches& made, const ShownTerminal& shown,
+                const Move& move, int row, int column, Bytes& out) {
+  switch (move.kind) {
+    case Move::Kind::Address: out.Put(CursorAddressText(made, row, column), move.size); return;
+    case Move::Kind::Home: out.Put(caps.home); return;
+    case Move::Kind::Along:
+    case Move::Kind::FromRowStart:
+      AppendStep(VerticalAxis(caps, made), move.vertical, shown.cursorRow, row, out);
+      if (move.kind == Move::Kind::FromRowStart) out.Put(caps.carriageReturn);
+      AppendStep(HorizontalAxis(caps, made), move.horizontal,
+                 move.kind == Move::Kind::Along ? shown.cursorColumn : 0, column, out);
+      return;
+  }
 }
 
 // ---- writing a row ------------------------------------------------------------
@@ -260,10 +439,24 @@ struct RowWriter {
   const Capabilities& caps;
   EncoderCaches& made;
   ShownTerminal& shown;
-  std::string& out;
+  Bytes& out;
   int row;
   const ShownCell* wanted;
 };
+
+// Writes the glyph of byte at the cursor, switching the character set first
+// where it needs the other.
+void PutTerminalGlyph(RowWriter& w, uint8_t byte) {
+  const GlyphOutput& glyphs = w.caps.glyphs;
+  int8_t& alternate = w.shown.pen.alternate;
+  if (NeedsCharsetSwitch(glyphs, alternate, byte))
+    w.out.Put(CharsetSwitch(glyphs, alternate, byte));
+  w.out.PutGlyph(glyphs.glyphs[byte]);
+}
+
+void ChangeLookFor(RowWriter& w, ShownCell cell) {
+  ChangeLook(w.caps, w.made, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
+}
 
 // Glyphs are written as they stand only this far past the cursor to reach
 // a changed cell; farther, a move is always cheaper.
@@ -299,7 +492,7 @@ void CursorPastColumn(ShownTerminal& shown, int column) {
 size_t MoveCost(const RowWriter& w, int column) {
   const ShownTerminal& shown = w.shown;
   if (shown.cursorRow == w.row && shown.cursorColumn == column) return 0;
-  size_t move = CheapestMove(w.caps, w.made, shown, w.row, column).Size();
+  size_t move = CheapestMove(w.caps, w.made, shown, w.row, column).size;
   int rewrite = RewriteCost(w, column, move);
   return rewrite >= 0 ? static_cast<size_t>(rewrite) : move;
 }
@@ -307,14 +500,15 @@ size_t MoveCost(const RowWriter& w, int column) {
 void MoveTo(RowWriter& w, int column) {
   ShownTerminal& shown = w.shown;
   if (shown.cursorRow == w.row && shown.cursorColumn == column) return;
-  Move move = CheapestMove(w.caps, w.made, shown, w.row, column);
-  if (RewriteCost(w, column, move.Size()) >= 0) {
+  const Move move = CheapestMove(w.caps, w.made, shown, w.row, column);
+  if (RewriteCost(w, column, move.size) >= 0) {
+    const OutputGlyph* glyphs = w.caps.glyphs.glyphs;
     for (int c = shown.cursorColumn; c < column; ++c)
-      AppendTerminalGlyph(w.caps.glyphs, shown.pen.alternate, w.out, shown.cells[w.row][c].Glyph());
+      w.out.PutGlyph(glyphs[shown.cells[w.row][c].Glyph()]);
     shown.cursorColumn = column;
     return;
   }
-  move.AppendTo(w.out);
+  AppendMove(w.caps, w.made, shown, move, w.row, column, w.out);
   shown.cursorRow = w.row;
   shown.cursorColumn = column;
 }
@@ -334,7 +528,7 @@ int RunLength(const RowWriter& w, int column, int limit) {
 int WriteAlong(RowWriter& w, int column, int limit) {
   ShownTerminal& shown = w.shown;
   ShownCell* shownRow = shown.cells[w.row];
-  const uint32_t penCode = CodeOfLook(shown.pen.look);
+  const uint32_t penCode = shown.pen.look;
   const bool repeats = !w.caps.repeat.empty();
   const OutputGlyph* glyphs = w.caps.glyphs.glyphs;
   int c = column;
@@ -346,7 +540,7 @@ int WriteAlong(RowWriter& w, int column, int limit) {
         byte == 0x20 ? CodeToWrite(cell, shown.pen) == penCode : cell.LookCode() == penCode;
     if (!penWrites || NeedsCharsetSwitch(w.caps.glyphs, shown.pen.alternate, byte)) break;
     if (repeats && c + 1 < limit && w.wanted[c + 1] == cell) break;
-    w.out.append(glyphs[byte].bytes, glyphs[byte].length);
+    w.out.PutGlyph(glyphs[byte]);
     shownRow[c] = cell;
     CursorPastColumn(shown, c);
   }
@@ -358,9 +552,8 @@ int WriteAlong(RowWriter& w, int column, int limit) {
 int WriteCells(RowWriter& w, int column, int limit) {
   const ShownCell cell = w.wanted[column];
   MoveTo(w, column);
-  AppendCodeChange(w.caps, w.made, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
+  ChangeLookFor(w, cell);
   uint8_t byte = cell.Glyph();
-  AppendCharsetSwitch(w.caps.glyphs, w.shown.pen.alternate, w.out, byte);
   int count = 1;
   char32_t glyph = GlyphOf(byte);
   if (!w.caps.repeat.empty() && glyph >= U' ' && glyph < 0x7F) {
@@ -373,11 +566,15 @@ int WriteCells(RowWriter& w, int column, int limit) {
     if (run > 1 && static_cast<size_t>(run) > w.caps.shortestRepeat)
       repeat = &RepeatOf(w.caps, w.made, static_cast<int>(glyph), run);
     if (repeat != nullptr && !repeat->empty() && repeat->size() < static_cast<size_t>(run)) {
-      w.out += *repeat;
+      // The repeated glyph is ASCII: in the normal character set.
+      int8_t& alternate = w.shown.pen.alternate;
+      if (NeedsCharsetSwitch(w.caps.glyphs, alternate, byte))
+        w.out.Put(CharsetSwitch(w.caps.glyphs, alternate, byte));
+      w.out.Put(*repeat);
       count = run;
     }
   }
-  if (count == 1) AppendTerminalGlyph(w.caps.glyphs, w.shown.pen.alternate, w.out, byte);
+  if (count == 1) PutTerminalGlyph(w, byte);
   for (int c = column; c < column + count; ++c) w.shown.cells[w.row][c] = cell;
   CursorPastColumn(w.shown, column + count - 1);
   return count + WriteAlong(w, column + count, limit);
@@ -405,8 +602,8 @@ BlankTail ErasableTail(const RowWriter& w) {
   const BlankTail none{ScreenColumns, ScreenColumns};
   const Capabilities& caps = w.caps;
   const ShownCell last = w.wanted[ScreenColumns - 1];
-  Look look = LookOfCode(last.LookCode());
-  bool erasesToLook = (caps.backgroundErase || last.LookCode() == 0) && !look.reverse;
+  bool erasesToLook =
+      (caps.backgroundErase || last.LookCode() == 0) && (last.LookCode() & ReverseBit) == 0;
   // Erasing reaches the end of the terminal's row, past the screen's.
   if (caps.eraseToEnd.empty() || !erasesToLook || w.shown.columns != ScreenColumns ||
       last.Glyph() != 0x20)
@@ -436,75 +633,71 @@ void WriteCorner(RowWriter& w) {
   const ShownCell cell = w.wanted[corner];
   const ShownCell left = w.wanted[corner - 1];
   MoveTo(w, corner - 1);
-  AppendCodeChange(w.caps, w.made, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
-  AppendTerminalGlyph(w.caps.glyphs, w.shown.pen.alternate, w.out, cell.Glyph());
+  ChangeLookFor(w, cell);
+  PutTerminalGlyph(w, cell.Glyph());
   w.shown.cursorColumn = corner;
   MoveTo(w, corner - 1);
-  AppendCodeChange(w.caps, w.made, CodeToWrite(left, w.shown.pen), w.shown.pen, w.out);
-  w.out += w.caps.insertCharacter;
-  AppendTerminalGlyph(w.caps.glyphs, w.shown.pen.alternate, w.out, left.Glyph());
+  ChangeLookFor(w, left);
+  w.out.Put(w.caps.insertCharacter);
+  PutTerminalGlyph(w, left.Glyph());
   w.shown.cells[w.row][corner - 1] = left;
   w.shown.cells[w.row][corner] = cell;
   w.shown.cursorColumn = corner;
 }
 
-void WriteRow(RowWriter& w) {
-  const ShownCell* shownRow = w.shown.cells[w.row];
+// Writes the changed cells of the row. Writing a cell leaves the cells
+// after it as they were, so the changes found before still hold for them.
+void WriteRow(RowWriter& w, const ChangedCells& changed) {
   const BlankTail tail = ErasableTail(w);
   // No glyph, nor a repeat, goes into a corner that scrolls when written.
   bool corner = tail.start == ScreenColumns && ScrollsWhenWritten(w, ScreenColumns - 1);
   int end = corner ? ScreenColumns - 1 : tail.start;
-  for (int column = 0; column < end;) {
-    if (shownRow[column] == w.wanted[column]) {
-      ++column;
-      continue;
-    }
-    column += WriteCells(w, column, end);
+  for (int column = changed.NextFrom(0); column < end;) {
+    column = changed.NextFrom(column + WriteCells(w, column, end));
   }
   if (corner) WriteCorner(w);
   if (tail.start == ScreenColumns) return;
   // Erasing the unchanged blanks again costs nothing, and reaching the
   // start of the run may cost less than reaching its first change.
-  int from = MoveCost(w, tail.start) < MoveCost(w, tail.first) ? tail.start : tail.first;
+  int from = tail.first;
+  if (tail.start != tail.first && MoveCost(w, tail.start) < MoveCost(w, tail.first))
+    from = tail.start;
   MoveTo(w, from);
-  AppendCodeChange(w.caps, w.made, CodeToWrite(w.wanted[from], w.shown.pen), w.shown.pen, w.out);
-  w.out += w.caps.eraseToEnd;
+  ChangeLookFor(w, w.wanted[from]);
+  w.out.Put(w.caps.eraseToEnd);
   for (int c = from; c < ScreenColumns; ++c) w.shown.cells[w.row][c] = w.wanted[c];
 }
 
 // The look to clear in: on a terminal that clears in the current
 // background, the background most of the frame's blanks have, so that they
 // need no byte more; else the terminal's own colours.
-Look ClearingLook(const Capabilities& caps, EncoderCaches& made, const Frame& frame) {
-  Look look;
-  if (!caps.backgroundErase || caps.depth == ColourDepth::None) return look;
-  const uint32_t* codes = LookCodesOf(caps, made);
+uint32_t ClearingLook(const Capabilities& caps, const EncoderCaches& made, const Frame& frame) {
+  if (!caps.backgroundErase || caps.depth == ColourDepth::None) return LookCodeOf(Look{});
   int counts[9] = {};  // by background, the terminal's own (-1) first
   for (int row = 0; row < frame.rows; ++row) {
     for (const ScreenCell& cell : frame.cells[row]) {
       if (IsBlankGlyph(cell.character))
-        ++counts[(codes[cell.attribute] & BackgroundBits) >> BackgroundShift];
+        ++counts[(made.looks[cell.attribute][0] & BackgroundBits) >> BackgroundShift];
     }
   }
   int most = 0;
   for (int background = 1; background < 9; ++background) {
     if (counts[background] > counts[most]) most = background;
   }
-  look.background = static_cast<int8_t>(most - 1);
-  return look;
+  return static_cast<uint32_t>(most) << BackgroundShift;
 }
 
 void StartFromCleared(const Capabilities& caps, EncoderCaches& made, const Frame& frame,
-                      ShownTerminal& shown, std::string& out) {
+                      ShownTerminal& shown, Bytes& out) {
   shown.pen.known = false;
   ShownCell cell = UnknownCell;
   if (caps.clear.empty()) {
-    AppendLookChange(caps, made, Look{}, shown.pen, out);
+    ChangeLook(caps, made, LookCodeOf(Look{}), shown.pen, out);
   } else {
-    AppendLookChange(caps, made, ClearingLook(caps, made, frame), shown.pen, out);
-    out += caps.clear;
+    ChangeLook(caps, made, ClearingLook(caps, made, frame), shown.pen, out);
+    out.Put(caps.clear);
     // A cleared cell is a blank in the look the terminal was cleared in.
-    cell = ShownCell::Of(0x20, BlankCode(CodeOfLook(shown.pen.look)));
+    cell = ShownCell::Of(0x20, BlankCode(shown.pen.look));
     shown.cursorRow = shown.cursorColumn = 0;
   }
   for (auto& row : shown.cells) {
@@ -514,39 +707,44 @@ void StartFromCleared(const Capabilities& caps, EncoderCaches& made, const Frame
   shown.cellsKnown = true;
 }
 
+// Places the cursor and, with the pen ready, lets typing go on in the look
+// of the cell under it: a character echoed there costs its glyph alone.
+void PlaceCursor(const Capabilities& caps, EncoderCaches& made, const Frame& frame,
+                 ShownTerminal& shown, Bytes& out) {
+  ShownCell noCells[ScreenColumns] = {};
+  RowWriter writer{caps, made, shown, out, frame.cursorRow, noCells};
+  MoveTo(writer, frame.cursorColumn);
+  const ShownCell under = shown.cells[frame.cursorRow][frame.cursorColumn];
+  if (under != UnknownCell) ChangeLookFor(writer, under);
+  if (shown.cursorVisible != 1) {
+    out.Put(caps.showCursor);
+    shown.cursorVisible = 1;
+  }
+}
+
 }  // namespace
+
+uint32_t LookCodeOf(const Look& look) {
+  return static_cast<uint32_t>(look.foreground + 1) |
+         static_cast<uint32_t>(look.background + 1) << BackgroundShift | (look.bold ? BoldBit : 0) |
+         (look.blink ? BlinkBit : 0) | (look.reverse ? ReverseBit : 0);
+}
 
 void AppendLookChange(const Capabilities& caps, EncoderCaches& made, const Look& look, Pen& pen,
                       std::string& out) {
-  if (pen.known && pen.look == look) return;
-  Look from = pen.look;
-  bool offNeeded = !pen.known || (from.bold && !look.bold) || (from.blink && !look.blink) ||
-                   (from.reverse && !look.reverse) ||
-                   (look.foreground < 0 && from.foreground >= 0) ||
-                   (look.background < 0 && from.background >= 0);
-  const size_t start = out.size();
-  int8_t alternate = pen.alternate;
-  if (offNeeded) {
-    out += caps.attributesOff;
-    from = Look{};
-    alternate = AlternateAfterAttributesOff(caps.glyphs, alternate);
-  }
-  if (look.bold && !from.bold) AppendAttribute(out, start, caps.bold);
-  if (look.blink && !from.blink) AppendAttribute(out, start, caps.blink);
-  if (look.reverse && !from.reverse) AppendAttribute(out, start, caps.reverse);
-  if (look.foreground >= 0 && look.foreground != from.foreground)
-    AppendAttribute(out, start, ExpandedOf(caps.foregrounds, made.foregrounds, look.foreground));
-  if (look.background >= 0 && look.background != from.background)
-    AppendAttribute(out, start, ExpandedOf(caps.backgrounds, made.backgrounds, look.background));
-  pen = Pen{true, look, alternate};
+  const LookChangeBytes change = ChangePen(caps, made, LookCodeOf(look), pen);
+  out.append(change.bytes, change.length);
 }
 
 void EncodeFrame(const Capabilities& caps, EncoderCaches& made, const Frame& frame,
                  ShownTerminal& shown, std::string& out) {
-  if (frame.bell) out += caps.ringBell;
-  if (!shown.cellsKnown) StartFromCleared(caps, made, frame, shown, out);
+  if (made.frameRoom.size() < 4096) made.frameRoom.resize(4096);
+  Bytes bytes{made.frameRoom};
+  MakeLookTables(caps, made);
+  if (frame.bell) bytes.Put(caps.ringBell);
+  if (!shown.cellsKnown) StartFromCleared(caps, made, frame, shown, bytes);
   if (!frame.cursorVisible && shown.cursorVisible != 0) {
-    out += caps.hideCursor;
+    bytes.Put(caps.hideCursor);
     shown.cursorVisible = 0;
   }
   ShownCell wanted[ScreenColumns];
@@ -554,27 +752,21 @@ void EncodeFrame(const Capabilities& caps, EncoderCaches& made, const Frame& fra
     ScreenCell(&encoded)[ScreenColumns] = shown.encodedRows[row];
     if (shown.rowShowsEncoded[row] && std::memcmp(encoded, frame.cells[row], sizeof encoded) == 0)
       continue;
-    WantedRow(frame.cells[row], caps, made, wanted);
-    RowWriter writer{caps, made, shown, out, row, wanted};
-    WriteRow(writer);
+    WantedRow(frame.cells[row], made, wanted);
+    const ChangedCells changed = ChangesOf(shown.cells[row], wanted);
     std::memcpy(encoded, frame.cells[row], sizeof encoded);
-    shown.rowShowsEncoded[row] = std::memcmp(shown.cells[row], wanted, sizeof wanted) == 0;
+    if (changed.Any()) {
+      RowWriter writer{caps, made, shown, bytes, row, wanted};
+      WriteRow(writer, changed);
+    }
+    // WriteRow leaves every cell as wanted but, where it may not be
+    // written, the last.
+    shown.rowShowsEncoded[row] = shown.cells[row][ScreenColumns - 1] == wanted[ScreenColumns - 1];
   }
-  if (!frame.cursorVisible || frame.cursorRow < 0 || frame.cursorRow >= frame.rows ||
-      frame.cursorColumn < 0 || frame.cursorColumn >= ScreenColumns)
-    return;
-  ShownCell noCells[ScreenColumns] = {};
-  RowWriter writer{caps, made, shown, out, frame.cursorRow, noCells};
-  MoveTo(writer, frame.cursorColumn);
-  // Typing goes on in the look of the cell under the cursor: with the pen
-  // ready, a character echoed there costs its glyph alone.
-  const ShownCell under = shown.cells[frame.cursorRow][frame.cursorColumn];
-  if (under != UnknownCell)
-    AppendCodeChange(caps, made, CodeToWrite(under, shown.pen), shown.pen, out);
-  if (shown.cursorVisible != 1) {
-    out += caps.showCursor;
-    shown.cursorVisible = 1;
-  }
+  if (frame.cursorVisible && frame.cursorRow >= 0 && frame.cursorRow < frame.rows &&
+      frame.cursorColumn >= 0 && frame.cursorColumn < ScreenColumns)
+    PlaceCursor(caps, made, frame, shown, bytes);
+  out.append(made.frameRoom.data(), bytes.used);
 }
 
 void ForgetShown(ShownTerminal& shown) {

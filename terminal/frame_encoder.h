@@ -15,11 +15,16 @@
 #include "terminal/colours.h"
 #include "terminal/expansions.h"
 
-// The terminal's current attributes, which every glyph written takes.
-// With it, the alternate character set as glyph_output.h tracks it.
+// A look as one number (frame_encoder.cpp): two looks are alike exactly
+// when their codes are equal.
+uint32_t LookCodeOf(const Look& look);
+
+// The terminal's current attributes, which every glyph written takes, as
+// the code of their look. With it, the alternate character set as
+// glyph_output.h tracks it.
 struct Pen {
   bool known = false;
-  Look look;
+  uint32_t look = 0;  // LookCodeOf(Look{}): the terminal's own colours
   int8_t alternate = -1;
 };
 

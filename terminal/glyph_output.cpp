@@ -192,16 +192,15 @@ GlyphOutput GlyphsForLocale(const char* codeset, const AlternateSet& set) {
   return out;
 }
 
-bool NeedsCharsetSwitch(const GlyphOutput& glyphs, int8_t alternate, uint8_t byte) {
-  return glyphs.usesAlternate && alternate != (glyphs.glyphs[byte].alternate ? 1 : 0);
+const std::string& CharsetSwitch(const GlyphOutput& glyphs, int8_t& alternate, uint8_t byte) {
+  bool on = glyphs.glyphs[byte].alternate;
+  alternate = on ? 1 : 0;
+  return on ? glyphs.enterAlternate : glyphs.leaveAlternate;
 }
 
 void AppendCharsetSwitch(const GlyphOutput& glyphs, int8_t& alternate, std::string& out,
                          uint8_t byte) {
-  if (!NeedsCharsetSwitch(glyphs, alternate, byte)) return;
-  bool on = glyphs.glyphs[byte].alternate;
-  out += on ? glyphs.enterAlternate : glyphs.leaveAlternate;
-  alternate = on ? 1 : 0;
+  if (NeedsCharsetSwitch(glyphs, alternate, byte)) out += CharsetSwitch(glyphs, alternate, byte);
 }
 
 void AppendTerminalGlyph(const GlyphOutput& glyphs, int8_t& alternate, std::string& out,

@@ -50,7 +50,12 @@ GlyphOutput GlyphsForLocale(const char* codeset, const AlternateSet& set);
 void AppendCharsetSwitch(const GlyphOutput& glyphs, int8_t& alternate, std::string& out,
                          uint8_t byte);
 // True when writing the glyph of byte now would need a switch first.
-bool NeedsCharsetSwitch(const GlyphOutput& glyphs, int8_t alternate, uint8_t byte);
+inline bool NeedsCharsetSwitch(const GlyphOutput& glyphs, int8_t alternate, uint8_t byte) {
+  return glyphs.usesAlternate && alternate != (glyphs.glyphs[byte].alternate ? 1 : 0);
+}
+// The switch the glyph of byte needs first, the set then in the state it
+// leaves; only where NeedsCharsetSwitch.
+const std::string& CharsetSwitch(const GlyphOutput& glyphs, int8_t& alternate, uint8_t byte);
 // The switch when needed, then the glyph's bytes.
 void AppendTerminalGlyph(const GlyphOutput& glyphs, int8_t& alternate, std::string& out,
                          uint8_t byte);
