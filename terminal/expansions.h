@@ -49,11 +49,13 @@ struct LookChange {
   char bytes[26] = {};
 };
 
-// For each count along one axis, forward and back, the cheapest of single
-// steps and a step by the count, as the frame encoder weighed it when a
-// move first asked for it (0 before).
+// The ways along one axis as the frame encoder weighed them when a move
+// first asked for them (0 before): for each count, forward and back, the
+// cheapest of single steps and a step by the count; and each absolute
+// position.
 struct AxisWays {
   uint32_t along[2][ScreenColumns] = {};
+  uint32_t toPlace[ScreenColumns] = {};
 };
 
 struct EncoderCaches {

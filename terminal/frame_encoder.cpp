@@ -119,7 +119,7 @@ ChangedCells ChangesOf(const ShownCell* shownRow, const ShownCell* wanted) {
 
 // The code of the look a cell is written in: its own, or for a blank the
 // pen's with the blank's background.
-uint32_t CodeToWrite(ShownCell cell, const Pen& pen) {
+inline uint32_t CodeToWrite(ShownCell cell, const Pen& pen) {
   const uint32_t code = cell.LookCode();
   const uint32_t penCode = pen.look;
   if (cell.Glyph() != 0x20 || (code & ReverseBit) != 0 || !pen.known || (penCode & ReverseBit) != 0)
@@ -130,7 +130,7 @@ uint32_t CodeToWrite(ShownCell cell, const Pen& pen) {
 }
 
 // True when the pen writes the cell as it is.
-bool PenWrites(const Pen& pen, ShownCell cell) {
+inline bool PenWrites(const Pen& pen, ShownCell cell) {
   if (!pen.known || cell == UnknownCell) return false;
   const uint32_t penCode = pen.look;
   return CodeToWrite(cell, pen) == penCode &&
@@ -229,7 +229,7 @@ struct LookChangeBytes {
 // The slot of a change of look: where its key is, else the empty slot
 // where it goes. The table is open-addressed and never more than three
 // quarters full: when it would be, it starts afresh.
-LookChange& LookChangeSlot(EncoderCaches& made, uint32_t key) {
+inline LookChange& LookChangeSlot(EncoderCaches& made, uint32_t key) {
   constexpr size_t Slots = EncoderCaches::LookChangeSlots;
   if (made.lookChangesUsed >= Slots * 3 / 4) {
     for (LookChange& slot : made.lookChanges) slot.key = 0;
@@ -245,7 +245,8 @@ LookChange& LookChangeSlot(EncoderCaches& made, uint32_t key) {
 // Sets the pen to the look of code (where it is not in it already) and
 // gives the bytes that do it, each change made once and then copied: in a
 // slot of made.lookChanges, or for a long one in made.lookChangeText.
-LookChangeBytes ChangePen(const Capabilities& caps, EncoderCaches& made, uint32_t code, Pen& pen) {
+inline LookChangeBytes ChangePen(const Capabilities& caps, EncoderCaches& made, uint32_t code,
+                                 Pen& pen) {
   if (pen.known && pen.look == code) return {"", 0};
   const uint32_t before = pen.known ? pen.look : 0x7FFFU;  // above every look code
   const uint32_t key = 1U << 31 | before << 16 | code;
@@ -272,8 +273,8 @@ LookChangeBytes ChangePen(const Capabilities& caps, EncoderCaches& made, uint32_
   return change;
 }
 
-void ChangeLook(const Capabilities& caps, EncoderCaches& made, uint32_t code, Pen& pen,
-                Bytes& out) {
+inline void ChangeLook(const Capabilities& caps, EncoderCaches& made, uint32_t code, Pen& pen,
+                       Bytes& out) {
   const LookChangeBytes change = ChangePen(caps, made, code, pen);
   if (change.length == 0) return;
   if (change.length > sizeof LookChange::bytes) {
@@ -353,19 +354,35 @@ uint32_t WeighAlong(const Axis& axis, int back, int count) {
   return Weighed(step);
 }
 
-// Along an axis: nothing to do where the cursor stands already, else the
-// cheapest of the ways along by the count and the absolute position;
-// Way::None when the terminal has none.
-Step AxisMove(const Axis& axis, int from, int to) {
-  if (from < 0 || to < 0 || from >= axis.size || to >= axis.size) return {};
+// Weighs what a move along the axis by `count` to `to` asks for and was
+// not weighed yet: the way along by the count, the absolute position.
+void WeighAxis(const Axis& axis, int back, int count, int to) {
+  uint32_t& along = axis.weighed.along[back][count];
+  if (along == 0) along = WeighAlong(axis, back, count);
+  uint32_t& toPlace = axis.weighed.toPlace[to];
+  if (toPlace != 0) return;
+  const size_t length = ExpandedLength(axis.toPlace, axis.toPlaceMade, to);
+  toPlace = Weighed(length != 0 ? Step{Way::ToPlace, static_cast<uint32_t>(length)} : Step{});
+}
+
+// Along the rows (or the columns): nothing to do where the cursor stands
+// already, else the cheapest of the ways along by the count and the
+// absolute position; Way::None when the terminal has none. Read from
+// what was weighed before, but for the first move of its kind.
+inline Step AxisMove(const Capabilities& caps, EncoderCaches& made, bool columns, int from,
+                     int to) {
+  const int size = columns ? ScreenColumns : ScreenRows;
+  if (from < 0 || to < 0 || from >= size || to >= size) return {};
   if (to == from) return {Way::Stay, 0};
   const int back = to < from ? 1 : 0;
   const int count = back != 0 ? from - to : to - from;
-  uint32_t& weighed = axis.weighed.along[back][count];
-  if (weighed == 0) weighed = WeighAlong(axis, back, count);
-  Step step = StepOf(weighed);
-  const size_t toPlace = ExpandedLength(axis.toPlace, axis.toPlaceMade, to);
-  if (toPlace != 0) KeepShorter(step, Way::ToPlace, toPlace);
+  const AxisWays& ways = columns ? made.columnWays : made.rowWays;
+  if ((ways.along[back][count] & ways.toPlace[to] & WeighedBit) == 0) [[unlikely]]
+    WeighAxis(columns ? HorizontalAxis(caps, made) : VerticalAxis(caps, made), back, count, to);
+  Step step = StepOf(ways.along[back][count]);
+  const Step toPlace = StepOf(ways.toPlace[to]);
+  if (toPlace.way != Way::None && (step.way == Way::None || toPlace.size < step.size))
+    step = toPlace;
   return step;
 }
 
@@ -395,21 +412,20 @@ struct Move {
 };
 
 // The cheapest move from where the cursor stands (when that is known).
-Move CheapestMove(const Capabilities& caps, EncoderCaches& made, const ShownTerminal& shown,
-                  int row, int column) {
+inline Move CheapestMove(const Capabilities& caps, EncoderCaches& made, const ShownTerminal& shown,
+                         int row, int column) {
   Move best;
   best.size = static_cast<uint32_t>(CursorAddressLength(caps, made, row, column));
   if (row == 0 && column == 0 && !caps.home.empty() && caps.home.size() < best.size)
     best = {Move::Kind::Home, Way::None, Way::None, static_cast<uint32_t>(caps.home.size())};
   if (shown.cursorRow < 0 || shown.cursorColumn < 0) return best;
-  const Step vertical = AxisMove(VerticalAxis(caps, made), shown.cursorRow, row);
+  const Step vertical = AxisMove(caps, made, false, shown.cursorRow, row);
   if (vertical.way == Way::None) return best;
-  const Axis horizontalAxis = HorizontalAxis(caps, made);
-  Step horizontal = AxisMove(horizontalAxis, shown.cursorColumn, column);
+  Step horizontal = AxisMove(caps, made, true, shown.cursorColumn, column);
   if (horizontal.way != Way::None && vertical.size + horizontal.size < best.size)
     best = {Move::Kind::Along, vertical.way, horizontal.way, vertical.size + horizontal.size};
   if (caps.carriageReturn.empty()) return best;
-  horizontal = AxisMove(horizontalAxis, 0, column);
+  horizontal = AxisMove(caps, made, true, 0, column);
   const size_t fromRowStart = vertical.size + caps.carriageReturn.size() + horizontal.size;
   if (horizontal.way != Way::None && fromRowStart < best.size)
     best = {Move::Kind::FromRowStart, vertical.way, horizontal.way,
@@ -446,7 +462,7 @@ struct RowWriter {
 
 // Writes the glyph of byte at the cursor, switching the character set first
 // where it needs the other.
-void PutTerminalGlyph(RowWriter& w, uint8_t byte) {
+inline void PutTerminalGlyph(RowWriter& w, uint8_t byte) {
   const GlyphOutput& glyphs = w.caps.glyphs;
   int8_t& alternate = w.shown.pen.alternate;
   if (NeedsCharsetSwitch(glyphs, alternate, byte))
@@ -454,7 +470,7 @@ void PutTerminalGlyph(RowWriter& w, uint8_t byte) {
   w.out.PutGlyph(glyphs.glyphs[byte]);
 }
 
-void ChangeLookFor(RowWriter& w, ShownCell cell) {
+inline void ChangeLookFor(RowWriter& w, ShownCell cell) {
   ChangeLook(w.caps, w.made, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
 }
 
@@ -464,7 +480,7 @@ constexpr int LongestRewrite = 8;
 
 // Rewriting the unchanged cells between the cursor and `column` when they
 // take the pen as it is and cost less than the move: their bytes, else -1.
-int RewriteCost(const RowWriter& w, int column, size_t moveCost) {
+inline int RewriteCost(const RowWriter& w, int column, size_t moveCost) {
   const ShownTerminal& shown = w.shown;
   if (shown.cursorRow != w.row || shown.cursorColumn < 0 || shown.cursorColumn >= column ||
       column - shown.cursorColumn > LongestRewrite || !shown.pen.known)
@@ -489,7 +505,7 @@ void CursorPastColumn(ShownTerminal& shown, int column) {
 
 // The bytes of the cheapest way to `column` of the row: nothing when the
 // cursor stands there, else a move or the cells before it written over.
-size_t MoveCost(const RowWriter& w, int column) {
+inline size_t MoveCost(const RowWriter& w, int column) {
   const ShownTerminal& shown = w.shown;
   if (shown.cursorRow == w.row && shown.cursorColumn == column) return 0;
   size_t move = CheapestMove(w.caps, w.made, shown, w.row, column).size;
@@ -497,7 +513,7 @@ size_t MoveCost(const RowWriter& w, int column) {
   return rewrite >= 0 ? static_cast<size_t>(rewrite) : move;
 }
 
-void MoveTo(RowWriter& w, int column) {
+inline void MoveTo(RowWriter& w, int column) {
   ShownTerminal& shown = w.shown;
   if (shown.cursorRow == w.row && shown.cursorColumn == column) return;
   const Move move = CheapestMove(w.caps, w.made, shown, w.row, column);
@@ -524,27 +540,46 @@ int RunLength(const RowWriter& w, int column, int limit) {
 // with the cursor already there, no switch of character set and no run
 // a repeat could take: each is its glyph's bytes alone, as WriteCells
 // would send them, without weighing a move, a look or a repeat again.
-// Returns the number of cells written.
-int WriteAlong(RowWriter& w, int column, int limit) {
-  ShownTerminal& shown = w.shown;
-  ShownCell* shownRow = shown.cells[w.row];
-  const uint32_t penCode = shown.pen.look;
+// The cursor moves along with them, so only the terminal's last column
+// (after which it waits to wrap) ends them early.
+inline int RunAlong(const RowWriter& w, int column, int limit) {
+  const ShownTerminal& shown = w.shown;
+  if (shown.cursorRow != w.row || shown.cursorColumn != column) return column;
+  const ShownCell* shownRow = shown.cells[w.row];
+  const Pen pen = shown.pen;
   const bool repeats = !w.caps.repeat.empty();
-  const OutputGlyph* glyphs = w.caps.glyphs.glyphs;
+  if (limit > shown.columns) limit = shown.columns;
   int c = column;
-  for (; c < limit && shown.cursorRow == w.row && shown.cursorColumn == c; ++c) {
+  for (; c < limit; ++c) {
     const ShownCell cell = w.wanted[c];
     if (cell == shownRow[c]) break;
     const uint8_t byte = cell.Glyph();
     const bool penWrites =
-        byte == 0x20 ? CodeToWrite(cell, shown.pen) == penCode : cell.LookCode() == penCode;
-    if (!penWrites || NeedsCharsetSwitch(w.caps.glyphs, shown.pen.alternate, byte)) break;
+        byte == 0x20 ? CodeToWrite(cell, pen) == pen.look : cell.LookCode() == pen.look;
+    if (!penWrites || NeedsCharsetSwitch(w.caps.glyphs, pen.alternate, byte)) break;
     if (repeats && c + 1 < limit && w.wanted[c + 1] == cell) break;
-    w.out.PutGlyph(glyphs[byte]);
-    shownRow[c] = cell;
-    CursorPastColumn(shown, c);
   }
-  return c - column;
+  return c;
+}
+
+// Writes the run RunAlong finds, its glyphs copied into room reserved
+// once; returns the number of cells written.
+inline int WriteAlong(RowWriter& w, int column, int limit) {
+  const int end = RunAlong(w, column, limit);
+  if (end == column) return 0;
+  const OutputGlyph* glyphs = w.caps.glyphs.glyphs;
+  char* at = w.out.Reserve(sizeof glyphs->bytes * static_cast<size_t>(end - column));
+  char* const start = at;
+  for (int c = column; c < end; ++c) {
+    const OutputGlyph& glyph = glyphs[w.wanted[c].Glyph()];
+    std::memcpy(at, glyph.bytes, sizeof glyph.bytes);
+    at += glyph.length;
+  }
+  w.out.used += static_cast<size_t>(at - start);
+  std::memcpy(w.shown.cells[w.row] + column, w.wanted + column,
+              sizeof *w.wanted * static_cast<size_t>(end - column));
+  CursorPastColumn(w.shown, end - 1);
+  return end - column;
 }
 
 // Writes the cell at `column` (and, where a repeat is cheaper, the run of
