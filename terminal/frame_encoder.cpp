@@ -76,6 +76,12 @@ void MakeLookTables(const Capabilities& caps, EncoderCaches& made) {
 struct ChangedCells {
   uint64_t bits[2] = {};
   bool Any() const { return (bits[0] | bits[1]) != 0; }
+  // The number of changed cells from `column` on.
+  size_t CountFrom(int column) const {
+    const uint64_t first = column < 64 ? bits[0] >> column : 0;
+    const uint64_t second = column < 64 ? bits[1] : bits[1] >> (column - 64);
+    return static_cast<size_t>(std::popcount(first) + std::popcount(second));
+  }
   // The first changed cell from `column` on, ScreenColumns when none.
   int NextFrom(int column) const {
     for (int word = column / 64; word < 2; ++word) {
@@ -412,7 +418,7 @@ struct Move {
 };
 
 // The cheapest move from where the cursor stands (when that is known).
-inline Move CheapestMove(const Capabilities& caps, EncoderCaches& made, const ShownTerminal& shown,
+Move WeighMove(const Capabilities& caps, EncoderCaches& made, const ShownTerminal& shown,
                          int row, int column) {
   Move best;
   best.size = static_cast<uint32_t>(CursorAddressLength(caps, made, row, column));
@@ -431,6 +437,33 @@ inline Move CheapestMove(const Capabilities& caps, EncoderCaches& made, const Sh
     best = {Move::Kind::FromRowStart, vertical.way, horizontal.way,
             static_cast<uint32_t>(fromRowStart)};
   return best;
+}
+
+// A move as a slot of made.knownMoves keeps it: its size, then its ways
+// and kind in a byte.
+uint32_t Packed(const Move& move) {
+  return move.size << 8 | static_cast<uint32_t>(move.horizontal) << 5 |
+         static_cast<uint32_t>(move.vertical) << 2 | static_cast<uint32_t>(move.kind);
+}
+Move Unpacked(uint32_t packed) {
+  return {static_cast<Move::Kind>(packed & 3U), static_cast<Way>((packed >> 2) & 7U),
+          static_cast<Way>((packed >> 5) & 7U), packed >> 8};
+}
+
+// The cheapest move from where the cursor stands, weighed once for each
+// place it starts from (or none) and each it goes to: a screen's moves
+// are the same from frame to frame. Direct-mapped; a move too long to
+// pack is weighed each time.
+inline Move CheapestMove(const Capabilities& caps, EncoderCaches& made, const ShownTerminal& shown,
+                         int row, int column) {
+  const uint32_t key = 1U << 31 | static_cast<uint32_t>(shown.cursorRow + 1) << 21 |
+                       static_cast<uint32_t>(shown.cursorColumn + 1) << 14 |
+                       static_cast<uint32_t>(row) << 7 | static_cast<uint32_t>(column);
+  KnownMove& slot = made.knownMoves[(key * 0x9E3779B1U) >> 23];  // the top nine bits
+  if (slot.key == key) return Unpacked(slot.move);
+  const Move move = WeighMove(caps, made, shown, row, column);
+  if (move.size < 1U << 24) slot = {key, Packed(move)};
+  return move;
 }
 
 // The bytes of a move from where the cursor stands.
@@ -633,7 +666,7 @@ struct BlankTail {
 
 // The tail, when erasing gives its blanks their look and costs less than
 // writing the changed ones.
-BlankTail ErasableTail(const RowWriter& w) {
+BlankTail ErasableTail(const RowWriter& w, const ChangedCells& changed) {
   const BlankTail none{ScreenColumns, ScreenColumns};
   const Capabilities& caps = w.caps;
   const ShownCell last = w.wanted[ScreenColumns - 1];
@@ -645,18 +678,10 @@ BlankTail ErasableTail(const RowWriter& w) {
     return none;
   int start = ScreenColumns - 1;
   while (start > 0 && w.wanted[start - 1] == last) --start;
-  // Counted only until the erase is known to be shorter.
-  const int worthErasing = static_cast<int>(caps.eraseToEnd.size()) + 1;
-  const ShownCell* shownRow = w.shown.cells[w.row];
-  int first = ScreenColumns;
-  int changed = 0;
-  for (int c = start; c < ScreenColumns && changed < worthErasing; ++c) {
-    if (shownRow[c] == last) continue;
-    if (first == ScreenColumns) first = c;
-    ++changed;
-  }
-  if (changed < worthErasing) return none;
-  return BlankTail{start, first};
+  // Erasing is shorter than writing this many changed blanks.
+  const size_t worthErasing = caps.eraseToEnd.size() + 1;
+  if (changed.CountFrom(start) < worthErasing) return none;
+  return BlankTail{start, changed.NextFrom(start)};
 }
 
 // The bottom-right cell of a terminal that scrolls when it is written:
@@ -683,7 +708,7 @@ void WriteCorner(RowWriter& w) {
 // Writes the changed cells of the row. Writing a cell leaves the cells
 // after it as they were, so the changes found before still hold for them.
 void WriteRow(RowWriter& w, const ChangedCells& changed) {
-  const BlankTail tail = ErasableTail(w);
+  const BlankTail tail = ErasableTail(w, changed);
   // No glyph, nor a repeat, goes into a corner that scrolls when written.
   bool corner = tail.start == ScreenColumns && ScrollsWhenWritten(w, ScreenColumns - 1);
   int end = corner ? ScreenColumns - 1 : tail.start;
