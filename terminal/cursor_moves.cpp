@@ -113,9 +113,10 @@ void AppendStep(const Axis& axis, Way way, int from, int to, Bytes& out) {
   }
 }
 
-// The cheapest move from where the cursor stands (when that is known).
-Move WeighMove(const Capabilities& caps, EncoderCaches& made, int fromRow, int fromColumn, int row,
-               int column) {
+}  // namespace
+
+Move CheapestMove(const Capabilities& caps, EncoderCaches& made, int fromRow, int fromColumn,
+                  int row, int column) {
   Move best;
   best.size = static_cast<uint32_t>(CursorAddressLength(caps, made, row, column));
   if (row == 0 && column == 0 && !caps.home.empty() && caps.home.size() < best.size)
@@ -133,36 +134,6 @@ Move WeighMove(const Capabilities& caps, EncoderCaches& made, int fromRow, int f
     best = {Move::Kind::FromRowStart, vertical.way, horizontal.way,
             static_cast<uint32_t>(fromRowStart)};
   return best;
-}
-
-// A move as a slot of made.knownMoves keeps it: its size, then its ways
-// and kind in a byte.
-uint32_t Packed(const Move& move) {
-  return move.size << 8 | static_cast<uint32_t>(move.horizontal) << 5 |
-         static_cast<uint32_t>(move.vertical) << 2 | static_cast<uint32_t>(move.kind);
-}
-Move Unpacked(uint32_t packed) {
-  return {static_cast<Move::Kind>(packed & 3U), static_cast<Way>((packed >> 2) & 7U),
-          static_cast<Way>((packed >> 5) & 7U), packed >> 8};
-}
-
-}  // namespace
-
-// The cheapest move from where the cursor stands, weighed once for each
-// place it starts from (or none) and each it goes to: a screen's moves
-// are the same from frame to frame. Direct-mapped; a move too long to
-// pack is weighed each time.
-Move CheapestMove(const Capabilities& caps, EncoderCaches& made, int fromRow, int fromColumn,
-                  int row, int column) {
-  const uint32_t key = 1U << 31 | static_cast<uint32_t>(fromRow + 1) << 21 |
-                       static_cast<uint32_t>(fromColumn + 1) << 14 |
-                       static_cast<uint32_t>(row) << 7 | static_cast<uint32_t>(column);
-  static_assert(EncoderCaches::KnownMoveSlots == 1U << 9);
-  KnownMove& slot = made.knownMoves[(key * 0x9E3779B1U) >> 23];  // the top nine bits
-  if (slot.key == key) return Unpacked(slot.move);
-  const Move move = WeighMove(caps, made, fromRow, fromColumn, row, column);
-  if (move.size < 1U << 24) slot = {key, Packed(move)};
-  return move;
 }
 
 // The bytes of a move from where the cursor stands.

@@ -58,12 +58,6 @@ struct AxisWays {
   uint32_t toPlace[ScreenColumns] = {};
 };
 
-// A cursor move the frame encoder weighed, by where it starts and ends.
-struct KnownMove {
-  uint32_t key = 0;  // 0: an empty slot
-  uint32_t move = 0;
-};
-
 struct EncoderCaches {
   Expansions foregrounds;
   Expansions backgrounds;
@@ -75,8 +69,6 @@ struct EncoderCaches {
   Expansions upBy;
   AxisWays rowWays;
   AxisWays columnWays;
-  static constexpr size_t KnownMoveSlots = 512;
-  KnownMove knownMoves[KnownMoveSlots];
   std::unique_ptr<CursorAddresses> cursorAddresses;
   // Repeats (rep) already expanded, by glyph byte << 8 | count.
   std::unordered_map<uint32_t, std::string> repeats;
