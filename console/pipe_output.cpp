@@ -2,6 +2,7 @@
 #include "console/pipe_output.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/text_screen.h"
 
@@ -11,7 +12,15 @@ namespace {
 
 constexpr uint8_t Bar = '|';
 
-uint8_t ApplyAlias(uint8_t code) {
+// What a code byte does, looked up rather than worked out on every code:
+// a foreground colour 0x00-0x1F (an alias already applied), a background
+// 0x20-0x27, or one of these.
+constexpr uint8_t ShowsBar = 0xF0;
+constexpr uint8_t BreaksLine = 0xF1;
+constexpr uint8_t NotACode = 0xF2;  // 0x28-0x2F: the bar is shown, the byte met again
+constexpr uint8_t Dropped = 0xF3;
+
+constexpr uint8_t ActionOf(int code) {
   switch (code) {
     case '0': return 0x00;
     case '8': return 0x08;
@@ -19,9 +28,19 @@ uint8_t ApplyAlias(uint8_t code) {
     case 'E': return 0x1A;
     case 'a': return 0x0A;
     case 'd': return 0x0D;
-    default: return code;
+    case 'c': return ShowsBar;
+    case 'e': return BreaksLine;
+    default: break;
   }
+  if (code <= 0x27) return static_cast<uint8_t>(code);
+  return code <= 0x2F ? NotACode : Dropped;
 }
+
+constexpr auto CodeActions = [] {
+  std::array<uint8_t, 256> actions{};
+  for (int code = 0; code < 256; ++code) actions[code] = ActionOf(code);
+  return actions;
+}();
 
 void SetForeground(uint8_t code) {
   uint8_t blink = code >= 16 ? 0x80 : 0x00;
@@ -32,22 +51,6 @@ void SetBackground(uint8_t code) {
   TextAttribute = static_cast<uint8_t>((TextAttribute & 0x8F) | ((code - 0x20) << 4));
 }
 
-// Acts on the code byte after a bar (never one of 0x28-0x2F).
-void ApplyCode(uint8_t code) {
-  code = ApplyAlias(code);
-  if (code <= 0x1F) {
-    SetForeground(code);
-  } else if (code <= 0x27) {
-    SetBackground(code);
-  } else if (code == 'c') {
-    WriteScreenChar(Bar);
-  } else if (code == 'e') {
-    WriteScreenChar(13);
-    WriteScreenChar(10);
-  }
-  // Any other code byte is dropped together with its bar.
-}
-
 // The pipe text being written: what its pieces so far leave to the next.
 int roomLeft = 0;         // bytes it may still take, as a join keeps 255
 bool barPending = false;  // the last piece ended in a bar: the next byte is its code
@@ -56,11 +59,21 @@ uint8_t lastByte = 0;     // 0 before the first byte
 // Acts on the code byte of a bar; true when the byte is used up, false when
 // it is not a code and is met again as a plain character.
 bool TakeCodeByte(uint8_t code) {
-  if (code >= 0x28 && code <= 0x2F) {
+  const uint8_t action = CodeActions[code];
+  if (action <= 0x1F) {
+    SetForeground(action);
+  } else if (action <= 0x27) {
+    SetBackground(action);
+  } else if (action == ShowsBar) {
+    WriteScreenChar(Bar);
+  } else if (action == BreaksLine) {
+    WriteScreenChar(13);
+    WriteScreenChar(10);
+  } else if (action == NotACode) {
     WriteScreenChar(Bar);
     return false;
   }
-  ApplyCode(code);
+  // Any other code byte is dropped together with its bar.
   return true;
 }
 
@@ -85,7 +98,14 @@ void WritePipePiece(std::string_view piece) {
   }
   while (i < count) {
     // The plain bytes up to the next bar, in one go.
-    if (bytes[i] != Bar) i += WriteScreenCharsBefore(bytes + i, count - i, Bar);
+    if (bytes[i] != Bar) {
+      // A glyph alone between codes ("[", a key) takes the short road.
+      if (i + 1 == count || bytes[i + 1] == Bar) {
+        WriteScreenChar(bytes[i++]);
+      } else {
+        i += WriteScreenCharsBefore(bytes + i, count - i, Bar);
+      }
+    }
     if (i == count) return;
     if (i + 1 == count) {
       barPending = true;  // its code byte, if any, starts the next piece
