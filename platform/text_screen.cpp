@@ -132,16 +132,26 @@ int WriteGlyphsOnRow(const uint8_t* bytes, int count, int stop) {
 
 }  // namespace
 
+namespace {
+
+// From a control or the last column on: such bytes take the teletype's own
+// way, the glyphs between them their row's.
+int WriteRunOnward(const uint8_t* bytes, int count, int stop, int i) {
+  for (;;) {
+    WriteScreenChar(bytes[i++]);
+    i += WriteGlyphsOnRow(bytes + i, count - i, stop);
+    if (i == count || bytes[i] == stop) return i;
+  }
+}
+
+}  // namespace
+
 int WriteScreenCharsBefore(const uint8_t* bytes, int count, int stop) {
   ++ScreenChangeCount;
-  int i = 0;
-  for (;;) {
-    i += WriteGlyphsOnRow(bytes + i, count - i, stop);
-    // The rest (the four controls, the last column) take the teletype's
-    // own way.
-    if (i == count || bytes[i] == stop) return i;
-    WriteScreenChar(bytes[i++]);
-  }
+  // Most runs stay on their row and hold no control: one pass.
+  const int i = WriteGlyphsOnRow(bytes, count, stop);
+  if (i == count || bytes[i] == stop) return i;
+  return WriteRunOnward(bytes, count, stop, i);
 }
 
 void WriteScreenRepeat(uint8_t glyph, int count) {
