@@ -130,10 +130,6 @@ int WriteGlyphsOnRow(const uint8_t* bytes, int count, int stop) {
   return i;
 }
 
-}  // namespace
-
-namespace {
-
 // From a control or the last column on: such bytes take the teletype's own
 // way, the glyphs between them their row's.
 int WriteRunOnward(const uint8_t* bytes, int count, int stop, int i) {
