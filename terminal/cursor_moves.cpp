@@ -5,6 +5,7 @@
 
 namespace {
 
+// One way along an axis and its bytes.
 struct Step {
   Way way = Way::None;
   uint32_t size = 0;
