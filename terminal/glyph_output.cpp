@@ -38,13 +38,26 @@ const ByteAndLetter StandIns[] = {{0x10, '>'}, {0x11, '<'}, {0x1A, '>'}, {0x1B, 
 const char PlainLetters[] = "CueaaaaceeeiiiAAE??ooouuyOUc?Y?faiounN";
 static_assert(sizeof PlainLetters == 0xA6 - 0x80 + 1);
 
-bool IsUtf8(const char* codeset) {
+// A character set's name in lower case without its dashes and underscores.
+std::string PlainName(const char* codeset) {
   std::string name;
   for (const char* p = codeset; *p != '\0'; ++p) {
     if (*p != '-' && *p != '_') name += static_cast<char>(*p | 0x20);
   }
-  return name == "utf8";
+  return name;
 }
+
+bool IsUtf8(const char* codeset) { return PlainName(codeset) == "utf8"; }
+
+// ASCII (the C locale's set) has no byte from 0xA0 up: nothing of it needs
+// a converter, whose set-up costs more than the rest of a start-up's
+// glyphs.
+bool IsAscii(const char* codeset) {
+  const std::string name = PlainName(codeset);
+  return name == "ansix3.41968" || name == "ascii" || name == "usascii";
+}
+
+const auto NoConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT: iconv's own "none"
 
 char LetterIn(const ByteAndLetter* table, size_t count, uint8_t byte) {
   for (size_t i = 0; i < count; ++i) {
@@ -72,7 +85,7 @@ char StandInOf(uint8_t byte, char lineLetter) {
 // One character through iconv: `in` of inLength bytes to at most
 // outCapacity bytes; the length written, or 0 when it has no conversion.
 size_t Convert(iconv_t converter, const char* in, size_t inLength, char* out, size_t outCapacity) {
-  if (converter == reinterpret_cast<iconv_t>(-1)) return 0;  // NOLINT
+  if (converter == NoConverter) return 0;
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
   char* inPointer = const_cast<char*>(in);
   char* outPointer = out;
@@ -175,8 +188,9 @@ GlyphOutput GlyphsForLocale(const char* codeset, const AlternateSet& set) {
   out.enterAlternate = set.enter;
   out.leaveAlternate = set.leave;
   const AlternateLetters alternate(set);
-  iconv_t toLocale = iconv_open(codeset, "UTF-32LE");
-  iconv_t fromLocale = iconv_open("UTF-32LE", codeset);
+  const bool ascii = IsAscii(codeset);
+  iconv_t toLocale = ascii ? NoConverter : iconv_open(codeset, "UTF-32LE");
+  iconv_t fromLocale = ascii ? NoConverter : iconv_open("UTF-32LE", codeset);
   for (int byte = 0; byte < 256; ++byte) {
     out.glyphs[byte] = GlyphInLocale(alternate, toLocale, static_cast<uint8_t>(byte));
     out.usesAlternate |= out.glyphs[byte].alternate;
@@ -186,8 +200,8 @@ GlyphOutput GlyphsForLocale(const char* codeset, const AlternateSet& set) {
     out.typedBytes[byte - 0x80] =
         static_cast<int16_t>(character != 0 ? Cp437ByteOf(character) : -1);
   }
-  if (toLocale != reinterpret_cast<iconv_t>(-1)) iconv_close(toLocale);      // NOLINT
-  if (fromLocale != reinterpret_cast<iconv_t>(-1)) iconv_close(fromLocale);  // NOLINT
+  if (toLocale != NoConverter) iconv_close(toLocale);
+  if (fromLocale != NoConverter) iconv_close(fromLocale);
   out.offLeavesAlternate = set.attributesOff.find(set.leave) != std::string::npos;
   return out;
 }
