@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/machine_facts.h"
 #include "bench/phases.h"
 #include "bench/sample_set.h"
 #include "bench/screen_emulator.h"
@@ -281,6 +282,8 @@ int main(int argc, char** argv) {
   std::printf("pty benchmark of %s on an 80 x 25 pseudo-terminal (TERM=xterm-256color), "
               "%d rounds, seed %u\n",
               o.kytcfg.c_str(), o.rounds, o.seed);
+  std::printf("  on %s; load average %s at the start\n", MachineLine().c_str(),
+              LoadAverageNow().c_str());
   const std::string bigFolder = BigFileCopy(o);
   std::string floor;
   if (!MakeFloor(o, floor, whyNot)) {
@@ -298,7 +301,7 @@ int main(int argc, char** argv) {
   fs::remove_all(bigFolder, error);
   Progress("kytcfg idle at the main menu for " + std::to_string(o.idleSeconds) + " s...");
   MeasureIdle(o, f);
-  std::printf("\n");
+  std::printf("  load average %s at the end\n\n", LoadAverageNow().c_str());
   PrintTable(f);
   PrintDetails(f);
   bool measured = false;
