@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/field_editor.h"
 
+#include <algorithm>
+#include <array>
+
 #include "app/script_files.h"
 #include "app/status_line.h"
 #include "console/line_input.h"
@@ -13,31 +16,43 @@ constexpr int OldLineRow = 21;
 constexpr uint8_t OldValueWidth = 69;  // after the 10 cells of "Old Line: "
 constexpr uint8_t AnswerLength = 79;
 
-// One "*" per byte: what a masked value shows instead of itself.
-ShortText StarsFor(const ShortText& value) { return RepeatByte('*', value.length); }
+// As many stars as a text can hold: a masked value shows a run of them.
+constexpr std::array<char, ShortText::Capacity> AllStars = [] {
+  std::array<char, ShortText::Capacity> stars{};
+  stars.fill('*');
+  return stars;
+}();
 
 }  // namespace
 
-PipeText FitField(const ShortText& value, uint8_t width) {
-  PipeText text = LightCyan;
-  if (value.length < width) {
-    text.Append(SpaceString(static_cast<uint8_t>(width - value.length)));
-    text.Append(value);
+std::string_view StarsFor(uint8_t length) { return {AllStars.data(), length}; }
+
+void PutFitField(std::string_view value, uint8_t width, std::string_view suffix) {
+  WritePipePiece(LightCyan);
+  const size_t length = std::min<size_t>(value.size() + suffix.size(), ShortText::Capacity);
+  if (length < width) {
+    WritePipeRepeat(' ', static_cast<int>(width - length));
+    WritePipePiece(value);
+    WritePipePiece(suffix);
   } else if (width > 0) {
     // Also a value exactly as long as the column is cut: a value is shown
     // whole only when it is shorter, so the marker always has a cell.
-    ShortText body = ShortText::FromBytes(value.bytes, width);
-    body.bytes[width - 1] = CutMarker;
-    text.Append(body);
+    const size_t kept = width - 1U;
+    WritePipePiece(value.substr(0, kept));
+    if (kept > value.size()) WritePipePiece(suffix.substr(0, kept - value.size()));
+    WritePipePiece(CutMarker);
   }
-  return text;
 }
 
 ShortText EditLine(ShortText old, uint8_t helpIndex, bool masked) {
   MoveCursor(1, OldLineRow);
   // "Old Line: " keeps the colour the caller's option prompt left current.
-  WritePipe("Old Line: " + FitField(masked ? StarsFor(old) : old, OldValueWidth) + NewLine);
-  WritePipe(LightBlue + HelpLine(helpIndex) + NewLine);
+  StartPipeText();
+  WritePipePiece("Old Line: ");
+  PutFitField(masked ? StarsFor(old.length) : old.View(), OldValueWidth);
+  WritePipePiece(NewLine);
+  EndPipeText();
+  WritePipeJoined(LightBlue, HelpLine(helpIndex), NewLine);
   WritePipe(White + "New Line (or hit ENTER to keep):" + NewLine);
   ShowCursor();
   ShortText answer = ReadLine(masked ? ReadMode::Masked : ReadMode::Echo, AnswerLength);

@@ -9,19 +9,26 @@ namespace {
 
 constexpr int FirstFieldRow = 3;  // below the title and its empty row
 
-ShortText ShownText(const ScreenField& field) {
+// The field's value as its column shows it, fitted to its width.
+void PutShownValue(const ScreenField& field) {
   const ScriptLine& value = field.lines[field.line];
   switch (field.shown) {
-    case ShownValue::Masked: return RepeatByte('*', value.length);
-    case ShownValue::WithMovExtension: return value + ".MOV";
+    case ShownValue::Masked: PutFitField(StarsFor(value.length), field.width); return;
+    case ShownValue::WithMovExtension: PutFitField(value.View(), field.width, ".MOV"); return;
     case ShownValue::Plain: break;
   }
-  return value;
+  PutFitField(value.View(), field.width);
 }
 
-PipeText FieldText(const ScreenField& field) {
-  PipeText text = field.column > 1 ? "  " : "";
-  return text + OptionLabel(field.key, field.labelText) + FitField(ShownText(field), field.width);
+// One pipe text a field: a field after another on its row is written
+// after two spaces; the last of a row ends it.
+void WriteFieldText(const ScreenField& field, bool endsRow) {
+  StartPipeText();
+  if (field.column > 1) WritePipePiece("  ");
+  PutOptionLabel(field.key, field.labelText);
+  PutShownValue(field);
+  if (endsRow) WritePipePiece(NewLine);
+  EndPipeText();
 }
 
 bool EndsItsRow(std::span<const ScreenField> fields, size_t index) {
@@ -48,13 +55,28 @@ bool IsLeaveKey(const FieldScreen& screen, uint8_t key) {
 
 }  // namespace
 
-PipeText OptionLabel(uint8_t key, ShortText text) {
-  return Magenta + "[" + White + ShortText::OfByte(key) + Magenta + "] " + White + text;
+namespace {
+constexpr PipeLiteral KeyOpening = Magenta + "[" + White;
+constexpr PipeLiteral KeyClosing = Magenta + "] " + White;
+}  // namespace
+
+void PutOptionLabel(uint8_t key, std::string_view text) {
+  WritePipePiece(KeyOpening);
+  WritePipePiece(key);
+  WritePipePiece(KeyClosing);
+  WritePipePiece(text);
+}
+
+void WriteOptionLine(uint8_t key, std::string_view text, std::string_view lineBreaks) {
+  StartPipeText();
+  PutOptionLabel(key, text);
+  WritePipePiece(lineBreaks);
+  EndPipeText();
 }
 
 void WriteQuitAndPrompt() {
-  WritePipe(OptionLabel('Q', "Quit" + NewLine + NewLine));
-  WritePipe(White + "Your Option" + LightRed + ": " + LightCyan);
+  WriteOptionLine('Q', "Quit", TwoLineBreaks.View());
+  WritePipe(OptionPrompt);
 }
 
 uint8_t ReadOptionKey() {
@@ -73,12 +95,9 @@ void DrawFieldScreen(const FieldScreen& screen) {
   for (size_t i = 0; i < screen.fields.size(); ++i) {
     const ScreenField& field = screen.fields[i];
     for (; row < field.row; ++row) WritePipe(NewLine);
-    if (!EndsItsRow(screen.fields, i)) {
-      WritePipe(FieldText(field));
-      continue;
-    }
-    WritePipe(FieldText(field) + NewLine);
-    ++row;
+    const bool endsRow = EndsItsRow(screen.fields, i);
+    WriteFieldText(field, endsRow);
+    if (endsRow) ++row;
   }
   for (; row < screen.quitRow; ++row) WritePipe(NewLine);
   WriteQuitAndPrompt();

@@ -20,8 +20,8 @@ enum class ShownValue : uint8_t {
 };
 
 struct ScreenField {
-  uint8_t key;            // the option key, upper case
-  const char* labelText;  // after the bracketed key, e.g. "Full Name: "
+  uint8_t key;                 // the option key, upper case
+  std::string_view labelText;  // after the bracketed key, e.g. "Full Name: "
   uint8_t row;
   // Where the field starts. A field that does not start its row follows
   // another and is written after two spaces; the labels and widths are such
@@ -44,8 +44,14 @@ struct FieldScreen {
 // The keys that leave most screens.
 inline constexpr char QuitOrEsc[] = {'Q', static_cast<char>(Esc), '\0'};
 
-// "[K] text": the bracketed key in magenta and white, the text in white.
-PipeText OptionLabel(uint8_t key, ShortText text);
+// "[K] text": the bracketed key in magenta and white, the text in white, as
+// pieces of the pipe text being written.
+void PutOptionLabel(uint8_t key, std::string_view text);
+// The prompt behind which an option key is awaited.
+inline constexpr PipeLiteral OptionPrompt = White + "Your Option" + LightRed + ": " + LightCyan;
+inline constexpr PipeLiteral TwoLineBreaks = NewLine + NewLine;
+// "[K] text" and the line breaks after it, as one pipe text.
+void WriteOptionLine(uint8_t key, std::string_view text, std::string_view lineBreaks);
 // The "[Q] Quit" line, one empty row, and the option prompt behind which
 // the key is awaited.
 void WriteQuitAndPrompt();

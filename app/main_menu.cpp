@@ -25,60 +25,98 @@ bool SaveOnExit = true;
 
 namespace {
 
+constexpr PipeLiteral MenuKeyOpening = Magenta + "(" + LightMagenta;
+constexpr PipeLiteral MenuKeyClosing = Magenta + ") " + White;
+constexpr PipeLiteral MenuHeading =
+    White + "M" + LightGray + "ain " + White + "M" + LightGray + "enu" + NewLine + NewLine;
+constexpr PipeLiteral OptionsHeading =
+    White + "O" + LightGray + "ptions" + LightRed + ":" + NewLine + NewLine;
+
+// The pieces below go into the pipe text being written.
+
 // "(1) Label": the key in light magenta between magenta brackets, the label
-// in white, then the file it edits (if any) in light cyan.
-PipeText MenuOption(uint8_t key, PipeText label, PipeText file = PipeText()) {
-  PipeText option =
-      Magenta + "(" + LightMagenta + ShortText::OfByte(key) + Magenta + ") " + White + label;
-  return file.Empty() ? option : option + LightCyan + file;
+// in white.
+void PutMenuOption(uint8_t key, std::string_view label) {
+  WritePipePiece(MenuKeyOpening);
+  WritePipePiece(key);
+  WritePipePiece(MenuKeyClosing);
+  WritePipePiece(label);
+}
+
+// What an option edits or holds, after its label in light cyan: "(text)".
+void PutOptionState(std::string_view text, uint8_t padding = 0, std::string_view extension = {}) {
+  WritePipePiece(LightCyan);
+  WritePipePiece("(");
+  WritePipePiece(text);
+  WritePipeRepeat(' ', padding);
+  WritePipePiece(extension);
+  WritePipePiece(")");
 }
 
 // A file as the menu shows it, from the file set's table: "(KYT     .CFG)",
 // the base name padded to eight.
-PipeText MenuFileName(const ShortText& base, const char* extension) {
-  uint8_t padding = base.length < 8 ? static_cast<uint8_t>(8 - base.length) : 0;
-  return "(" + base + SpaceString(padding) + extension + ")";
+void PutMenuFileName(std::string_view base, std::string_view extension) {
+  PutOptionState(base, base.size() < 8 ? static_cast<uint8_t>(8 - base.size()) : 0, extension);
 }
 
-PipeText FileOption(uint8_t key, PipeText label, ScriptFileId id) {
+void WriteFileOption(uint8_t key, std::string_view label, ScriptFileId id,
+                     std::string_view lineBreaks) {
   const std::string_view name = FileOf(id).name;
   const size_t dot = name.find('.');
-  return MenuOption(key, label, MenuFileName(name.substr(0, dot), FileOf(id).name + dot));
+  StartPipeText();
+  PutMenuOption(key, label);
+  PutMenuFileName(name.substr(0, dot), name.substr(dot));
+  WritePipePiece(lineBreaks);
+  EndPipeText();
 }
 
-PipeText MovementOptionLine() {
-  // A name that names no file of this folder is shown escaped: its bytes
-  // could step back over the line and hide what it is.
+void WriteMovementOption() {
   const ScriptFile& movements = FileOf(ScriptFileId::Movements);
   const ScriptLine& stored = ConfigLines[MovementNameLine];
-  const ScriptLine name =
-      NamesAFileHere(movements, FileUse::StartupTest) ? stored : EscapedForScreen(stored);
-  return MenuOption('2', "Edit Movements          ",
-                    MenuFileName(name, movements.startupTestExtension)) +
-         NewLine;
+  StartPipeText();
+  PutMenuOption('2', "Edit Movements          ");
+  if (NamesAFileHere(movements, FileUse::StartupTest)) {
+    PutMenuFileName(stored.View(), movements.startupTestExtension);
+  } else {
+    // A name that names no file of this folder is shown escaped: its bytes
+    // could step back over the line and hide what it is.
+    PutMenuFileName(EscapedForScreen(stored).View(), movements.startupTestExtension);
+  }
+  WritePipePiece(NewLine);
+  EndPipeText();
 }
 
-PipeText SaveOptionLine() {
-  PipeText state = "            ";
+void WriteSaveOption() {
+  std::string_view state = "            ";
   if (ChangesMade) state = SaveOnExit ? "  ON EXIT   " : "  DISCARD   ";
-  return MenuOption('6', "Save Changes            ", "(" + state + ")") + NewLine + NewLine;
+  StartPipeText();
+  PutMenuOption('6', "Save Changes            ");
+  PutOptionState(state);
+  WritePipePiece(TwoLineBreaks);
+  EndPipeText();
 }
 
 void DrawMainMenu() {
   ClearScreenWithStatus();
   WritePipe(TitleLine);
-  WritePipe(SpaceString(31) + White + "M" + LightGray + "ain " + White + "M" + LightGray + "enu" +
-            NewLine + NewLine);
-  WritePipe(White + "O" + LightGray + "ptions" + LightRed + ":" + NewLine + NewLine);
-  WritePipe(FileOption('1', "Edit Main Configuration ", ScriptFileId::Config) + NewLine);
-  WritePipe(MovementOptionLine());
-  WritePipe(FileOption('3', "Edit Timed Spells       ", ScriptFileId::Spells) + NewLine);
-  WritePipe(FileOption('4', "Edit PVP Information    ", ScriptFileId::Pvp) + NewLine + NewLine);
-  WritePipe(FileOption('5', "Edit Relog Information  ", ScriptFileId::Relog) + NewLine + NewLine);
-  WritePipe(SaveOptionLine());
-  WritePipe(MenuOption('7', "Troubleshooting") + NewLine);
-  WritePipe(NewLine + MenuOption('0', "Quit") + NewLine + NewLine);
-  WritePipe(White + "Your Option" + LightRed + ": " + LightCyan);
+  WritePipeJoined(Spaces(31), MenuHeading);
+  WritePipe(OptionsHeading);
+  WriteFileOption('1', "Edit Main Configuration ", ScriptFileId::Config, NewLine.View());
+  WriteMovementOption();
+  WriteFileOption('3', "Edit Timed Spells       ", ScriptFileId::Spells, NewLine.View());
+  WriteFileOption('4', "Edit PVP Information    ", ScriptFileId::Pvp, TwoLineBreaks.View());
+  WriteFileOption('5', "Edit Relog Information  ", ScriptFileId::Relog, TwoLineBreaks.View());
+  WriteSaveOption();
+  StartPipeText();
+  PutMenuOption('7', "Troubleshooting");
+  WritePipePiece(NewLine);
+  EndPipeText();
+  StartPipeText();
+  WritePipePiece(NewLine);
+  PutMenuOption('0', "Quit");
+  WritePipePiece(TwoLineBreaks);
+  EndPipeText();
+  WritePipe(OptionPrompt);
 }
 
 // Acts on one menu key (upper case); false when the key leaves the menu.

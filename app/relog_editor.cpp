@@ -27,6 +27,8 @@ const ScreenField RelogItemFields[] = {
 };
 // clang-format on
 
+constexpr PipeLiteral ItemHeading = White + "Relog Sequence Item #" + LightCyan;
+
 ScriptLine& LineOf(const ScreenField& field, int16_t item) {
   return field.lines[field.line + RelogLinesPerItem * static_cast<ptrdiff_t>(item - 1)];
 }
@@ -45,14 +47,17 @@ const ScreenField* ItemFieldForKey(uint8_t key) {
 void DrawRelogItem(int16_t item) {
   ClearScreenWithStatus();
   WritePipe(TitleLine);
-  WritePipe("    " + White + "Relog Sequence Item #" + LightCyan + DecimalText(item) + NewLine);
+  WritePipeJoined("    ", ItemHeading, DecimalText(item), NewLine);
   for (const ScreenField& field : RelogItemFields) {
-    WritePipe(OptionLabel(field.key, field.labelText) + FitField(LineOf(field, item), field.width) +
-              NewLine);
+    StartPipeText();
+    PutOptionLabel(field.key, field.labelText);
+    PutFitField(LineOf(field, item).View(), field.width);
+    WritePipePiece(NewLine);
+    EndPipeText();
   }
   WritePipe(NewLine);
-  WritePipe(OptionLabel('-', "Scroll backward" + NewLine));
-  WritePipe(OptionLabel('+', "Scroll forward" + NewLine + NewLine));
+  WriteOptionLine('-', "Scroll backward", NewLine.View());
+  WriteOptionLine('+', "Scroll forward", TwoLineBreaks.View());
   WriteQuitAndPrompt();
 }
 

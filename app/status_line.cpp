@@ -24,9 +24,9 @@ void ShowStatus(const PipeText& text) {
   int column = CursorColumn();
   int row = CursorRow();
   MoveCursor(1, ScreenRows);
-  WritePipe(LightMagenta + text);
+  WritePipeJoined(LightMagenta, text);
   MoveCursor(column, row);
-  StatusText = text;
+  if (&text != &StatusText) StatusText = text;
 }
 
 void ClearScreenWithStatus() {

@@ -20,10 +20,14 @@ constexpr PipeLiteral Separator = " " + LightBlue + "\xb3 ";
 void TroubleshootingScreen() {
   ClearScreenWithStatus();
   WritePipe(TitleLine);
-  WritePipe(SpaceString(31) + White + "Problem" + Separator + White + "Solution" + NewLine);
+  WritePipeJoined(Spaces(31), White, "Problem", Separator, White, "Solution", NewLine);
   for (int k = 1; k <= PairCount; ++k) {
-    WritePipe(FitField(ProblemText(k), TextWidth) + Separator +
-              FitField(SolutionText(k), TextWidth) + NewLine);
+    StartPipeText();
+    PutFitField(ProblemText(k).View(), TextWidth);
+    WritePipePiece(Separator);
+    PutFitField(SolutionText(k).View(), TextWidth);
+    WritePipePiece(NewLine);
+    EndPipeText();
   }
   // The pause waits with the cursor hidden, [Hit Enter] centred on row 24.
   PauseForEnter(SpaceString(33) + HitEnterText);

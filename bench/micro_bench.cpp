@@ -28,7 +28,10 @@ namespace {
 PipeText SampleText(int kind) {
   switch (kind) {
     case 0: return TitleLine;
-    case 1: return OptionLabel('A', "Full Name: ") + FitField("Zed Tester", 22);
+    case 1:
+      return "|\x05[|\x0f"
+             "A|\x05] |\x0f"
+             "Full Name: |\x0b            Zed Tester";
     case 2:
       return "|\x05(|d1|\x05) |\x0f"
              "Edit Main Configuration |\x0b(KYT     .CFG)|e";

@@ -12,6 +12,22 @@ using PipeText = ShortText;
 
 void WritePipe(const PipeText& text);
 
+// A pipe text written piece by piece as it is made, with no joined copy:
+// the pieces between StartPipeText and EndPipeText show exactly what
+// WritePipe shows of their join. A bar that ends one piece takes the next
+// piece's first byte as its code byte, bytes past the 255th are dropped as
+// a join drops them, and a bar in the last place of the whole text is shown
+// after the rest. One text at a time.
+void StartPipeText();
+void WritePipePiece(std::string_view piece);
+inline void WritePipePiece(const ShortText& piece) { WritePipePiece(piece.View()); }
+inline void WritePipePiece(uint8_t byte) {
+  WritePipePiece(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+}
+// count copies of byte, as a piece of them would be.
+void WritePipeRepeat(uint8_t byte, int count);
+void EndPipeText();
+
 // A pipe text fixed at compile time. The codes below join with literals and
 // with each other (White + "Quit" + NewLine), so a text names its colours
 // and no hex escape can swallow the letter after it. Joins made at compile
@@ -44,6 +60,36 @@ constexpr PipeLiteral<A + B - 1> operator+(const PipeLiteral<A>& a, const char (
 template <size_t A, size_t B>
 constexpr PipeLiteral<A - 1 + B> operator+(const char (&a)[A], const PipeLiteral<B>& b) {
   return PipeLiteral<A - 1>(a) + b;
+}
+
+template <size_t N>
+void WritePipePiece(const PipeLiteral<N>& piece) {
+  WritePipePiece(piece.View());
+}
+template <size_t N>
+void WritePipePiece(const char (&piece)[N]) {
+  WritePipePiece(std::string_view(piece, N - 1));
+}
+template <size_t N>
+void WritePipe(const PipeLiteral<N>& text) {
+  StartPipeText();
+  WritePipePiece(text.View());
+  EndPipeText();
+}
+// A run of one byte as a piece: Spaces(31).
+struct ByteRun {
+  uint8_t byte;
+  int count;
+};
+constexpr ByteRun Spaces(int count) { return {' ', count}; }
+inline void WritePipePiece(const ByteRun& run) { WritePipeRepeat(run.byte, run.count); }
+
+// The pieces as one pipe text: WritePipeJoined(White, "Quit", NewLine).
+template <typename... Pieces>
+void WritePipeJoined(const Pieces&... pieces) {
+  StartPipeText();
+  (WritePipePiece(pieces), ...);
+  EndPipeText();
 }
 
 // The foreground colours, one spelling each.

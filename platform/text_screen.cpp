@@ -2,6 +2,7 @@
 #include "platform/text_screen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 ScreenCell ScreenCells[ScreenRows][ScreenColumns];
@@ -16,8 +17,22 @@ int cursorRow = 1;
 uint8_t shapeStart = 6;
 uint8_t shapeEnd = 7;
 
-void BlankRow(int row) {
-  for (ScreenCell& cell : ScreenCells[row - 1]) cell = {' ', TextAttribute};
+// Eight cells at a time: a copy of a fixed 16 bytes is one store.
+void FillCells(ScreenCell* cells, int count, ScreenCell cell) {
+  ScreenCell block[8];
+  std::fill_n(block, 8, cell);
+  for (; count >= 8; count -= 8, cells += 8) std::memcpy(cells, block, sizeof block);
+  std::fill_n(cells, count, cell);
+}
+
+void BlankRow(int row) { FillCells(ScreenCells[row - 1], ScreenColumns, {' ', TextAttribute}); }
+
+// The first row blanked, then copied whole to the others.
+void BlankScreen() {
+  BlankRow(1);
+  for (int row = 1; row < ScreenRows; ++row) {
+    std::memcpy(ScreenCells[row], ScreenCells[0], sizeof ScreenCells[0]);
+  }
 }
 
 void ScrollUp() {
@@ -28,8 +43,6 @@ void ScrollUp() {
   BlankRow(ScreenRows);
 }
 
-bool IsTeletypeControl(uint8_t byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
-
 void LineFeed() {
   if (cursorRow == ScreenRows) {
     ScrollUp();
@@ -38,11 +51,33 @@ void LineFeed() {
   }
 }
 
+// Member by member: a cell made whole first goes through the stack, and
+// reading it back stalls on every glyph.
+void SetCell(ScreenCell& cell, uint8_t character, uint8_t attribute) {
+  cell.character = character;
+  cell.attribute = attribute;
+}
+
+constexpr uint64_t EachByte = 0x0101010101010101;
+
+// Whether none of eight bytes is the stop byte (repeated in stops) nor
+// below 14, where the four controls are, so that all eight are glyphs: the
+// usual tests for a zero byte and a byte below n, on eight at once.
+bool EightPlainGlyphs(const uint8_t* bytes, uint64_t stops) {
+  constexpr uint64_t HighBits = EachByte * 0x80;
+  uint64_t eight = 0;
+  std::memcpy(&eight, bytes, sizeof eight);
+  const uint64_t notStop = eight ^ stops;
+  const uint64_t stopFound = (notStop - EachByte) & ~notStop & HighBits;
+  const uint64_t lowFound = (eight - EachByte * 14) & ~eight & HighBits;
+  return (stopFound | lowFound) == 0;
+}
+
 }  // namespace
 
 void ResetTextScreen() {
   TextAttribute = 0x07;
-  for (int row = 1; row <= ScreenRows; ++row) BlankRow(row);
+  BlankScreen();
   cursorColumn = 1;
   cursorRow = 1;
   shapeStart = 6;
@@ -71,30 +106,67 @@ void WriteScreenChar(uint8_t byte) {
   }
 }
 
-void WriteScreenChars(const uint8_t* bytes, int count) {
-  ++ScreenChangeCount;
+void WriteScreenChars(const uint8_t* bytes, int count) { WriteScreenCharsBefore(bytes, count, -1); }
+
+namespace {
+
+// The glyphs at the start of bytes that go on the cursor's row before its
+// last column, up to a stop byte or a control: written straight into the
+// row, the cursor moved past them; how many.
+int WriteGlyphsOnRow(const uint8_t* bytes, int count, int stop) {
+  // Without a stop byte, NUL stands in: it is taken byte by byte anyway.
+  const uint64_t stops = EachByte * static_cast<uint8_t>(stop < 0 ? 0 : stop);
+  ScreenCell* cells = &ScreenCells[cursorRow - 1][cursorColumn - 1];
+  const uint8_t attribute = TextAttribute;
+  const int end = std::min(count, ScreenColumns - cursorColumn);
   int i = 0;
-  while (i < count) {
-    // Glyphs that stay on the row go straight into it, a run at a time;
-    // the rest (the four controls, the last column) take the teletype's
-    // own way.
-    const int room = std::min(ScreenColumns - cursorColumn, count - i);
-    int run = 0;
-    while (run < room && !IsTeletypeControl(bytes[i + run])) ++run;
-    if (run == 0) {
-      WriteScreenChar(bytes[i++]);
+  for (; i + 8 <= end && EightPlainGlyphs(bytes + i, stops); i += 8) {
+    for (int k = 0; k < 8; ++k) SetCell(cells[i + k], bytes[i + k], attribute);
+  }
+  for (; i < end && bytes[i] != stop && !IsTeletypeControl(bytes[i]); ++i) {
+    SetCell(cells[i], bytes[i], attribute);
+  }
+  cursorColumn += i;
+  return i;
+}
+
+// From a control or the last column on: such bytes take the teletype's own
+// way, the glyphs between them their row's.
+int WriteRunOnward(const uint8_t* bytes, int count, int stop, int i) {
+  for (;;) {
+    WriteScreenChar(bytes[i++]);
+    i += WriteGlyphsOnRow(bytes + i, count - i, stop);
+    if (i == count || bytes[i] == stop) return i;
+  }
+}
+
+}  // namespace
+
+int WriteScreenCharsBefore(const uint8_t* bytes, int count, int stop) {
+  ++ScreenChangeCount;
+  // Most runs stay on their row and hold no control: one pass.
+  const int i = WriteGlyphsOnRow(bytes, count, stop);
+  if (i == count || bytes[i] == stop) return i;
+  return WriteRunOnward(bytes, count, stop, i);
+}
+
+void WriteScreenRepeat(uint8_t glyph, int count) {
+  ++ScreenChangeCount;
+  while (count > 0) {
+    const int room = std::min(ScreenColumns - cursorColumn, count);
+    if (room == 0) {
+      WriteScreenChar(glyph);
+      --count;
       continue;
     }
-    ScreenCell* cells = &ScreenCells[cursorRow - 1][cursorColumn - 1];
-    const uint8_t attribute = TextAttribute;
-    for (int k = 0; k < run; ++k) cells[k] = {bytes[i + k], attribute};
-    cursorColumn += run;
-    i += run;
+    FillCells(&ScreenCells[cursorRow - 1][cursorColumn - 1], room, {glyph, TextAttribute});
+    cursorColumn += room;
+    count -= room;
   }
 }
 
 void ClearScreen() {
-  for (int row = 1; row <= ScreenRows; ++row) BlankRow(row);
+  BlankScreen();
   cursorColumn = 1;
   cursorRow = 1;
   ++ScreenChangeCount;

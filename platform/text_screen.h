@@ -38,6 +38,16 @@ void ResetTextScreen();
 void WriteScreenChar(uint8_t byte);
 // The same for a run of bytes, each as WriteScreenChar writes it.
 void WriteScreenChars(const uint8_t* bytes, int count);
+// The same up to the first byte equal to stop (-1: none); the number of
+// bytes written, stop's index when it was met.
+int WriteScreenCharsBefore(const uint8_t* bytes, int count, int stop);
+// count copies of a byte that is no control, as WriteScreenChars would.
+void WriteScreenRepeat(uint8_t glyph, int count);
+
+// The bytes the teletype acts on instead of showing them: 7, 8, 10 and 13.
+constexpr bool IsTeletypeControl(uint8_t byte) {
+  return byte < 14 && ((0x2580U >> byte) & 1U) != 0;
+}
 
 // Fills every cell with a space in TextAttribute; the cursor goes to 1,1.
 void ClearScreen();

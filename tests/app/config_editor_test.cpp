@@ -181,6 +181,26 @@ TEST_F(ConfigEditor, ScreenShowsTwoColumnsEndingInColumns37And79) {
   EXPECT_FALSE(CursorVisible());
 }
 
+// A value is written in one text with its label and the line break after
+// it, so its codes act on both: a bar that ends the last value of a row
+// takes the break's bar as its code byte, and the break's "e" is shown
+// instead; a bar that ends the first value of a row ends its text and is
+// shown. The rows are counted, not read from the cursor, so the next field
+// goes on from where the "e" left it.
+TEST_F(ConfigEditor, ABarEndingAValueActsOnTheTextAfterIt) {
+  ConfigLines[7] = "left|";
+  ConfigLines[8] = "right|";
+  ConfigLines[9] = "|\x0cred";
+  ASSERT_TRUE(Run(EditMainConfiguration, "Q"));
+  const ScreenShot& screen = Shot(0);
+  EXPECT_EQ(screen.Trimmed(6),
+            "[G] Rest %:                     left|  [H] Bail %:                       righte[");
+  EXPECT_EQ(screen.Trimmed(7),
+            "I] Run %:                      red  [J] Run Multiplier:               CFG 10");
+  EXPECT_EQ(screen.Attribute(32, 7), 0x0C);  // the value's own code: light red
+  EXPECT_EQ(screen.Trimmed(8), "[K] Mana Rest:                 CFG 11");
+}
+
 TEST_F(ConfigEditor, FieldBReloadsTheMovementFileAfterEveryEdit) {
   struct Case {
     const char* what;

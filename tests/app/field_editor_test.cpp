@@ -13,6 +13,17 @@ namespace {
 
 using namespace std::string_literals;
 
+// The screen a pipe text's writing leaves, from column 1 of row 3 of a
+// fresh screen.
+template <typename Write>
+std::string ScreenAfter(Write write) {
+  StartTestMachine();
+  MoveCursor(1, 3);
+  write();
+  return TakeScreenShot().CellDump();
+}
+
+// A fitted value shows what the pipe text in `expected` shows.
 TEST(FitField, RightAlignsShortValuesAndCutsTheRest) {
   struct Case {
     std::string value;
@@ -46,7 +57,12 @@ TEST(FitField, RightAlignsShortValuesAndCutsTheRest) {
        "ab\x10"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FitField(ShortText(c.value), c.width).String(), c.expected)
+    const std::string fitted = ScreenAfter([&c] {
+      StartPipeText();
+      PutFitField(c.value, c.width);
+      EndPipeText();
+    });
+    EXPECT_EQ(fitted, ScreenAfter([&c] { WritePipe(PipeText(c.expected)); }))
         << "value of " << c.value.size() << " in width " << int(c.width);
   }
 }

@@ -247,6 +247,125 @@ TEST_P(PipeCodes, ShowAndColourAsTheCodeTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PipeCodes, testing::ValuesIn(PipeCases), CaseName());
 
+// A text written piece by piece, as the screens write theirs: what the
+// pieces show joined, the join cut to 255 bytes. A piece is bytes, or a
+// run of one byte when `run` is set.
+struct Piece {
+  std::string bytes;
+  int run = 0;
+};
+
+struct PiecesCase {
+  const char* name;
+  std::vector<Piece> pieces;
+  std::map<int, std::string> rows;  // trimmed rows afterwards, from row 1
+  uint8_t attributeAfter;
+  int cursorColumn, cursorRow;
+};
+void PrintTo(const PiecesCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string W250(250, 'w');
+const std::string W80(80, 'w');
+
+const PiecesCase PiecesCases[] = {
+    {"a bar ending a piece takes the next piece's first byte as its code",
+     {{"ab|"},
+      {"\x0c"
+       "cd"}},
+     {{1, "abcd"}},
+     0x0C,
+     5,
+     1},
+    {"a bar before a line break piece drops the break's bar, shows its e",
+     {{"abc|"}, {"|e"}, {"x"}},
+     {{1, "abcex"}},
+     0x07,
+     6,
+     1},
+    {"a bar ending the last piece is shown after the rest",
+     {{"ab"}, {"|"}},
+     {{1, "ab|"}},
+     0x07,
+     4,
+     1},
+    {"two bars across the last pieces show one", {{"ab|"}, {"|"}}, {{1, "ab|"}}, 0x07, 4, 1},
+    {"a bar and ( in the next piece are both shown", {{"x|"}, {"(y)"}}, {{1, "x|(y)"}}, 0x07, 6, 1},
+    {"empty pieces keep a bar waiting for its code",
+     {{"x|"}, {""}, {"c"}},
+     {{1, "x|"}},
+     0x07,
+     3,
+     1},
+    {"a run after a bar gives it its code byte", {{"|"}, {"c", 3}}, {{1, "|cc"}}, 0x07, 4, 1},
+    {"a run of spaces fills, wrapping at column 80",
+     {{"ab"}, {" ", 79}, {"z"}},
+     {{1, "ab"}, {2, " z"}},
+     0x07,
+     3,
+     2},
+    {"the join is cut at 255 bytes, in the middle of a piece",
+     {{W250},
+      {"|\x0c"
+       "abcdef"}},
+     {{1, W80}, {2, W80}, {3, W80}, {4, std::string(10, 'w') + "abc"}},
+     0x0C,
+     14,
+     4},
+    {"a cut that leaves a bar last shows it after the rest",
+     {{W250 + "wwww"},
+      {"|\x0c"
+       "ab"}},
+     {{1, W80}, {2, W80}, {3, W80}, {4, std::string(14, 'w') + "|"}},
+     0x07,
+     16,
+     4},
+    {"a run is cut at 255 bytes too",
+     {{W250}, {"x", 10}, {"y"}},
+     {{1, W80}, {2, W80}, {3, W80}, {4, std::string(10, 'w') + "xxxxx"}},
+     0x07,
+     16,
+     4},
+};
+
+class PipePieces : public testing::TestWithParam<PiecesCase> {};
+
+void WritePieces(const std::vector<Piece>& pieces) {
+  StartPipeText();
+  for (const Piece& piece : pieces) {
+    if (piece.run > 0) {
+      WritePipeRepeat(static_cast<uint8_t>(piece.bytes[0]), piece.run);
+    } else {
+      WritePipePiece(piece.bytes);
+    }
+  }
+  EndPipeText();
+}
+
+TEST_P(PipePieces, ShowWhatTheirJoinShows) {
+  const PiecesCase& c = GetParam();
+  StartTestMachine();
+  MoveCursor(1, 1);
+  WritePieces(c.pieces);
+  EXPECT_EQ(ScreenDump(), DumpOfRows(c.rows));
+  EXPECT_EQ(TextAttribute, c.attributeAfter);
+  EXPECT_EQ(CursorColumn(), c.cursorColumn);
+  EXPECT_EQ(CursorRow(), c.cursorRow);
+
+  // The same cells as the joined text written whole.
+  const std::string pieces = TakeScreenShot().CellDump();
+  std::string joined;
+  for (const Piece& piece : c.pieces) {
+    joined +=
+        piece.run > 0 ? std::string(static_cast<size_t>(piece.run), piece.bytes[0]) : piece.bytes;
+  }
+  StartTestMachine();
+  MoveCursor(1, 1);
+  WritePipe(PipeText(joined));
+  EXPECT_EQ(pieces, TakeScreenShot().CellDump());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PipePieces, testing::ValuesIn(PiecesCases), CaseName());
+
 TEST(Cursor, HideThenShowRestoresTheShapeBeforeHide) {
   struct Shape {
     uint8_t start, end;

@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 int ValueColumn(const ScreenField& field) {
   int leading = field.column > 1 ? 2 : 0;
-  return field.column + leading + 4 + static_cast<int>(std::strlen(field.labelText));
+  return field.column + leading + 4 + static_cast<int>(field.labelText.size());
 }
 
 const ScreenField& FieldOfLine(std::span<const ScreenField> fields, int line) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -79,6 +80,21 @@ std::string ScreenShot::Dump() const {
   std::string dump;
   for (int row = 1; row <= ScreenRows; ++row) dump += Trimmed(row) + "\n";
   return dump;
+}
+
+std::string ScreenShot::CellDump() const {
+  std::string dump;
+  char attribute[4];
+  for (int row = 1; row <= ScreenRows; ++row) {
+    dump += Row(row) + "\n";
+    for (const ScreenCell& cell : cells[row - 1]) {
+      std::snprintf(attribute, sizeof attribute, "%02X", cell.attribute);
+      dump += attribute;
+    }
+    dump += "\n";
+  }
+  return dump + "cursor " + std::to_string(cursorColumn) + "," + std::to_string(cursorRow) +
+         (cursorVisible ? " shown\n" : " hidden\n");
 }
 
 ScreenShot TakeScreenShot() {

@@ -40,6 +40,9 @@ struct ScreenShot {
   std::string Text(int column, int row, int len) const;
   std::string Trimmed(int row) const;
   std::string Dump() const;  // as ScreenDump gives the live screen
+  // Every cell as its character and attribute, row by row, and the
+  // cursor: equal for two screens that show exactly the same.
+  std::string CellDump() const;
   uint8_t Attribute(int column, int row) const { return cells[row - 1][column - 1].attribute; }
 };
 ScreenShot TakeScreenShot();
