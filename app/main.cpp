@@ -32,6 +32,7 @@
 namespace {
 
 int RunScreens(const CommandLine& line) {
+  HoldStartupListing();  // released once the recovery files are found
   int folderTaken = TakeScriptFolder();
   if (folderTaken != 0) return folderTaken;
   std::string whyNot;

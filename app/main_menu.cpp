@@ -199,6 +199,7 @@ void RunConfigurator() {
   ShowStartupScreen();
   LoadScriptFiles();
   FindRecoveryFiles();
+  ReleaseStartupListing();
   // From here an end the user did not choose keeps the changes not saved.
   PushExitHandler(KeepUnsavedChanges);
   LoadHelpFile();

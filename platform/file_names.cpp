@@ -26,38 +26,37 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The current folder's entries while a start-up's reads hold them
-// (TestedFilesKept): listed at the first look and answered from then on,
+// The current folder's entries while a start-up holds them
+// (HoldFolderListing): listed at the first look and answered from then on,
 // so that the start-up lists the folder once.
 struct HeldListing {
-  bool holding = false;
+  int holds = 0;
   bool listed = false;
   int failure = 0;  // the errno of a listing that failed
-  std::vector<std::string> names;
+  FolderEntries entries;
 };
 HeldListing held;
 
-const HeldListing& CurrentFolderListing() {
-  if (held.listed) return held;
-  held.listed = true;
-  held.failure = 0;
-  held.names.clear();
+void ListCurrentFolder(FolderEntries& entries, int& failure) {
+  failure = 0;
+  entries.names.clear();
+  entries.types.clear();
   DIR* directory = opendir(".");
   if (directory == nullptr) {
-    held.failure = errno;
-    return held;
+    failure = errno;
+    return;
   }
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(directory);
     if (entry == nullptr) {
-      held.failure = errno;
+      failure = errno;
       break;
     }
-    held.names.emplace_back(entry->d_name);
+    entries.names.emplace_back(entry->d_name);
+    entries.types.push_back(entry->d_type);
   }
   closedir(directory);
-  return held;
 }
 
 // The match of part among names: the name as written, else the first in
@@ -87,12 +86,12 @@ int MatchInFolder(const std::string& folder, const std::string& part, std::strin
     match = part;
     return 0;
   }
-  if (held.holding && folder.empty()) {
-    const HeldListing& listing = CurrentFolderListing();
-    for (const std::string& name : listing.names) {
+  if (held.holds > 0 && folder.empty()) {
+    int failure = 0;
+    for (const std::string& name : CurrentFolderEntries(failure).names) {
       if (MatchAmong(name, part, match)) break;
     }
-    return listing.failure;
+    return failure;
   }
   DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
   if (directory == nullptr) return errno;
@@ -155,8 +154,39 @@ void AppendPart(std::string& path, const std::string& part) {
 }  // namespace
 
 void HoldFolderListing(bool hold) {
-  held = HeldListing();
-  held.holding = hold;
+  held.holds += hold ? 1 : -1;
+  if (held.holds == 0) ForgetFolderListing();
+}
+
+// Only a hold taken is let go: a run of the screens without the start-up
+// (the tests') releases nothing.
+bool startupHold = false;
+
+void HoldStartupListing() {
+  if (!startupHold) HoldFolderListing(true);
+  startupHold = true;
+}
+
+void ReleaseStartupListing() {
+  if (startupHold) HoldFolderListing(false);
+  startupHold = false;
+}
+
+void ForgetFolderListing() {
+  held.listed = false;
+  held.entries = FolderEntries();
+}
+
+const FolderEntries& CurrentFolderEntries(int& failure) {
+  static FolderEntries unheld;
+  if (held.holds == 0) {
+    ListCurrentFolder(unheld, failure);
+    return unheld;
+  }
+  if (!held.listed) ListCurrentFolder(held.entries, held.failure);
+  held.listed = true;
+  failure = held.failure;
+  return held.entries;
 }
 
 ResolvedName ResolveFileName(const ShortText& name, bool writing, bool asWrittenMissing) {
@@ -205,8 +235,9 @@ std::vector<std::string> NamesLike(const ShortText& name) {
   size_t slash = text.rfind('/');
   std::string folder = slash == std::string_view::npos ? "." : std::string(text.substr(0, slash));
   std::string_view part = slash == std::string_view::npos ? text : text.substr(slash + 1);
-  if (held.holding && slash == std::string_view::npos) {
-    for (const std::string& entry : CurrentFolderListing().names) {
+  if (held.holds > 0 && slash == std::string_view::npos) {
+    int failure = 0;
+    for (const std::string& entry : CurrentFolderEntries(failure).names) {
       if (SameIgnoringAsciiCase(entry, part)) names.push_back(entry);
     }
     std::sort(names.begin(), names.end());

@@ -15,6 +15,7 @@
 
 #include "platform/file_services.h"
 #include "platform/file_steps.h"
+#include "platform/own_files.h"
 
 namespace {
 
@@ -133,17 +134,20 @@ struct JournalPair {
 std::vector<std::string> NamesInFolder(const std::string& folder,
                                        std::vector<std::string>* links = nullptr) {
   std::vector<std::string> names;
-  DIR* directory = opendir(folder.c_str());
-  if (directory == nullptr) return names;  // a folder we may not list
-  while (const dirent* entry = readdir(directory)) {
-    std::string name = folder == "." ? "" : folder + "/";
-    name += entry->d_name;
-    if (links != nullptr && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
-      links->push_back(name);
-    }
-    names.push_back(name);
-  }
-  closedir(directory);
+  auto take = [&](std::string name, unsigned char type) {
+    if (links != nullptr && (type == DT_LNK || type == DT_UNKNOWN)) links->push_back(name);
+    names.push_back(std::move(name));
+  };
+  if (folder == ".") {
+    // The current folder's listing may be the one a start-up holds.
+    int failure = 0;
+    const FolderEntries& entries = CurrentFolderEntries(failure);
+    for (size_t i = 0; i < entries.names.size(); ++i) take(entries.names[i], entries.types[i]);
+  } else if (DIR* directory = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(directory))
+      take(folder + "/" + entry->d_name, entry->d_type);
+    closedir(directory);
+  }  // else a folder we may not list
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -356,6 +360,7 @@ RepairReport RepairInterruptedSave(SetNameRule isSetName) {
       continue;
     }
     repaired = true;
+    ForgetFolderListing();  // what it renames and removes is listed afresh
     int failure = RepairSet(plan, report);
     if (failure == 0) failure = CleanAfterRepair(plan, report);
     if (failure != 0) {
@@ -366,5 +371,6 @@ RepairReport RepairInterruptedSave(SetNameRule isSetName) {
     }
   }
   RemoveOrphans(names, links, repaired, leftAlone, report);
+  if (!report.lines.empty()) ForgetFolderListing();  // an orphan may be gone
   return report;
 }

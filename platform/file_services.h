@@ -106,6 +106,14 @@ struct TestedFilesKept {
   TestedFilesKept& operator=(const TestedFilesKept&) = delete;
 };
 
+// A screen start-up lists the current folder once: from the repair of an
+// interrupted save to the search for recovery files, the listing the
+// first of them takes answers the others (a repair that changes the
+// folder lists it again). Nothing else may change the folder between the
+// two calls.
+void HoldStartupListing();
+void ReleaseStartupListing();
+
 // What a file was when it was read, to see at the save whether another
 // program changed it since. exists is false for a file that was not there.
 struct FileIdentity {

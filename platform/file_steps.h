@@ -14,10 +14,14 @@
 
 FileIdentity IdentityOfStatus(const struct stat& status);
 
-// While held, the current folder is listed once, at the first name that
-// needs a listing, and names are matched in that listing from then on
-// (TestedFilesKept holds it). Nothing may change the folder meanwhile.
+// While held, the current folder is listed once, at the first name or
+// search that needs a listing, and answered from that listing from then
+// on (TestedFilesKept holds it, and a screen start-up from the repair of
+// an interrupted save to the search for recovery files). Holds nest. What
+// changes the folder meanwhile forgets the listing, so that the next look
+// lists it afresh.
 void HoldFolderListing(bool hold);
+void ForgetFolderListing();
 
 // How a file of a set is replaced: a temporary renamed over it (the old
 // file kept as a hard link), new bytes written into it in place (a file

@@ -33,24 +33,12 @@ void ResetReader(FileReader& reader) {
 }  // namespace
 
 std::vector<std::string> CurrentFolderNames(int& errorNumber) {
-  errorNumber = 0;
+  int failure = 0;
   std::vector<std::string> names;
-  DIR* directory = opendir(".");
-  if (directory == nullptr) {
-    errorNumber = DosErrorOf(errno, false);
-    return names;
-  }
-  for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(directory);
-    if (entry == nullptr) {
-      if (errno != 0) errorNumber = DosErrorOf(errno, false);
-      break;
-    }
-    std::string name = entry->d_name;
+  for (const std::string& name : CurrentFolderEntries(failure).names) {
     if (name != "." && name != "..") names.push_back(name);
   }
-  closedir(directory);
+  errorNumber = failure != 0 ? DosErrorOf(failure, false) : 0;
   std::ranges::sort(names);
   return names;
 }

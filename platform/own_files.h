@@ -20,6 +20,16 @@
 // case, as every name of the folder is matched.
 bool NamesMatch(std::string_view a, std::string_view b);
 
+// The entries of the current folder as readdir gives them, with their
+// d_type; failure is the errno of a listing that failed (0: none). From
+// the held listing while one is held (HoldFolderListing); the entries stay
+// until the next call.
+struct FolderEntries {
+  std::vector<std::string> names;
+  std::vector<unsigned char> types;
+};
+const FolderEntries& CurrentFolderEntries(int& failure);
+
 // The entries of the current folder, in byte order ("." and ".." left out).
 // errorNumber is the DOS error of a folder that could not be listed.
 std::vector<std::string> CurrentFolderNames(int& errorNumber);

@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "terminal/glyphs.h"
@@ -38,12 +39,28 @@ const ByteAndLetter StandIns[] = {{0x10, '>'}, {0x11, '<'}, {0x1A, '>'}, {0x1B, 
 const char PlainLetters[] = "CueaaaaceeeiiiAAE??ooouuyOUc?Y?faiounN";
 static_assert(sizeof PlainLetters == 0xA6 - 0x80 + 1);
 
-bool IsUtf8(const char* codeset) {
+// A character set's name in lower case without its dashes and underscores.
+std::string PlainName(const char* codeset) {
   std::string name;
   for (const char* p = codeset; *p != '\0'; ++p) {
     if (*p != '-' && *p != '_') name += static_cast<char>(*p | 0x20);
   }
-  return name == "utf8";
+  return name;
+}
+
+bool IsUtf8(const char* codeset) { return PlainName(codeset) == "utf8"; }
+
+// ASCII (the C locale's set) has no byte from 0xA0 up: nothing of it needs
+// a converter, whose set-up costs more than the rest of a start-up's
+// glyphs.
+bool IsAscii(const char* codeset) {
+  const std::string name = PlainName(codeset);
+  return name == "ansix3.41968" || name == "ascii" || name == "usascii";
+}
+
+// A converter iconv_open gave, or none (nullptr) where it had none.
+iconv_t Opened(iconv_t converter) {
+  return converter == reinterpret_cast<iconv_t>(-1) ? nullptr : converter;  // NOLINT: its "none"
 }
 
 char LetterIn(const ByteAndLetter* table, size_t count, uint8_t byte) {
@@ -72,7 +89,7 @@ char StandInOf(uint8_t byte, char lineLetter) {
 // One character through iconv: `in` of inLength bytes to at most
 // outCapacity bytes; the length written, or 0 when it has no conversion.
 size_t Convert(iconv_t converter, const char* in, size_t inLength, char* out, size_t outCapacity) {
-  if (converter == reinterpret_cast<iconv_t>(-1)) return 0;  // NOLINT
+  if (converter == nullptr) return 0;
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
   char* inPointer = const_cast<char*>(in);
   char* outPointer = out;
@@ -105,6 +122,57 @@ char32_t CharacterOfLocaleByte(iconv_t fromLocale, uint8_t byte) {
   return out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
 }
 
+// The locale's byte of each PC glyph and the PC byte of each of its bytes
+// 0xA0-0xFF, as its converters answer, each asked once: the screens' glyphs
+// and the command line's are made from one character set.
+struct LocaleConversions {
+  std::string codeset;
+  iconv_t toLocale = nullptr;  // none, where the set has no converter
+  iconv_t fromLocale = nullptr;
+  int16_t byteOfGlyph[256] = {};  // -1 until asked
+  bool typedKnown = false;
+  int16_t typedBytes[0x60] = {};  // of the bytes 0xA0-0xFF; -1: none
+};
+
+void CloseConverters(LocaleConversions& c) {
+  if (c.toLocale != nullptr) iconv_close(c.toLocale);
+  if (c.fromLocale != nullptr) iconv_close(c.fromLocale);
+  c.toLocale = nullptr;
+  c.fromLocale = nullptr;
+}
+
+LocaleConversions& ConversionsFor(const char* codeset) {
+  // Made at the first set that is not UTF-8: a UTF-8 start-up never
+  // touches it.
+  static LocaleConversions conversions;
+  if (conversions.codeset == codeset) return conversions;
+  CloseConverters(conversions);
+  conversions.codeset = codeset;
+  if (!IsAscii(codeset)) {
+    conversions.toLocale = Opened(iconv_open(codeset, "UTF-32LE"));
+    conversions.fromLocale = Opened(iconv_open("UTF-32LE", codeset));
+  }
+  for (int16_t& known : conversions.byteOfGlyph) known = -1;
+  conversions.typedKnown = false;
+  return conversions;
+}
+
+uint8_t LocaleByteOfGlyph(LocaleConversions& c, uint8_t pc) {
+  int16_t& known = c.byteOfGlyph[pc];
+  if (known < 0) known = LocaleByteOf(c.toLocale, Cp437Glyphs[pc]);
+  return static_cast<uint8_t>(known);
+}
+
+const int16_t* TypedBytesOf(LocaleConversions& c) {
+  if (c.typedKnown) return c.typedBytes;
+  for (int byte = 0xA0; byte < 0x100; ++byte) {
+    char32_t character = CharacterOfLocaleByte(c.fromLocale, static_cast<uint8_t>(byte));
+    c.typedBytes[byte - 0xA0] = static_cast<int16_t>(character != 0 ? Cp437ByteOf(character) : -1);
+  }
+  c.typedKnown = true;
+  return c.typedBytes;
+}
+
 // The terminal's letter for each acsc letter; only printable ASCII counts
 // (a PC terminal's entry names bytes of its own character set, which may
 // be C1 controls elsewhere).
@@ -133,12 +201,13 @@ OutputGlyph Single(char byte, bool alternate) {
 // The glyph of a PC byte in the locale's set: ASCII as itself, a line
 // through the alternate set, a letter the set has, another symbol of the
 // alternate set, else a stand-in.
-OutputGlyph GlyphInLocale(const AlternateLetters& alternate, iconv_t toLocale, uint8_t pc) {
+OutputGlyph GlyphInLocale(const AlternateLetters& alternate, LocaleConversions& conversions,
+                          uint8_t pc) {
   const char32_t glyph = Cp437Glyphs[pc];
   const char lineLetter = pc >= 0xB0 && pc < 0xE0 ? LineLetters[pc - 0xB0] : '\0';
   if (glyph >= 0x20 && glyph < 0x7F) return Single(static_cast<char>(glyph), false);
   if (char line = alternate.Of(lineLetter); line != '\0') return Single(line, true);
-  if (uint8_t local = LocaleByteOf(toLocale, glyph); local != 0)
+  if (uint8_t local = LocaleByteOfGlyph(conversions, pc); local != 0)
     return Single(static_cast<char>(local), false);
   char symbol = alternate.Of(LetterIn(SymbolLetters, std::size(SymbolLetters), pc));
   if (symbol != '\0') return Single(symbol, true);
@@ -175,19 +244,13 @@ GlyphOutput GlyphsForLocale(const char* codeset, const AlternateSet& set) {
   out.enterAlternate = set.enter;
   out.leaveAlternate = set.leave;
   const AlternateLetters alternate(set);
-  iconv_t toLocale = iconv_open(codeset, "UTF-32LE");
-  iconv_t fromLocale = iconv_open("UTF-32LE", codeset);
+  LocaleConversions& conversions = ConversionsFor(codeset);
   for (int byte = 0; byte < 256; ++byte) {
-    out.glyphs[byte] = GlyphInLocale(alternate, toLocale, static_cast<uint8_t>(byte));
+    out.glyphs[byte] = GlyphInLocale(alternate, conversions, static_cast<uint8_t>(byte));
     out.usesAlternate |= out.glyphs[byte].alternate;
   }
-  for (int byte = 0xA0; byte < 0x100; ++byte) {
-    char32_t character = CharacterOfLocaleByte(fromLocale, static_cast<uint8_t>(byte));
-    out.typedBytes[byte - 0x80] =
-        static_cast<int16_t>(character != 0 ? Cp437ByteOf(character) : -1);
-  }
-  if (toLocale != reinterpret_cast<iconv_t>(-1)) iconv_close(toLocale);      // NOLINT
-  if (fromLocale != reinterpret_cast<iconv_t>(-1)) iconv_close(fromLocale);  // NOLINT
+  const int16_t* typed = TypedBytesOf(conversions);
+  std::copy_n(typed, 0x60, out.typedBytes + 0x20);
   out.offLeavesAlternate = set.attributesOff.find(set.leave) != std::string::npos;
   return out;
 }

@@ -4,7 +4,9 @@
 # call: the first write enters the alternate screen and brings the start-up
 # screen with "Preparing Files..." at once, before any script file is
 # opened; the alternate screen is entered once in the whole run; each frame
-# is one write, and a key that changes nothing writes nothing.
+# is one write, and a key that changes nothing writes nothing. The folder
+# is listed once: the repair check, the names of the files and the search
+# for recovery files share one listing.
 source "$(dirname "$0")/lib.sh"
 
 command -v strace >/dev/null || { echo "SKIP: strace is not installed (make deps)"; exit 77; }
@@ -12,7 +14,7 @@ command -v strace >/dev/null || { echo "SKIP: strace is not installed (make deps
 TRACE="$E2E_DIR/trace"
 wrapper="$E2E_DIR/traced-kytcfg"
 # -xx: every byte of a write as \xNN, so that any text can be looked for.
-printf '#!/bin/sh\nexec strace -qq -xx -s 100000 -e trace=openat,write -o %q %q "$@"\n' \
+printf '#!/bin/sh\nexec strace -qq -xx -s 100000 -e trace=openat,write,getdents64 -o %q %q "$@"\n' \
   "$TRACE" "$KYTCFG" >"$wrapper"
 chmod +x "$wrapper"
 
@@ -22,6 +24,8 @@ hex() { printf '%s' "$@" | od -An -tx1 -v | tr -d ' \n' | sed 's/../\\x&/g'; }
 first_line() { grep -n -F -- "$1" "$TRACE" | head -n 1 | cut -d: -f1; }
 count_of() { grep -o -F -- "$1" "$TRACE" | wc -l; }
 terminal_writes() { grep -c '^write(' "$TRACE"; }
+# Each listing of a folder ends with a getdents64 that finds nothing more.
+listings() { grep -c '^getdents64(.* = 0$' "$TRACE"; }
 
 e2e_fresh_folder
 KYTCFG="$wrapper" e2e_start
@@ -56,5 +60,6 @@ e2e_wait_for "Your Option:" || exit 1
 e2e_keys 0
 check_eq "quit: exit 0" "0" "$(e2e_wait_exit)"
 check_eq "the alternate screen entered once in the whole run" "1" "$(count_of "$enter")"
+check_eq "the folder listed once in the whole run (nothing saved)" "1" "$(listings)"
 
 e2e_finish
