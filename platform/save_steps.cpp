@@ -233,12 +233,21 @@ int WriteAll(int descriptor, std::string_view bytes) {
 }
 
 int ReadWholeFile(const std::string& path, std::string& bytes) {
-  int descriptor = FileCalls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+  // Whatever was checked by name before, what is read is judged on the
+  // open descriptor: a FIFO or a device put there since must neither block
+  // the open (O_NONBLOCK) nor be read without end.
+  int descriptor = FileCalls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   if (descriptor < 0) return errno;
   bytes.clear();
   char block[16384];
+  struct stat status {};
   int failure = 0;
-  for (;;) {
+  if (FileCalls.fstat(descriptor, &status) != 0) {
+    failure = errno;
+  } else if (!S_ISREG(status.st_mode)) {
+    failure = EINVAL;
+  }
+  while (failure == 0) {
     ssize_t got = FileCalls.read(descriptor, block, sizeof block);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failure = errno;

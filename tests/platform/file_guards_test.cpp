@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/file_services.h"
+#include "platform/file_steps.h"
 #include "platform/program_end.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/test_machine.h"
@@ -42,6 +43,25 @@ int InChild(int (*body)()) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A leftover checked by name and then swapped for a FIFO (whose open would
+// wait for a writer) or a device (which reads without end) is refused on
+// its open descriptor; an alarm ends the test if the read ever waits.
+TEST_F(FileGuards, WhatIsReadWholeIsARegularFile) {
+  const std::string fifo = (folder.Path() / ".kytcfg-save-1").string();
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  folder.Write("plain", "bytes\r\n");
+  alarm(10);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    std::string bytes = "untouched";
+    EXPECT_EQ(EINVAL, ReadWholeFile(path, bytes)) << path;
+    EXPECT_EQ("", bytes) << path;
+  }
+  std::string bytes;
+  EXPECT_EQ(0, ReadWholeFile((folder.Path() / "plain").string(), bytes));
+  EXPECT_EQ("bytes\r\n", bytes);
+  alarm(0);
 }
 
 TEST_F(FileGuards, OneProcessPerFolderAndTheLockDiesWithIt) {
