@@ -37,11 +37,11 @@ struct HeldListing {
 };
 HeldListing held;
 
-void ListCurrentFolder(FolderEntries& entries, int& failure) {
+void ListFolder(const char* folder, FolderEntries& entries, int& failure) {
   failure = 0;
   entries.names.clear();
   entries.types.clear();
-  DIR* directory = opendir(".");
+  DIR* directory = opendir(folder);
   if (directory == nullptr) {
     failure = errno;
     return;
@@ -86,26 +86,13 @@ int MatchInFolder(const std::string& folder, const std::string& part, std::strin
     match = part;
     return 0;
   }
-  if (held.holds > 0 && folder.empty()) {
-    int failure = 0;
-    for (const std::string& name : CurrentFolderEntries(failure).names) {
-      if (MatchAmong(name, part, match)) break;
-    }
-    return failure;
-  }
-  DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
-  if (directory == nullptr) return errno;
   int failure = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(directory);
-    if (entry == nullptr) {
-      failure = errno;
-      break;
-    }
-    if (MatchAmong(entry->d_name, part, match)) break;
+  FolderEntries room;
+  for (const std::string& name :
+       FolderEntriesOf(folder.empty() ? "." : folder, room, failure).names) {
+    // The name as written is the answer, whatever the listing met after it.
+    if (MatchAmong(name, part, match)) return 0;
   }
-  closedir(directory);
   return failure;
 }
 
@@ -180,13 +167,19 @@ void ForgetFolderListing() {
 const FolderEntries& CurrentFolderEntries(int& failure) {
   static FolderEntries unheld;
   if (held.holds == 0) {
-    ListCurrentFolder(unheld, failure);
+    ListFolder(".", unheld, failure);
     return unheld;
   }
-  if (!held.listed) ListCurrentFolder(held.entries, held.failure);
+  if (!held.listed) ListFolder(".", held.entries, held.failure);
   held.listed = true;
   failure = held.failure;
   return held.entries;
+}
+
+const FolderEntries& FolderEntriesOf(const std::string& folder, FolderEntries& room, int& failure) {
+  if (folder == ".") return CurrentFolderEntries(failure);
+  ListFolder(folder.c_str(), room, failure);
+  return room;
 }
 
 ResolvedName ResolveFileName(const ShortText& name, bool writing, bool asWrittenMissing) {
@@ -235,20 +228,12 @@ std::vector<std::string> NamesLike(const ShortText& name) {
   size_t slash = text.rfind('/');
   std::string folder = slash == std::string_view::npos ? "." : std::string(text.substr(0, slash));
   std::string_view part = slash == std::string_view::npos ? text : text.substr(slash + 1);
-  if (held.holds > 0 && slash == std::string_view::npos) {
-    int failure = 0;
-    for (const std::string& entry : CurrentFolderEntries(failure).names) {
-      if (SameIgnoringAsciiCase(entry, part)) names.push_back(entry);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+  int failure = 0;
+  FolderEntries room;
+  for (const std::string& entry :
+       FolderEntriesOf(folder.empty() ? "/" : folder, room, failure).names) {
+    if (SameIgnoringAsciiCase(entry, part)) names.push_back(entry);
   }
-  DIR* directory = opendir(folder.empty() ? "/" : folder.c_str());
-  if (directory == nullptr) return names;
-  while (const dirent* entry = readdir(directory)) {
-    if (SameIgnoringAsciiCase(entry->d_name, part)) names.emplace_back(entry->d_name);
-  }
-  closedir(directory);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -134,20 +134,18 @@ struct JournalPair {
 std::vector<std::string> NamesInFolder(const std::string& folder,
                                        std::vector<std::string>* links = nullptr) {
   std::vector<std::string> names;
-  auto take = [&](std::string name, unsigned char type) {
+  // The current folder's listing may be the one a start-up holds. A
+  // folder we may not list gives no names.
+  int failure = 0;
+  FolderEntries room;
+  const FolderEntries& entries = FolderEntriesOf(folder, room, failure);
+  const std::string prefix = folder == "." ? "" : folder + "/";
+  for (size_t i = 0; i < entries.names.size(); ++i) {
+    std::string name = prefix + entries.names[i];
+    const unsigned char type = entries.types[i];
     if (links != nullptr && (type == DT_LNK || type == DT_UNKNOWN)) links->push_back(name);
     names.push_back(std::move(name));
-  };
-  if (folder == ".") {
-    // The current folder's listing may be the one a start-up holds.
-    int failure = 0;
-    const FolderEntries& entries = CurrentFolderEntries(failure);
-    for (size_t i = 0; i < entries.names.size(); ++i) take(entries.names[i], entries.types[i]);
-  } else if (DIR* directory = opendir(folder.c_str())) {
-    while (const dirent* entry = readdir(directory))
-      take(folder + "/" + entry->d_name, entry->d_type);
-    closedir(directory);
-  }  // else a folder we may not list
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

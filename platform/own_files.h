@@ -29,6 +29,9 @@ struct FolderEntries {
   std::vector<unsigned char> types;
 };
 const FolderEntries& CurrentFolderEntries(int& failure);
+// The entries of a folder: the current one (".") as CurrentFolderEntries
+// gives them, any other listed now into room.
+const FolderEntries& FolderEntriesOf(const std::string& folder, FolderEntries& room, int& failure);
 
 // The entries of the current folder, in byte order ("." and ".." left out).
 // errorNumber is the DOS error of a folder that could not be listed.
