@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # A save killed between two renames (SIGKILL while the third rename is held
-# up by a preloaded shim) leaves a mixed set and its leftovers; the next
+# up under strace) leaves a mixed set and its leftovers; the next
 # start puts it right before it reads anything: all five new, nothing of
 # the dead save left, the start-up screen as always, and stderr saying what
 # was repaired.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/robustness.sh"
-SHIM="${BUILD_DIR:?}/slow_rename_shim.so"
-[ -f "$SHIM" ] || { echo "FAIL no $SHIM: build the target slow_rename_shim"; exit 1; }
 
 line_of() { sed -n "$2p" "$WORK/$1" | tr -d '\r'; }
 leftovers() { (cd "$WORK" && ls -A | grep -E '~kytcfg-|^\.kytcfg-'); }
 
 e2e_fresh_folder
-flag="$E2E_DIR/third-rename"
-E2E_ENV="LD_PRELOAD=$SHIM KYTCFG_SLOW_RENAME_AFTER=2 KYTCFG_SLOW_RENAME_FLAG=$flag"
+renames="$E2E_DIR/renames.log"
+E2E_WRAP=$(held_at_rename 2 "$renames")
 e2e_start
 make_change || exit 1  # line 1 of KYT.CFG, the first file of the save
 e2e_keys 5             # and line 1 of RELOG.KYT, the last
@@ -29,14 +27,14 @@ e2e_keys q
 e2e_wait_for "ON EXIT" || exit 1
 pid=$(program_pid) || exit 1
 e2e_keys 0
-check "the save reaches its third rename" e2e_wait_until 10 test -e "$flag"
+check "the save reaches its third rename" e2e_wait_until 10 rename_held 2 "$renames"
 kill -KILL "$pid"
 check "the program is gone" wait_gone "$pid" 2
 check_eq "killed: KYT.CFG is new" "Zed Tester" "$(line_of KYT.CFG 1)"
 check "killed: RELOG.KYT is still old" test "$(line_of RELOG.KYT 1)" != "north gate"
 check "killed: temporaries, old files and the journal are left" test -n "$(leftovers)"
 
-E2E_ENV=""
+E2E_WRAP=""
 E2E_STDERR="$E2E_DIR/next-start.err"
 e2e_start
 check "next start: Preparing Files... as always" e2e_wait_for "Preparing Files..." 5

@@ -104,10 +104,12 @@ e2e_fresh_folder() {
 # (root only; the work folder must be theirs).
 E2E_AS_USER=""
 # Set E2E_STDERR=FILE to have the program's standard error appended to
-# FILE instead of the pane, and E2E_ENV="NAME=VALUE ..." to add to its
-# environment.
+# FILE instead of the pane, E2E_ENV="NAME=VALUE ..." to add to its
+# environment, and E2E_WRAP="COMMAND ARGS" to run it under that command
+# (which must exec it, keeping its process).
 E2E_STDERR=""
 E2E_ENV=""
+E2E_WRAP=""
 
 # The pane's size for e2e_start: 80 x 25 unless a test sets another.
 E2E_COLUMNS=80
@@ -124,6 +126,7 @@ e2e_start() {
   local runner=""
   [ -n "$E2E_AS_USER" ] && runner="setpriv --reuid=$E2E_AS_USER --regid=$(id -g "$E2E_AS_USER") --clear-groups"
   [ -n "$E2E_ENV" ] && runner="$runner env $E2E_ENV"
+  [ -n "$E2E_WRAP" ] && runner="$runner $E2E_WRAP"
   local errors=""
   [ -n "$E2E_STDERR" ] && errors="2>>'$E2E_STDERR'"
   e2e_new_session -d -x "$E2E_COLUMNS" -y "$E2E_ROWS" -c "$WORK" \

@@ -30,6 +30,20 @@ temp_files_left() {
   for folder in "${@:-$WORK}"; do find "$folder" -maxdepth 1 -name '*~kytcfg-*' -printf '%f\n'; done
 }
 
+# held_at_rename AFTER LOG [SECONDS]: a command prefix that runs a program
+# with its renames traced into LOG and the one after the first AFTER held
+# up for SECONDS (60 by default) before it is made, long enough for a test
+# to kill or signal the program there. strace -D runs the tracer apart, so
+# that the program keeps the process and the parent it was started with
+# (a parent that never reaps it keeps it a zombie). rename_held AFTER LOG:
+# true once the program stands at that rename (strace logs a call as it
+# begins, and the held one never ends before its time).
+held_at_rename() {
+  local calls=rename,renameat,renameat2
+  echo "strace -D -qq -o $2 -e trace=$calls -e inject=$calls:delay_enter=$((${3:-60} * 1000000)):when=$(($1 + 1))"
+}
+rename_held() { [ "$(grep -c '^rename' "$2" 2>/dev/null)" -gt "$1" ]; }
+
 # make_change: from the start-up screen to the main menu with line 1 of
 # KYT.CFG changed to "Zed Tester", so that quitting would save.
 make_change() { e2e_set_full_name "Zed Tester"; }

@@ -13,8 +13,6 @@
 #   set is one whole set and the .old set one whole set (or none).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/robustness.sh"
-SHIM="${BUILD_DIR:?}/slow_rename_shim.so"
-[ -f "$SHIM" ] || { echo "FAIL no $SHIM: build the target slow_rename_shim"; exit 1; }
 
 OUT="$E2E_DIR/stdout"
 ERR="$E2E_DIR/stderr"
@@ -109,13 +107,14 @@ whole() {  # whole LABELS: one label for all five
 e2e_fresh_folder
 kyt --set config.1=run0 spells.1=run0 pvp.1=run0 movement.1=run0 relog.1=run0
 for run in $(seq 1 24); do
-  flag="$E2E_DIR/held-$run"
+  renames="$E2E_DIR/renames-$run.log"
   if [ $((run % 2)) -eq 1 ]; then
-    (cd "$WORK" && exec env LD_PRELOAD="$SHIM" KYTCFG_SLOW_RENAME_AFTER=$(((run / 2) % 11)) \
-      KYTCFG_SLOW_RENAME_FLAG="$flag" "$KYTCFG" --set config.1=run$run spells.1=run$run \
-      pvp.1=run$run movement.1=run$run relog.1=run$run >/dev/null 2>&1) &
+    after=$(((run / 2) % 11))
+    # shellcheck disable=SC2046  # the prefix is words
+    (cd "$WORK" && exec $(held_at_rename $after "$renames") "$KYTCFG" --set config.1=run$run \
+      spells.1=run$run pvp.1=run$run movement.1=run$run relog.1=run$run >/dev/null 2>&1) &
     pid=$!
-    e2e_wait_until 5 test -e "$flag" || true
+    e2e_wait_until 5 rename_held $after "$renames" || true
   else
     (cd "$WORK" && exec "$KYTCFG" --set config.1=run$run spells.1=run$run pvp.1=run$run \
       movement.1=run$run relog.1=run$run >/dev/null 2>&1) &

@@ -15,8 +15,6 @@
 #   not listed, a signal during a save.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/robustness.sh"
-SHIM="${BUILD_DIR:?}/slow_rename_shim.so"
-[ -f "$SHIM" ] || { echo "FAIL no $SHIM: build the target slow_rename_shim"; exit 1; }
 command -v strace >/dev/null || { echo "SKIP: strace is not installed (make deps)"; exit 77; }
 
 OUT="$E2E_DIR/stdout"
@@ -97,11 +95,11 @@ done
 # --- A saver killed half-way whose parent does not reap it: the process
 # number stays taken by the zombie.
 e2e_fresh_folder
-flag="$E2E_DIR/held"
-(cd "$WORK" && sh -c "LD_PRELOAD='$SHIM' KYTCFG_SLOW_RENAME_AFTER=2 KYTCFG_SLOW_RENAME_FLAG='$flag' \
+renames="$E2E_DIR/held.log"
+(cd "$WORK" && sh -c "$(held_at_rename 2 "$renames") \
   '$KYTCFG' --set config.handle=Killed pvp.1=Killed >/dev/null 2>&1 & echo \$! >'$E2E_DIR/saver'; exec sleep 60") &
 parent=$!
-check "the saver reaches its third rename" e2e_wait_until 10 test -e "$flag"
+check "the saver reaches its third rename" e2e_wait_until 10 rename_held 2 "$renames"
 saver=$(cat "$E2E_DIR/saver")
 kill -KILL "$saver"
 check "the killed saver is a zombie, its number taken" e2e_wait_until 5 grep -q '^State:.*Z' "/proc/$saver/status"
@@ -233,20 +231,22 @@ fi
 # --- A signal during a save: the save finishes, the run ends with the
 # signal's code, and says the save was completed.
 e2e_fresh_folder
-flag="$E2E_DIR/held-term"
-E2E_ENV="LD_PRELOAD=$SHIM KYTCFG_SLOW_RENAME_AFTER=2 KYTCFG_SLOW_RENAME_FLAG=$flag"
+# The rename is held 3 s: the signal comes while it waits, and the save
+# goes on after it.
+renames="$E2E_DIR/held-term.log"
+E2E_WRAP=$(held_at_rename 2 "$renames" 3)
 E2E_STDERR="$E2E_DIR/term.err"; : >"$E2E_STDERR"
 e2e_start
 make_change || exit 1
 pid=$(program_pid) || exit 1
 e2e_keys 0
-check "SIGTERM in a save: the save is held at its third rename" e2e_wait_until 10 test -e "$flag"
+check "SIGTERM in a save: the save is held at its third rename" e2e_wait_until 10 rename_held 2 "$renames"
 kill -TERM "$pid"
 check_eq "SIGTERM in a save: exit 143" 143 "$(e2e_wait_exit)"
 check_eq "SIGTERM in a save: the set is saved" "Zed Tester" "$(line_of KYT.CFG 1)"
 check_eq "SIGTERM in a save: nothing left" "" "$(leftovers)"
 check "SIGTERM in a save: the last screen says Changes saved." e2e_screen_has "Changes saved."
 check "SIGTERM in a save: stderr says the save was completed" grep -q "the save was completed before a signal ended the program" "$E2E_STDERR"
-E2E_ENV=""; E2E_STDERR=""
+E2E_WRAP=""; E2E_STDERR=""
 
 e2e_finish
