@@ -28,7 +28,7 @@ e2e_wait_for "ON EXIT" || exit 1
 pid=$(program_pid) || exit 1
 e2e_keys 0
 check "the save reaches its third rename" e2e_wait_until 10 rename_held 2 "$renames"
-kill -KILL "$pid"
+kill_held "$pid"
 check "the program is gone" wait_gone "$pid" 2
 check_eq "killed: KYT.CFG is new" "Zed Tester" "$(line_of KYT.CFG 1)"
 check "killed: RELOG.KYT is still old" test "$(line_of RELOG.KYT 1)" != "north gate"

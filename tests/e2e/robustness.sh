@@ -43,6 +43,19 @@ held_at_rename() {
   echo "strace -D -qq -o $2 -e trace=$calls -e inject=$calls:delay_enter=$((${3:-60} * 1000000)):when=$(($1 + 1))"
 }
 rename_held() { [ "$(grep -c '^rename' "$2" 2>/dev/null)" -gt "$1" ]; }
+# kill_held PID: SIGKILL for a program held at a rename, then for its
+# tracer. The killed program stops once more on its way out, for the
+# tracer to see its end, and strace answers no event of a program while it
+# sits in the delay it gives that program: the program would stay there
+# the whole delay. Once the tracer is gone the kernel lets the program end
+# (without the rename: it is past it, in its exit).
+kill_held() {
+  local tracer
+  tracer=$(awk '$1 == "TracerPid:" { print $2 }' "/proc/$1/status" 2>/dev/null)
+  kill -KILL "$1" 2>/dev/null
+  [ "${tracer:-0}" -gt 0 ] && kill -KILL "$tracer" 2>/dev/null
+  return 0
+}
 
 # make_change: from the start-up screen to the main menu with line 1 of
 # KYT.CFG changed to "Zed Tester", so that quitting would save.

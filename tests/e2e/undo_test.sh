@@ -121,7 +121,7 @@ for run in $(seq 1 24); do
     pid=$!
     sleep "0.00$((RANDOM % 10))"
   fi
-  kill -KILL "$pid" 2>/dev/null
+  kill_held "$pid"
   wait "$pid" 2>/dev/null
   kyt --undo --dry-run  # takes the lock: the repair runs first
   check "kill -9, run $run: the set is whole" whole "$(labels)"

@@ -101,7 +101,7 @@ renames="$E2E_DIR/held.log"
 parent=$!
 check "the saver reaches its third rename" e2e_wait_until 10 rename_held 2 "$renames"
 saver=$(cat "$E2E_DIR/saver")
-kill -KILL "$saver"
+kill_held "$saver"
 check "the killed saver is a zombie, its number taken" e2e_wait_until 5 grep -q '^State:.*Z' "/proc/$saver/status"
 check_eq "killed: the set is mixed on disk" "Killed $pvp_was" "$(line_of KYT.CFG 5) $(line_of KYT.PVP 1)"
 kyt --get config.handle pvp.1; rc=$?
