@@ -3,7 +3,8 @@
 # The package `make package` builds, as Debian's tools judge it: lintian
 # -E --pedantic reports no error and no warning, and hardening-check finds
 # the stack protector, fortified calls, PIE, full RELRO, bind now and
-# control-flow protection in its binary and in this build's. Its Depends come from dpkg-shlibdeps and name
+# control-flow protection in its binary (this build's own binary:
+# binary_hardening_test.sh). Its Depends come from dpkg-shlibdeps and name
 # the shared C++ run time, as the fallback list does.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/package_lib.sh"
@@ -27,16 +28,13 @@ check "lintian uses every override the package ships (none unused)" \
 
 # Control-flow protection included; no line may say "no" (stack clash
 # protection can only be "unknown" in a program this small).
-hardening() {  # hardening [--nofortify] BINARY: the output shown when it fails
+hardening() {  # hardening BINARY: the output shown when it fails
   hardening-check "$@" >"$E2E_DIR/hardening.log" 2>&1 && ! grep -q ': no' "$E2E_DIR/hardening.log" ||
     { cat "$E2E_DIR/hardening.log"; return 1; }
 }
 root="$E2E_DIR/root"
 dpkg -x "$PACKAGE_DEB" "$root"
 check "hardening-check passes the packaged binary" hardening "$root/usr/bin/kytcfg"
-# _FORTIFY_SOURCE needs optimisation: a Debug build goes without it.
-nofortify=""
-[ "$(cache_value "$BUILD_DIR" CMAKE_BUILD_TYPE)" = Debug ] && nofortify="--nofortify"
-check "hardening-check passes this build's binary $nofortify" hardening $nofortify "$KYTCFG"
+# This build's own binary: binary_hardening_test.sh.
 
 e2e_finish
