@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/glyph_output.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "terminal/charset_conversion.h"
 #include "terminal/glyphs.h"
 
 namespace {
@@ -39,28 +38,14 @@ const ByteAndLetter StandIns[] = {{0x10, '>'}, {0x11, '<'}, {0x1A, '>'}, {0x1B, 
 const char PlainLetters[] = "CueaaaaceeeiiiAAE??ooouuyOUc?Y?faiounN";
 static_assert(sizeof PlainLetters == 0xA6 - 0x80 + 1);
 
-// A character set's name in lower case without its dashes and underscores.
-std::string PlainName(const char* codeset) {
-  std::string name;
-  for (const char* p = codeset; *p != '\0'; ++p) {
-    if (*p != '-' && *p != '_') name += static_cast<char>(*p | 0x20);
-  }
-  return name;
-}
-
-bool IsUtf8(const char* codeset) { return PlainName(codeset) == "utf8"; }
+bool IsUtf8(const char* codeset) { return PlainCharsetName(codeset) == "utf8"; }
 
 // ASCII (the C locale's set) has no byte from 0xA0 up: nothing of it needs
 // a converter, whose set-up costs more than the rest of a start-up's
 // glyphs.
 bool IsAscii(const char* codeset) {
-  const std::string name = PlainName(codeset);
+  const std::string name = PlainCharsetName(codeset);
   return name == "ansix3.41968" || name == "ascii" || name == "usascii";
-}
-
-// A converter iconv_open gave, or none (nullptr) where it had none.
-iconv_t Opened(iconv_t converter) {
-  return converter == reinterpret_cast<iconv_t>(-1) ? nullptr : converter;  // NOLINT: its "none"
 }
 
 char LetterIn(const ByteAndLetter* table, size_t count, uint8_t byte) {
@@ -86,91 +71,29 @@ char StandInOf(uint8_t byte, char lineLetter) {
   return standIn != 0 ? standIn : '?';
 }
 
-// One character through iconv: `in` of inLength bytes to at most
-// outCapacity bytes; the length written, or 0 when it has no conversion.
-size_t Convert(iconv_t converter, const char* in, size_t inLength, char* out, size_t outCapacity) {
-  if (converter == nullptr) return 0;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  char* inPointer = const_cast<char*>(in);
-  char* outPointer = out;
-  size_t inLeft = inLength;
-  size_t outLeft = outCapacity;
-  if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<size_t>(-1))
-    return 0;
-  if (iconv(converter, nullptr, nullptr, &outPointer, &outLeft) == static_cast<size_t>(-1))
-    return 0;
-  return outCapacity - outLeft;
-}
-
-// The byte of the locale's set that is this character, or 0: only one
-// byte of its upper half past the C1 controls, 0xA0-0xFF, is taken.
-uint8_t LocaleByteOf(iconv_t toLocale, char32_t codePoint) {
-  const char in[4] = {static_cast<char>(codePoint & 0xFF),
-                      static_cast<char>((codePoint >> 8) & 0xFF),
-                      static_cast<char>((codePoint >> 16) & 0xFF), 0};
-  char out[8];
-  if (Convert(toLocale, in, 4, out, sizeof out) != 1) return 0;
-  auto byte = static_cast<uint8_t>(out[0]);
-  return byte >= 0xA0 ? byte : 0;
-}
-
-// The character a byte 0xA0-0xFF of the locale's set is, or 0.
-char32_t CharacterOfLocaleByte(iconv_t fromLocale, uint8_t byte) {
-  const char in[1] = {static_cast<char>(byte)};
-  unsigned char out[4];
-  if (Convert(fromLocale, in, 1, reinterpret_cast<char*>(out), sizeof out) != 4) return 0;
-  return out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
-}
-
 // The locale's byte of each PC glyph and the PC byte of each of its bytes
-// 0xA0-0xFF, as its converters answer, each asked once: the screens' glyphs
-// and the command line's are made from one character set.
+// 0xA0-0xFF, found once for the set: the screens' glyphs and the command
+// line's are made from one character set.
 struct LocaleConversions {
   std::string codeset;
-  iconv_t toLocale = nullptr;  // none, where the set has no converter
-  iconv_t fromLocale = nullptr;
-  int16_t byteOfGlyph[256] = {};  // -1 until asked
-  bool typedKnown = false;
-  int16_t typedBytes[0x60] = {};  // of the bytes 0xA0-0xFF; -1: none
+  CharsetGlyphs glyphs = {};
 };
 
-void CloseConverters(LocaleConversions& c) {
-  if (c.toLocale != nullptr) iconv_close(c.toLocale);
-  if (c.fromLocale != nullptr) iconv_close(c.fromLocale);
-  c.toLocale = nullptr;
-  c.fromLocale = nullptr;
-}
-
-LocaleConversions& ConversionsFor(const char* codeset) {
+const CharsetGlyphs& ConversionsFor(const char* codeset) {
   // Made at the first set that is not UTF-8: a UTF-8 start-up never
   // touches it.
   static LocaleConversions conversions;
-  if (conversions.codeset == codeset) return conversions;
-  CloseConverters(conversions);
+  if (conversions.codeset == codeset) return conversions.glyphs;
   conversions.codeset = codeset;
-  if (!IsAscii(codeset)) {
-    conversions.toLocale = Opened(iconv_open(codeset, "UTF-32LE"));
-    conversions.fromLocale = Opened(iconv_open("UTF-32LE", codeset));
+  if (const CharsetGlyphs* built = BuiltCharsetGlyphs(codeset); built != nullptr) {
+    conversions.glyphs = *built;
+  } else if (IsAscii(codeset) || !CharsetGlyphsByIconv(codeset, conversions.glyphs)) {
+    // No byte of the set is any PC glyph: the stand-ins and the alternate
+    // set draw the screens, and no upper byte is typed.
+    conversions.glyphs = {};
+    for (int16_t& typed : conversions.glyphs.typedBytes) typed = -1;
   }
-  for (int16_t& known : conversions.byteOfGlyph) known = -1;
-  conversions.typedKnown = false;
-  return conversions;
-}
-
-uint8_t LocaleByteOfGlyph(LocaleConversions& c, uint8_t pc) {
-  int16_t& known = c.byteOfGlyph[pc];
-  if (known < 0) known = LocaleByteOf(c.toLocale, Cp437Glyphs[pc]);
-  return static_cast<uint8_t>(known);
-}
-
-const int16_t* TypedBytesOf(LocaleConversions& c) {
-  if (c.typedKnown) return c.typedBytes;
-  for (int byte = 0xA0; byte < 0x100; ++byte) {
-    char32_t character = CharacterOfLocaleByte(c.fromLocale, static_cast<uint8_t>(byte));
-    c.typedBytes[byte - 0xA0] = static_cast<int16_t>(character != 0 ? Cp437ByteOf(character) : -1);
-  }
-  c.typedKnown = true;
-  return c.typedBytes;
+  return conversions.glyphs;
 }
 
 // The terminal's letter for each acsc letter; only printable ASCII counts
@@ -201,13 +124,13 @@ OutputGlyph Single(char byte, bool alternate) {
 // The glyph of a PC byte in the locale's set: ASCII as itself, a line
 // through the alternate set, a letter the set has, another symbol of the
 // alternate set, else a stand-in.
-OutputGlyph GlyphInLocale(const AlternateLetters& alternate, LocaleConversions& conversions,
+OutputGlyph GlyphInLocale(const AlternateLetters& alternate, const CharsetGlyphs& conversions,
                           uint8_t pc) {
   const char32_t glyph = Cp437Glyphs[pc];
   const char lineLetter = pc >= 0xB0 && pc < 0xE0 ? LineLetters[pc - 0xB0] : '\0';
   if (glyph >= 0x20 && glyph < 0x7F) return Single(static_cast<char>(glyph), false);
   if (char line = alternate.Of(lineLetter); line != '\0') return Single(line, true);
-  if (uint8_t local = LocaleByteOfGlyph(conversions, pc); local != 0)
+  if (uint8_t local = conversions.byteOfGlyph[pc]; local != 0)
     return Single(static_cast<char>(local), false);
   char symbol = alternate.Of(LetterIn(SymbolLetters, std::size(SymbolLetters), pc));
   if (symbol != '\0') return Single(symbol, true);
@@ -244,13 +167,12 @@ GlyphOutput GlyphsForLocale(const char* codeset, const AlternateSet& set) {
   out.enterAlternate = set.enter;
   out.leaveAlternate = set.leave;
   const AlternateLetters alternate(set);
-  LocaleConversions& conversions = ConversionsFor(codeset);
+  const CharsetGlyphs& conversions = ConversionsFor(codeset);
   for (int byte = 0; byte < 256; ++byte) {
     out.glyphs[byte] = GlyphInLocale(alternate, conversions, static_cast<uint8_t>(byte));
     out.usesAlternate |= out.glyphs[byte].alternate;
   }
-  const int16_t* typed = TypedBytesOf(conversions);
-  std::copy_n(typed, 0x60, out.typedBytes + 0x20);
+  std::copy_n(conversions.typedBytes, 0x60, out.typedBytes + 0x20);
   out.offLeavesAlternate = set.attributesOff.find(set.leave) != std::string::npos;
   return out;
 }
