@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/changed_lines.h"
 
+#include "app/editor_tables.h"
+#include "app/field_names.h"
 #include "app/loaded_lines.h"
 #include "app/main_menu.h"
 #include "app/script_files.h"
@@ -17,11 +19,18 @@ std::string ValueShown(const ScriptLine& value, bool starred) {
 }  // namespace
 
 std::vector<ValuePair> ChangedLines() {
+  // Every line against its text as loaded, in the order the names list
+  // them (file by file as the editors come, line by line); a line's name
+  // is looked up only once it differs, so that a run that changed nothing
+  // never builds the table of names, which is most of the work.
   std::vector<ValuePair> changed;
-  for (const NamedLine* named : ListedNames(false)) {
-    const ScriptLine& before = LineAsLoaded(named->file, named->line);
-    const ScriptLine& now = LineOfName(*named);
-    if (before != now) changed.push_back({named, before, now});
+  for (const EditorTable& table : EditorTables) {
+    const ScriptFile& file = FileOf(table.file);
+    for (int line = 1; line <= file.count; ++line) {
+      const ScriptLine before = LineAsLoaded(table.file, line);
+      const ScriptLine& now = file.lines[line];
+      if (before != now) changed.push_back({&ShownNameOf(table.file, line), before, now});
+    }
   }
   return changed;
 }
