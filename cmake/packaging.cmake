@@ -131,10 +131,14 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_overrides.cmake)
 set(CPACK_KYTCFG_OVERRIDES ${KYTCFG_DOC_OUT}/lintian-overrides)
 
 # dpkg-shlibdeps (from dpkg-dev) reads the libraries the binary links; without
-# it, name them: the C run time, and the C++ run time unless it is linked in.
+# it, name them: the C run time unless it is linked in, and the C++ run time
+# unless it is linked in.
 # (The program reads the terminfo database itself: ncurses-base, essential.) The list stays in CPackConfig.cmake either way, so
 # that the package test can hold it to what dpkg-shlibdeps finds.
-if(KYTCFG_STATIC_RUNTIME)
+if(kytcfg_static_pie)
+  # Linked whole, the C library too: it needs no library at all.
+  set(CPACK_KYTCFG_FALLBACK_DEPENDS "")
+elseif(KYTCFG_STATIC_RUNTIME)
   set(CPACK_KYTCFG_FALLBACK_DEPENDS "libc6")
 else()
   set(CPACK_KYTCFG_FALLBACK_DEPENDS "libc6, libgcc-s1, libstdc++6")

@@ -45,8 +45,8 @@ fallback_depends() { sed -n 's/^set(CPACK_KYTCFG_FALLBACK_DEPENDS "\(.*\)")$/\1/
 cache_value() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
 
 # check_depends BUILD_DIR DEB: Depends is what dpkg-shlibdeps found, the C++
-# run time named exactly when it is not linked in, and the fallback list
-# names the same packages.
+# run time named exactly when it is not linked in, nothing at all for a
+# static PIE, and the fallback list names the same packages.
 check_depends() {
   local depends static
   depends=$(dpkg-deb -f "$2" Depends)
@@ -55,8 +55,14 @@ check_depends() {
   # with ncurses-base, which is essential and so never named.
   check "Depends names no curses or terminfo library, which the program does not link ($depends)" \
     bash -c "! grep -qE 'libncurses|libtinfo' <<<'$depends'"
-  check "Depends carries versions from dpkg-shlibdeps ($depends)" grep -q 'libc6 (>= ' <<<"$depends"
-  if [ "$static" = ON ]; then
+  if ! readelf -lW "$1/kytcfg" | grep -q INTERP; then
+    # A static PIE (the plain build's) links no shared library.
+    check_eq "linked statically: Depends is empty" "" "$depends"
+    static="ON, the C library too"
+  else
+    check "Depends carries versions from dpkg-shlibdeps ($depends)" grep -q 'libc6 (>= ' <<<"$depends"
+  fi
+  if [ "$static" != OFF ]; then
     check "the C++ run time linked in: Depends has no libstdc++6 ($depends)" \
       bash -c "! grep -q libstdc <<<'$depends'"
   else
