@@ -75,6 +75,11 @@ void SetUpReadWaits() {
   action.sa_handler = NoteNapOver;
   sigemptyset(&action.sa_mask);
   if (sigaction(NapSignal(), &action, nullptr) != 0) return;
+  // A mask inherited with the signal blocked would leave every nap endless.
+  sigset_t nap{};
+  sigemptyset(&nap);
+  sigaddset(&nap, NapSignal());
+  if (sigprocmask(SIG_UNBLOCK, &nap, nullptr) != 0) return;
   if (timer_create(CLOCK_BOOTTIME, &event, &napTimer) != 0) return;
   readFd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
   if (readFd < 0) {

@@ -202,17 +202,26 @@ TEST(ReadWait, ANonBlockingTerminalLeavesTheWaitToPoll) {
 }
 
 // The end of full-screen mode takes the timer and its signal away; the
-// next wait sets them up again.
-int StoppedAndSetUpAgain(int signalNumber) {
+// next wait sets them up again, and its nap ends even when the program was
+// started with the timer's signal blocked.
+int SetUpAgainWithTheSignalBlocked(int signalNumber) {
   RestoreDefaultSignals();
+  sigset_t blocked{};
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGRTMIN);
+  if (sigprocmask(SIG_BLOCK, &blocked, nullptr) != 0) return 1;
   InstallWaitSignals();
-  if (!ReadWaitsUsable()) return 1;
+  if (!ReadWaitsUsable()) return 2;
+  alarm(3);  // a nap that never ends fails the case when its handler wakes it
+  ReadEnd end = Wait(20);
+  alarm(0);
+  if (end != ReadEnd::NapOver) return 3;
   raise(signalNumber);
-  return Wait(LongNapMs) == ReadEnd::Signalled && Wait(20) == ReadEnd::NapOver ? 0 : 2;
+  return Wait(LongNapMs) == ReadEnd::Signalled ? 0 : 4;
 }
 
 TEST(ReadWait, IsSetUpAgainAfterTheEndOfFullScreenMode) {
-  EXPECT_EQ(InChild(StoppedAndSetUpAgain, SIGWINCH), 0);
+  EXPECT_EQ(InChild(SetUpAgainWithTheSignalBlocked, SIGWINCH), 0);
 }
 
 }  // namespace
