@@ -74,6 +74,10 @@ void SetUpReadWaits() {
   struct sigaction action {};
   action.sa_handler = NoteNapOver;
   sigemptyset(&action.sa_mask);
+  // A nap's end that comes while some other call waits (a frame sent, a
+  // file saved) restarts that call: only the key's read is to end on it,
+  // and a read it restarts finds its descriptor closed.
+  action.sa_flags = SA_RESTART;
   if (sigaction(NapSignal(), &action, nullptr) != 0) return;
   // A mask inherited with the signal blocked would leave every nap endless.
   sigset_t nap{};
