@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The keyboard from the terminal: raw bytes read with poll() and read(),
-// decoded into PC key codes. Waiting naps in poll() (WaitForEvents), so it
-// costs no processor; a signal ends the nap, however it lands, and is acted
-// on here.
+// The keyboard from the terminal: raw bytes read, decoded into PC key
+// codes. Waiting naps in read() itself (ReadOrWake), or in poll()
+// (WaitForEvents) while the decoder holds the start of a sequence or a frame
+// is still being sent, so it costs no processor; a signal ends the nap,
+// however it lands, and is acted on here.
 #include <poll.h>
 #include <unistd.h>
 
@@ -106,13 +107,19 @@ void TakeKey(DecodedKey key) {
   if (QueueDecoded(key)) p.keyArrived = true;
 }
 
+constexpr size_t ReadMost = 256;
+
+void TakeBytes(Presenter& p, const uint8_t* bytes, ssize_t count) {
+  DecodeTerminalBytes(p.keys, bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
+  if (p.ctrlBreakTyped) EndProgram(ExitCtrlBreak);
+}
+
 void ReadInput(Presenter& p) {
-  uint8_t bytes[256];
+  uint8_t bytes[ReadMost];
   ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (count <= 0) EndOnHangup();  // end of file or EIO: nobody types any more
-  DecodeTerminalBytes(p.keys, bytes, static_cast<size_t>(count), MonotonicMs(), TakeKey);
-  if (p.ctrlBreakTyped) EndProgram(ExitCtrlBreak);
+  TakeBytes(p, bytes, count);
 }
 
 // While the terminal has not taken the last frame, the wait loop also
@@ -138,10 +145,50 @@ int NapMs(const KeyDecoder& keys, int64_t now, int64_t deadline) {
   return static_cast<int>(nap);
 }
 
+// What is left of a nap that ends at deadline (ElapsedClockMs), for poll().
+bool LeaveToPoll(int32_t& napMs, int64_t deadline) {
+  int64_t left = deadline - ElapsedClockMs();
+  napMs = static_cast<int32_t>(left < 0 ? 0 : left);
+  return false;
+}
+
+// The wait of nearly every key: nothing held back by the decoder, nothing
+// left to send, so the wait is the read itself (ReadOrWake). True when it
+// is over (a key arrived or the nap ran out); false when poll() is to take
+// the rest, napMs then what is left of the nap.
+bool WaitInRead(Presenter& p, int64_t napStart, int32_t& napMs) {
+  if (napMs <= 0 || SettableClockInUse() || !ReadWaitsUsable()) return false;
+  int64_t deadline = napStart + napMs;
+  uint8_t bytes[ReadMost];
+  for (;;) {
+    ActOnSignals(p);
+    if (p.keys.heldCount != 0 || OutputPending(p.output)) break;
+    ReadWoken woken = ReadOrWake(bytes, sizeof bytes, deadline);
+    switch (woken.end) {
+      case ReadEnd::Bytes:
+        // A signal whose handler ran as the read returned goes first too.
+        ActOnSignals(p);
+        TakeBytes(p, bytes, woken.count);
+        if (p.keyArrived) return true;
+        break;
+      case ReadEnd::NapOver: return true;
+      case ReadEnd::Gone: EndOnHangup();
+      case ReadEnd::Signalled:
+      case ReadEnd::Interrupted: break;
+      case ReadEnd::Unusable: return LeaveToPoll(napMs, deadline);
+    }
+  }
+  return LeaveToPoll(napMs, deadline);
+}
+
 void PollTerminal(int32_t timeoutMs) {
   Presenter& p = TerminalPresenter();
+  // The nap counts from its call, as the watchdog reckoned it (the same
+  // nap then sets the same deadline again, which needs no new timer).
+  int64_t napStart = ElapsedClockMs();
   BringTerminalUpToDate(p);
   p.keyArrived = false;
+  if (WaitInRead(p, napStart, timeoutMs)) return;
   int64_t deadline = MonotonicMs() + timeoutMs;
   for (;;) {
     ActOnSignals(p);

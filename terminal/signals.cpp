@@ -166,6 +166,7 @@ void StopAsSuspended() {
 }
 
 void RestoreDefaultSignals() {
+  StopReadWaits();
   for (size_t i = 0; i < std::size(signalTable); ++i) {
     const SignalRow& row = signalTable[i];
     // The crash handlers stay: after the terminal is given back they still

@@ -14,6 +14,7 @@
 #include <csignal>
 
 #include "terminal/signals.h"
+#include "tests/terminal/signal_sender.h"
 
 namespace {
 
@@ -46,13 +47,7 @@ int SignalBeforeTheWait(int signalNumber) {
 // The signal lands while the wait sleeps, sent by another process.
 int SignalDuringTheWait(int signalNumber) {
   InstallWaitSignals();
-  pid_t waiting = getpid();
-  pid_t sender = fork();
-  if (sender == 0) {
-    usleep(50'000);
-    kill(waiting, signalNumber);
-    _exit(0);
-  }
+  pid_t sender = SendSignalSoon(signalNumber);
   Woken woken = WaitForEvents(nullptr, 0, LongWaitMs);
   waitpid(sender, nullptr, 0);
   return woken.signalled ? 0 : 1;
