@@ -73,19 +73,39 @@ FileFailure Abandon(const std::vector<SetEntry>& set, size_t replaced, bool half
   return failure;
 }
 
+// The keep journal holds the same bytes as the save journal of a save that
+// keeps the set it replaces, and those are on disk already: a second name
+// for that file needs only the folder flush after it, where a file of its
+// own would be made, flushed and freed again. Where no hard link can be
+// made, the journal is written anew. linked: the keep journal is a name of
+// the save journal. Returns 0 or an errno.
+int MakeKeepJournal(const std::vector<SetEntry>& set, const std::string& journal,
+                    const std::string& keep, bool& linked) {
+  linked = FileCalls.link(journal.c_str(), keep.c_str()) == 0;
+  return linked ? 0 : WriteJournal(keep, set, true);
+}
+
 // Once the set is new: the set it replaced becomes the NAME.old set, all of
 // it or none (a failure on the way drops the NAME.old files). The keep
 // journal tells a repair after a death here that the renames had begun;
 // it outlives the save journal. Returns whether the previous set was kept.
-bool KeepPrevious(const std::vector<SetEntry>& set, const std::string& keep) {
+bool KeepPrevious(const std::vector<SetEntry>& set, const std::string& journal,
+                  const std::string& keep) {
   Gone(keep);
   int index = 0;
-  if (WriteJournal(keep, set, true) == 0 && SyncSetFolders(set, index) == 0 &&
+  bool linked = false;
+  if (MakeKeepJournal(set, journal, keep, linked) == 0 && SyncSetFolders(set, index) == 0 &&
       KeepPreviousSet(set, true) == 0) {
     return true;
   }
-  // The keep journal goes first: a repair without it drops a mixed set.
-  RemoveJournal(keep);
+  // The keep journal goes first: a repair without it drops a mixed set. A
+  // name of the save journal is only removed: emptying it would empty the
+  // save journal too, which must stay whole to tell a repair so.
+  if (linked) {
+    Gone(keep);
+  } else {
+    RemoveJournal(keep);
+  }
   DropPreviousSet(set);
   return false;
 }
@@ -131,7 +151,7 @@ FileFailure ReplaceFileSet(const FileContent* files, std::vector<SetEntry>& set,
   }
   FileFailure saved;
   std::string keep = JournalPath(LeftoverRole::KeepJournal, getpid());
-  saved.keptNoPreviousSet = keepPrevious && !KeepPrevious(set, keep);
+  saved.keptNoPreviousSet = keepPrevious && !KeepPrevious(set, journal, keep);
   RemoveAll(set);
   RemoveJournal(journal);
   if (keepPrevious) RemoveJournal(keep);

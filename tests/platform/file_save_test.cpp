@@ -284,4 +284,47 @@ TEST_F(FileSave, ThePreviousFileCopiedWhereNoLinkCanBeMadeWhateverTheNameLength)
   }
 }
 
+// The keep journal of a save that keeps the NAME.old set is the save
+// journal's own file under a second name, made without a flush of its own;
+// where no hard link can be made it is a copy. Either way, while the old
+// files become the NAME.old set, both journals are there with the same
+// bytes, and neither is left after the save.
+TEST_F(FileSave, TheKeepJournalHoldsTheSaveJournalsBytesWhileTheOldSetIsMade) {
+  for (bool linksRefused : {false, true}) {
+    SCOPED_TRACE(linksRefused ? "no hard links" : "hard links");
+    TempFolder scratch;
+    scratch.Write("KYT.CFG", "old cfg\r\n");
+    scratch.Write("KYT.SPL", "old spl\r\n");
+    const std::string pid = std::to_string(getpid());
+    const std::string save = ".kytcfg-save-" + pid;
+    const std::string keep = ".kytcfg-keep-" + pid;
+    std::vector<std::string> seen;  // what the journals held at each rotation rename
+    InjectFileFaults(0, 0);
+    FileFaults.beforeCall = [&](const std::string& kind) {
+      if (linksRefused && kind == "link") {
+        FileFaults.failKind = "link";
+        FileFaults.failErrno = EPERM;
+        FileFaults.failAt = FileFaults.calls + 1;
+      }
+      const std::string& path = FileFaults.callLog.back().second;
+      if (kind != "rename" || !path.ends_with(".old")) return;
+      bool both = fs::exists(save) && fs::exists(keep);
+      seen.push_back(both && scratch.Read(save) == scratch.Read(keep) ? "same" : "differ");
+    };
+    const FileContent files[] = {{"KYT.CFG", "new cfg\r\n"}, {"KYT.SPL", "new spl\r\n"}};
+    FileFailure failure = SaveFileSet(files, 2, true);
+    const auto calls = FileFaults.callLog;
+    RemoveFileFaults();
+    ASSERT_EQ(failure.errorNumber, 0);
+    EXPECT_FALSE(failure.keptNoPreviousSet);
+    EXPECT_EQ(seen, (Names{"same", "same"}));
+    const bool keepFlushed = std::ranges::any_of(
+        calls, [&](const auto& call) { return call.first == "fsync" && call.second == keep; });
+    EXPECT_EQ(keepFlushed, linksRefused);
+    EXPECT_EQ(scratch.Read("KYT.CFG.old"), "old cfg\r\n");
+    EXPECT_EQ(scratch.Read("KYT.SPL.old"), "old spl\r\n");
+    EXPECT_EQ(Listing(scratch.Path()), (Names{"KYT.CFG", "KYT.CFG.old", "KYT.SPL", "KYT.SPL.old"}));
+  }
+}
+
 }  // namespace
