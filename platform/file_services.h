@@ -176,8 +176,11 @@ int ReadFileRecord(const ShortText& name, uint8_t* record, size_t size);
 //
 // When every temporary is flushed, a journal ".kytcfg-save-PID" naming the
 // set is written and flushed, each old file is kept as a hard link
-// ".NAME~kytcfg-old-PID", and the temporaries are renamed over their
-// targets, then the folders flushed. A target with other hard links is not
+// ".NAME~kytcfg-old-PID", the folders are flushed, and the temporaries are
+// renamed over their targets, then the folders flushed again. A save that
+// keeps the set it replaces as the NAME.old set names its journal
+// ".kytcfg-keep-PID" too just before the first rename, and renames the old
+// files to NAME.old once the set is new (a third folder flush). A target with other hard links is not
 // renamed over (that would split it from them): its old bytes are kept in
 // that file as a copy and the new bytes are written into it in place. When
 // a step of the replacement fails, the files already replaced are put back,
