@@ -180,14 +180,14 @@ int ReadFileRecord(const ShortText& name, uint8_t* record, size_t size);
 // renamed over their targets, then the folders flushed again. A save that
 // keeps the set it replaces as the NAME.old set names its journal
 // ".kytcfg-keep-PID" too just before the first rename, and renames the old
-// files to NAME.old once the set is new (a third folder flush). A target with other hard links is not
-// renamed over (that would split it from them): its old bytes are kept in
-// that file as a copy and the new bytes are written into it in place. When
-// a step of the replacement fails, the files already replaced are put back,
-// so on any failure every target is as it was (unless putting one back
-// fails too: then setLeftMixed), and no temporary, journal or old file is
-// left. When the process dies on the way, RepairInterruptedSave of the next
-// start finishes the job.
+// files to NAME.old once the set is new (a third folder flush). A target
+// with other hard links is not renamed over (that would split it from
+// them): its old bytes are kept in that file as a copy and the new bytes
+// are written into it in place. When a step of the replacement fails, the
+// files already replaced are put back, so on any failure every target is
+// as it was (unless putting one back fails too: then setLeftMixed), and no
+// temporary, journal or old file is left. When the process dies on the
+// way, RepairInterruptedSave of the next start finishes the job.
 //
 // The app asks before it saves: IsPlainFileName of a name read from a file
 // (a save with a name that fails is not begun), ChangedSinceRead for each
