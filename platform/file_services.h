@@ -106,6 +106,17 @@ struct TestedFilesKept {
   TestedFilesKept& operator=(const TestedFilesKept&) = delete;
 };
 
+// While one stands, the current folder is listed at most once, where a
+// name must be matched in it, and answered from that listing: for a run of
+// looks at names between which nothing changes the folder (the checks of
+// the names before a save).
+struct FolderListingHeld {
+  FolderListingHeld();
+  ~FolderListingHeld();
+  FolderListingHeld(const FolderListingHeld&) = delete;
+  FolderListingHeld& operator=(const FolderListingHeld&) = delete;
+};
+
 // A screen start-up lists the current folder once: from the repair of an
 // interrupted save to the search for recovery files, the listing the
 // first of them takes answers the others (a repair that changes the
