@@ -213,10 +213,13 @@ bool MissingAtStartup(const ScriptFile& file) {
          !FileExists(ScriptFileName(file, FileUse::StartupTest));
 }
 
-FileFailure SaveScriptFiles() {
-  if (!ChangesMade) return {};
-  // A name that would lead out of the folder, or that the system would cut
-  // at a NUL, stops the save before any file is written.
+namespace {
+
+// A name that would lead out of the folder, or that the system would cut
+// at a NUL, stops the save before any file is written; so do two files
+// whose names differ only in case. One listing of the folder answers all.
+FileFailure RefusedNames() {
+  const FolderListingHeld held;
   const ScriptFile& movements = FileOf(ScriptFileId::Movements);
   if (!NamesAFileHere(movements, FileUse::ReadOrWrite)) {
     return {DosPathNotFound, ScriptFileName(movements, FileUse::ReadOrWrite)};
@@ -226,6 +229,14 @@ FileFailure SaveScriptFiles() {
       return {DosAccessDenied, ScriptFileName(file, FileUse::ReadOrWrite)};
     }
   }
+  return {};
+}
+
+}  // namespace
+
+FileFailure SaveScriptFiles() {
+  if (!ChangesMade) return {};
+  if (FileFailure refused = RefusedNames(); refused.errorNumber != 0) return refused;
   // Written as one set: a failure leaves every file as it was, so the
   // script never meets a new KYT.CFG beside an old movement file.
   std::string bytes[FileCount];
@@ -245,6 +256,7 @@ FileFailure SaveScriptFiles() {
 }
 
 int NextFileChangedOnDisk(int from) {
+  const FolderListingHeld held;
   for (int i = from < 0 ? 0 : from; i < FileCount; ++i) {
     const ScriptFile& file = ScriptFiles[i];
     if (!NamesAFileHere(file, FileUse::ReadOrWrite)) continue;  // the save refuses it anyway

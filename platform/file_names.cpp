@@ -145,6 +145,9 @@ void HoldFolderListing(bool hold) {
   if (held.holds == 0) ForgetFolderListing();
 }
 
+FolderListingHeld::FolderListingHeld() { HoldFolderListing(true); }
+FolderListingHeld::~FolderListingHeld() { HoldFolderListing(false); }
+
 // Only a hold taken is let go: a run of the screens without the start-up
 // (the tests') releases nothing.
 bool startupHold = false;

@@ -50,6 +50,11 @@ bool RemoveJournal(const std::string& journal) {
 // back too rather than finishing it.
 FileFailure Abandon(const std::vector<SetEntry>& set, size_t replaced, bool halfWay,
                     const std::string& journal, FileFailure failure) {
+  // The keep journal, made before the first replacement, goes before
+  // anything is put back: with it a repair would take the old files for a
+  // NAME.old set begun. It may be a name of the save journal, so it is only
+  // unlinked, never emptied; the undo journal wins over it anyway.
+  Gone(JournalPath(LeftoverRole::KeepJournal, getpid()));
   std::string undo = JournalPath(LeftoverRole::UndoJournal, getpid());
   int index = 0;
   bool marked = WriteJournal(undo, set, false) == 0 && SyncSetFolders(set, index) == 0;
@@ -73,21 +78,50 @@ FileFailure Abandon(const std::vector<SetEntry>& set, size_t replaced, bool half
   return failure;
 }
 
-// Once the set is new: the set it replaced becomes the NAME.old set, all of
-// it or none (a failure on the way drops the NAME.old files). The keep
-// journal tells a repair after a death here that the renames had begun;
-// it outlives the save journal. Returns whether the previous set was kept.
-bool KeepPrevious(const std::vector<SetEntry>& set, const std::string& keep) {
+// The keep journal tells a repair that the old files may be becoming the
+// NAME.old set. It is made once every old file is kept and flushed, before
+// the first target is replaced, so that the folder flush after the
+// replacements makes it last too. It holds the same bytes as the save
+// journal of a save that keeps the set it replaces, and those are on disk
+// already: a second name for that file is enough, where a file of its own
+// would be made, flushed and freed again. Where no hard link can be made,
+// it is written anew. linked: it is a name of the save journal. Returns
+// whether it was made.
+bool MakeKeepJournal(const std::vector<SetEntry>& set, const std::string& journal,
+                     const std::string& keep, bool& linked) {
   Gone(keep);
-  int index = 0;
-  if (WriteJournal(keep, set, true) == 0 && SyncSetFolders(set, index) == 0 &&
-      KeepPreviousSet(set, true) == 0) {
-    return true;
-  }
-  // The keep journal goes first: a repair without it drops a mixed set.
+  linked = FileCalls.link(journal.c_str(), keep.c_str()) == 0;
+  if (linked || WriteJournal(keep, set, true) == 0) return true;
   RemoveJournal(keep);
+  return false;
+}
+
+// Once the set is new: the set it replaced becomes the NAME.old set, all of
+// it or none (a failure on the way, or no keep journal, drops the NAME.old
+// files). The keep journal outlives the save journal. Returns whether the
+// previous set was kept.
+bool KeepPrevious(const std::vector<SetEntry>& set, const std::string& keep, bool keepMade,
+                  bool linked) {
+  if (keepMade && KeepPreviousSet(set, true) == 0) return true;
+  // The keep journal goes first: a repair without it drops a mixed set. A
+  // name of the save journal is only removed: emptying it would empty the
+  // save journal too, which must stay whole to tell a repair so.
+  if (linked) {
+    Gone(keep);
+  } else {
+    RemoveJournal(keep);
+  }
   DropPreviousSet(set);
   return false;
+}
+
+// Every old file kept beside its target. Returns 0 or an errno; failed:
+// the entry whose old file could not be kept.
+int KeepOldFiles(const std::vector<SetEntry>& set, size_t& failed) {
+  for (failed = 0; failed < set.size(); ++failed) {
+    if (int failure = KeepOld(set[failed])) return failure;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -95,43 +129,44 @@ bool KeepPrevious(const std::vector<SetEntry>& set, const std::string& keep) {
 FileFailure ReplaceFileSet(const FileContent* files, std::vector<SetEntry>& set,
                            bool keepPrevious) {
   std::string journal = JournalPath(LeftoverRole::SaveJournal, getpid());
-  int index = 0;
   // A journal of this process is of a save that ended: the set it names is
   // whole, only its removal failed. One still there stops this save before
   // anything is replaced (it cannot be written anew).
   Gone(journal);
   Gone(JournalPath(LeftoverRole::UndoJournal, getpid()));
   int failure = WriteJournal(journal, set, keepPrevious);
-  if (failure == 0) failure = SyncSetFolders(set, index);
   // From here the journal answers for the temporaries: a crash handler
   // must not remove one that a repair would miss.
   for (size_t i = 0; i < set.size(); ++i) ForgetPendingTemp(static_cast<int>(i));
-  if (failure != 0) {
-    // EEXIST: the journal of an earlier save, which is no journal of this one.
-    if (failure != EEXIST) {
-      return Abandon(set, 0, false, journal, {WriteError(failure), files[index].name});
-    }
+  // EEXIST: the journal of an earlier save, which is no journal of this one.
+  if (failure == EEXIST) {
     RemoveAll(set);
-    return {WriteError(failure), files[index].name};
+    return {WriteError(failure), files[0].name};
   }
-  for (size_t i = 0; i < set.size(); ++i) {
-    if ((failure = KeepOld(set[i])) != 0) {
-      return Abandon(set, 0, false, journal, {WriteError(failure), files[i].name});
-    }
-  }
+  size_t failed = 0;
+  if (failure == 0) failure = KeepOldFiles(set, failed);
+  // One folder flush makes the journal and every old file last before the
+  // first replacement: a repair that finishes the set finds them all.
+  int index = 0;
+  if (failure == 0 && (failure = SyncSetFolders(set, index)) != 0) failed = index;
+  if (failure != 0)
+    return Abandon(set, 0, false, journal, {WriteError(failure), files[failed].name});
+  std::string keep = JournalPath(LeftoverRole::KeepJournal, getpid());
+  bool linked = false;
+  bool keepMade = keepPrevious && MakeKeepJournal(set, journal, keep, linked);
   for (size_t i = 0; i < set.size(); ++i) {
     if ((failure = Replace(set[i], files[i].bytes)) != 0) {
       bool halfWay = set[i].kind == ReplaceKind::InPlace;
       return Abandon(set, i, halfWay, journal, {WriteError(failure), files[i].name});
     }
   }
-  // The renames last only when the folders are flushed.
+  // The renames (and the keep journal) last only when the folders are
+  // flushed.
   if ((failure = SyncSetFolders(set, index)) != 0) {
     return Abandon(set, set.size(), false, journal, {WriteError(failure), files[index].name});
   }
   FileFailure saved;
-  std::string keep = JournalPath(LeftoverRole::KeepJournal, getpid());
-  saved.keptNoPreviousSet = keepPrevious && !KeepPrevious(set, keep);
+  saved.keptNoPreviousSet = keepPrevious && !KeepPrevious(set, keep, keepMade, linked);
   RemoveAll(set);
   RemoveJournal(journal);
   if (keepPrevious) RemoveJournal(keep);

@@ -49,6 +49,7 @@ int CreateTemp(int slot, const std::string& target, bool replacing, std::string&
 int CopyAttributes(const std::string& target, int descriptor) {
   ssize_t size = FileCalls.llistxattr(target.c_str(), nullptr, 0);
   if (size < 0) return errno == ENOTSUP ? 0 : errno;
+  if (size == 0) return 0;  // none to copy: the usual case
   std::string names(static_cast<size_t>(size), '\0');
   size = FileCalls.llistxattr(target.c_str(), names.data(), names.size());
   if (size < 0) return errno;

@@ -106,6 +106,17 @@ struct TestedFilesKept {
   TestedFilesKept& operator=(const TestedFilesKept&) = delete;
 };
 
+// While one stands, the current folder is listed at most once, where a
+// name must be matched in it, and answered from that listing: for a run of
+// looks at names between which nothing changes the folder (the checks of
+// the names before a save).
+struct FolderListingHeld {
+  FolderListingHeld();
+  ~FolderListingHeld();
+  FolderListingHeld(const FolderListingHeld&) = delete;
+  FolderListingHeld& operator=(const FolderListingHeld&) = delete;
+};
+
 // A screen start-up lists the current folder once: from the repair of an
 // interrupted save to the search for recovery files, the listing the
 // first of them takes answers the others (a repair that changes the
@@ -176,15 +187,18 @@ int ReadFileRecord(const ShortText& name, uint8_t* record, size_t size);
 //
 // When every temporary is flushed, a journal ".kytcfg-save-PID" naming the
 // set is written and flushed, each old file is kept as a hard link
-// ".NAME~kytcfg-old-PID", and the temporaries are renamed over their
-// targets, then the folders flushed. A target with other hard links is not
-// renamed over (that would split it from them): its old bytes are kept in
-// that file as a copy and the new bytes are written into it in place. When
-// a step of the replacement fails, the files already replaced are put back,
-// so on any failure every target is as it was (unless putting one back
-// fails too: then setLeftMixed), and no temporary, journal or old file is
-// left. When the process dies on the way, RepairInterruptedSave of the next
-// start finishes the job.
+// ".NAME~kytcfg-old-PID", the folders are flushed, and the temporaries are
+// renamed over their targets, then the folders flushed again. A save that
+// keeps the set it replaces as the NAME.old set names its journal
+// ".kytcfg-keep-PID" too just before the first rename, and renames the old
+// files to NAME.old once the set is new (a third folder flush). A target
+// with other hard links is not renamed over (that would split it from
+// them): its old bytes are kept in that file as a copy and the new bytes
+// are written into it in place. When a step of the replacement fails, the
+// files already replaced are put back, so on any failure every target is
+// as it was (unless putting one back fails too: then setLeftMixed), and no
+// temporary, journal or old file is left. When the process dies on the
+// way, RepairInterruptedSave of the next start finishes the job.
 //
 // The app asks before it saves: IsPlainFileName of a name read from a file
 // (a save with a name that fails is not begun), ChangedSinceRead for each

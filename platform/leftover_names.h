@@ -2,8 +2,9 @@
 #pragma once
 // The names of the files a save leaves while it runs, made and read back in
 // one place: the journal ".kytcfg-save-PID" (".kytcfg-undo-PID" while a
-// failed save is undone, ".kytcfg-keep-PID" while the set it replaced
-// becomes the NAME.old set), a temporary ".NAME~kytcfg-PID" (or
+// failed save is undone, ".kytcfg-keep-PID", a second name of the
+// journal, from before the first replacement of a save that keeps the set
+// it replaces until that set is the NAME.old set), a temporary ".NAME~kytcfg-PID" (or
 // ".NAME~kytcfg-PID-N" when that name was taken) and an old file
 // ".NAME~kytcfg-old-PID" beside the file NAME. Only bare names: the folder
 // is the caller's.

@@ -139,6 +139,26 @@ TEST_F(ScriptSave, AMovementNameThatNamesNoFileStopsTheSaveBeforeAnyFile) {
   EXPECT_EQ(folder.Read("KYT.CFG").substr(0, 9), "changed\r\n");
 }
 
+// Two files whose names differ only in case stop the save with error 5 as
+// the folder is at that save: its name checks share one listing, taken
+// anew each time, so a twin made or removed since the last save counts.
+TEST_F(ScriptSave, TwinsInCaseStopTheSaveAsTheFolderIsNow) {
+  WriteScriptFixtures(folder);
+  ASSERT_EQ(RunWithKeys(LoadScriptFiles, ""), 0);
+  const std::string twins[] = {"", "kyt.spl", "dungeon.MOV", ""};
+  for (const std::string& twin : twins) {
+    SCOPED_TRACE(twin);
+    if (!twin.empty()) folder.Write(twin, "a twin\r\n");
+    ConfigLines[1] = ShortText(twin.empty() ? "changed" : "changed " + twin);
+    ChangesMade = true;
+    FileFailure failure = SaveScriptFiles();
+    EXPECT_EQ(failure.errorNumber, twin.empty() ? 0 : DosAccessDenied);
+    EXPECT_EQ(ChangesMade, !twin.empty());
+    if (!twin.empty()) fs::remove(twin);
+  }
+  EXPECT_EQ(folder.Read("KYT.CFG").substr(0, 9), "changed\r\n");
+}
+
 // What the save asks about and the recovery keeps: the files another
 // program changed on disk since they were read (size, time, inode; one
 // created where none was), and the files whose lines differ from those

@@ -263,6 +263,53 @@ TEST_F(FileSave, TemporariesAreAllWrittenThenAllFlushedThenAllRenamed) {
   EXPECT_EQ(Listing(), (Names{"KYT.CFG", "KYT.PVP", "KYT.SPL"}));
 }
 
+// A save that keeps the set it replaces: the journal flushed, then every
+// old file kept, all of it lasting (a folder flush) before the keep journal
+// is made and the first target replaced; the replacements and the keep
+// journal flushed together before the first old file becomes NAME.old; the
+// NAME.old set flushed before the journals go. So whatever of the steps
+// between two flushes reaches the disk, the repair finds every old file.
+TEST_F(FileSave, OldFilesLastBeforeTheKeepJournalAndTheReplacements) {
+  folder.Write("KYT.CFG", "old cfg\r\n");
+  folder.Write("KYT.SPL", "old spl\r\n");
+  InjectFileFaults(0, 0);
+  const FileContent files[] = {{"KYT.CFG", "cfg\r\n"}, {"KYT.SPL", "spl\r\n"}};
+  FileFailure failure = SaveFileSet(files, 2, true);
+  const auto calls = FileFaults.callLog;
+  RemoveFileFaults();
+  ASSERT_EQ(failure.errorNumber, 0);
+  auto has = [](const std::string& path, const char* part) {
+    return path.find(part) != std::string::npos;
+  };
+  std::vector<size_t> journalFlush, oldLinks, folderFlushes, keepMade, replaced, rotated, gone;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const auto& [kind, path] = calls[i];
+    if (kind == "fsync" && has(path, ".kytcfg-save-")) journalFlush.push_back(i);
+    if (kind == "link" && has(path, "~kytcfg-old-")) oldLinks.push_back(i);
+    if (kind == "fsync" && path == ".") folderFlushes.push_back(i);
+    if (kind == "link" && has(path, ".kytcfg-keep-")) keepMade.push_back(i);
+    if (kind == "rename" && !has(path, ".old")) replaced.push_back(i);
+    if (kind == "rename" && has(path, ".old")) rotated.push_back(i);
+    if (kind == "unlink" && has(path, ".kytcfg-")) gone.push_back(i);
+  }
+  ASSERT_EQ(journalFlush.size(), 1u);
+  ASSERT_EQ(oldLinks.size(), 2u);
+  ASSERT_EQ(keepMade.size(), 1u);
+  ASSERT_EQ(replaced.size(), 2u);
+  ASSERT_EQ(rotated.size(), 2u);
+  ASSERT_EQ(folderFlushes.size(), 3u);
+  ASSERT_FALSE(gone.empty());
+  EXPECT_LT(journalFlush[0], oldLinks[0]);
+  EXPECT_LT(oldLinks[1], folderFlushes[0]);
+  EXPECT_LT(folderFlushes[0], keepMade[0]);
+  EXPECT_LT(keepMade[0], replaced[0]);
+  EXPECT_LT(replaced[1], folderFlushes[1]);
+  EXPECT_LT(folderFlushes[1], rotated[0]);
+  EXPECT_LT(rotated[1], folderFlushes[2]);
+  EXPECT_LT(folderFlushes[2], gone.back());
+  EXPECT_EQ(folder.Read("KYT.CFG.old"), "old cfg\r\n");
+}
+
 // Where no hard link can be made, the previous file is kept as a copy,
 // written under a temporary name of its own first. A name long enough to be
 // cut in the leftovers' names must not make that name the save's own
@@ -281,6 +328,49 @@ TEST_F(FileSave, ThePreviousFileCopiedWhereNoLinkCanBeMadeWhateverTheNameLength)
     EXPECT_EQ(failure.errorNumber, 0);
     EXPECT_EQ(scratch.Read(name), "new\r\n");
     EXPECT_EQ(scratch.Read(name + ".old"), "old\r\n");
+  }
+}
+
+// The keep journal of a save that keeps the NAME.old set is the save
+// journal's own file under a second name, made without a flush of its own;
+// where no hard link can be made it is a copy. Either way, while the old
+// files become the NAME.old set, both journals are there with the same
+// bytes, and neither is left after the save.
+TEST_F(FileSave, TheKeepJournalHoldsTheSaveJournalsBytesWhileTheOldSetIsMade) {
+  for (bool linksRefused : {false, true}) {
+    SCOPED_TRACE(linksRefused ? "no hard links" : "hard links");
+    TempFolder scratch;
+    scratch.Write("KYT.CFG", "old cfg\r\n");
+    scratch.Write("KYT.SPL", "old spl\r\n");
+    const std::string pid = std::to_string(getpid());
+    const std::string save = ".kytcfg-save-" + pid;
+    const std::string keep = ".kytcfg-keep-" + pid;
+    std::vector<std::string> seen;  // what the journals held at each rotation rename
+    InjectFileFaults(0, 0);
+    FileFaults.beforeCall = [&](const std::string& kind) {
+      if (linksRefused && kind == "link") {
+        FileFaults.failKind = "link";
+        FileFaults.failErrno = EPERM;
+        FileFaults.failAt = FileFaults.calls + 1;
+      }
+      const std::string& path = FileFaults.callLog.back().second;
+      if (kind != "rename" || !path.ends_with(".old")) return;
+      bool both = fs::exists(save) && fs::exists(keep);
+      seen.push_back(both && scratch.Read(save) == scratch.Read(keep) ? "same" : "differ");
+    };
+    const FileContent files[] = {{"KYT.CFG", "new cfg\r\n"}, {"KYT.SPL", "new spl\r\n"}};
+    FileFailure failure = SaveFileSet(files, 2, true);
+    const auto calls = FileFaults.callLog;
+    RemoveFileFaults();
+    ASSERT_EQ(failure.errorNumber, 0);
+    EXPECT_FALSE(failure.keptNoPreviousSet);
+    EXPECT_EQ(seen, (Names{"same", "same"}));
+    const bool keepFlushed = std::ranges::any_of(
+        calls, [&](const auto& call) { return call.first == "fsync" && call.second == keep; });
+    EXPECT_EQ(keepFlushed, linksRefused);
+    EXPECT_EQ(scratch.Read("KYT.CFG.old"), "old cfg\r\n");
+    EXPECT_EQ(scratch.Read("KYT.SPL.old"), "old spl\r\n");
+    EXPECT_EQ(Listing(scratch.Path()), (Names{"KYT.CFG", "KYT.CFG.old", "KYT.SPL", "KYT.SPL.old"}));
   }
 }
 
