@@ -78,11 +78,19 @@ void WeighAxis(const Axis& axis, int back, int count, int to) {
   toPlace = Weighed(length != 0 ? Step{Way::ToPlace, static_cast<uint32_t>(length)} : Step{});
 }
 
+// The first move of its kind, weighed out of the way of the moves read
+// from what was weighed before.
+[[gnu::noinline]] void WeighFirst(const Capabilities& caps, EncoderCaches& made, bool columns,
+                                  int back, int count, int to) {
+  WeighAxis(columns ? HorizontalAxis(caps, made) : VerticalAxis(caps, made), back, count, to);
+}
+
 // Along the rows (or the columns): nothing to do where the cursor stands
 // already, else the cheapest of the ways along by the count and the
 // absolute position; Way::None when the terminal has none. Read from
 // what was weighed before, but for the first move of its kind.
-Step AxisMove(const Capabilities& caps, EncoderCaches& made, bool columns, int from, int to) {
+inline Step AxisMove(const Capabilities& caps, EncoderCaches& made, bool columns, int from,
+                     int to) {
   const int size = columns ? ScreenColumns : ScreenRows;
   if (from < 0 || to < 0 || from >= size || to >= size) return {};
   if (to == from) return {Way::Stay, 0};
@@ -90,7 +98,7 @@ Step AxisMove(const Capabilities& caps, EncoderCaches& made, bool columns, int f
   const int count = back != 0 ? from - to : to - from;
   const AxisWays& ways = columns ? made.columnWays : made.rowWays;
   if ((ways.along[back][count] & ways.toPlace[to] & WeighedBit) == 0) [[unlikely]]
-    WeighAxis(columns ? HorizontalAxis(caps, made) : VerticalAxis(caps, made), back, count, to);
+    WeighFirst(caps, made, columns, back, count, to);
   Step step = StepOf(ways.along[back][count]);
   const Step toPlace = StepOf(ways.toPlace[to]);
   if (toPlace.way != Way::None && (step.way == Way::None || toPlace.size < step.size))

@@ -16,8 +16,13 @@ struct Bytes {
   std::string& room;
   size_t used = 0;
   char* Reserve(size_t length) {
-    if (room.size() - used < length + Slack) room.resize(2 * room.size() + length + Slack);
+    if (room.size() - used < length + Slack) [[unlikely]]
+      Grow(length);
     return room.data() + used;
+  }
+  // Out of the way of the copies: a frame's room grows a few times a run.
+  [[gnu::noinline, gnu::cold]] void Grow(size_t length) {
+    room.resize(2 * room.size() + length + Slack);
   }
   void Put(const char* text, size_t length) {
     std::memcpy(Reserve(length), text, length);
