@@ -86,9 +86,6 @@ struct EncoderCaches {
   LookChange lookChanges[LookChangeSlots];
   size_t lookChangesUsed = 0;
   std::string lookChangeText;
-  // The room a frame's bytes are written into before they are appended
-  // to the caller's string, kept so that a frame allocates nothing.
-  std::string frameRoom;
 };
 
 // The format with its number (0 to 80) filled in, expanded when first

@@ -610,8 +610,7 @@ void AppendLookChange(const Capabilities& caps, EncoderCaches& made, const Look&
 
 void EncodeFrame(const Capabilities& caps, EncoderCaches& made, const Frame& frame,
                  ShownTerminal& shown, std::string& out) {
-  if (made.frameRoom.size() < 4096) made.frameRoom.resize(4096);
-  Bytes bytes{made.frameRoom};
+  Bytes bytes{out};
   MakeLookTables(caps, made);
   if (frame.bell) bytes.Put(caps.ringBell);
   if (!shown.cellsKnown) StartFromCleared(caps, made, frame, shown, bytes);
@@ -638,7 +637,7 @@ void EncodeFrame(const Capabilities& caps, EncoderCaches& made, const Frame& fra
   if (frame.cursorVisible && frame.cursorRow >= 0 && frame.cursorRow < frame.rows &&
       frame.cursorColumn >= 0 && frame.cursorColumn < ScreenColumns)
     PlaceCursor(caps, made, frame, shown, bytes);
-  out.append(made.frameRoom.data(), bytes.used);
+  bytes.Finish();
 }
 
 void ForgetShown(ShownTerminal& shown) {
