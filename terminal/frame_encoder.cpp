@@ -258,6 +258,8 @@ inline LookChangeBytes ChangePen(const Capabilities& caps, EncoderCaches& made, 
 
 inline void ChangeLook(const Capabilities& caps, EncoderCaches& made, uint32_t code, Pen& pen,
                        Bytes& out) {
+  // Most cells are written in the look the pen has: no call for them.
+  if (pen.known && pen.look == code) return;
   const LookChangeBytes change = ChangePen(caps, made, code, pen);
   if (change.length == 0) return;
   if (change.length > sizeof LookChange::bytes) {
