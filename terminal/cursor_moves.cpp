@@ -131,7 +131,10 @@ Move CheapestMove(const Capabilities& caps, EncoderCaches& made, int fromRow, in
   if (row == 0 && column == 0 && !caps.home.empty() && caps.home.size() < best.size)
     best = {Move::Kind::Home, Way::None, Way::None, static_cast<uint32_t>(caps.home.size())};
   if (fromRow < 0 || fromColumn < 0) return best;
-  const Step vertical = AxisMove(caps, made, false, fromRow, row);
+  // Most moves stay on their row.
+  const Step vertical = fromRow == row && row < ScreenRows
+                            ? Step{Way::Stay, 0}
+                            : AxisMove(caps, made, false, fromRow, row);
   if (vertical.way == Way::None) return best;
   Step horizontal = AxisMove(caps, made, true, fromColumn, column);
   if (horizontal.way != Way::None && vertical.size + horizontal.size < best.size)
@@ -153,7 +156,8 @@ void AppendMove(const Capabilities& caps, EncoderCaches& made, const Move& move,
     case Move::Kind::Home: out.Put(caps.home); return;
     case Move::Kind::Along:
     case Move::Kind::FromRowStart:
-      AppendStep(VerticalAxis(caps, made), move.vertical, fromRow, row, out);
+      if (move.vertical != Way::Stay)
+        AppendStep(VerticalAxis(caps, made), move.vertical, fromRow, row, out);
       if (move.kind == Move::Kind::FromRowStart) out.Put(caps.carriageReturn);
       AppendStep(HorizontalAxis(caps, made), move.horizontal,
                  move.kind == Move::Kind::Along ? fromColumn : 0, column, out);

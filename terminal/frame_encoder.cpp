@@ -446,7 +446,8 @@ int WriteCells(RowWriter& w, int column, int limit) {
   if (!w.caps.repeat.empty() && Repeatable(byte)) {
     const int run = RepeatableRun(w, column, limit);
     const std::string* repeat = nullptr;
-    if (RepeatMayPay(w, run)) repeat = &RepeatOf(w.caps, w.made, static_cast<int>(GlyphOf(byte)), run);
+    if (RepeatMayPay(w, run))
+      repeat = &RepeatOf(w.caps, w.made, static_cast<int>(GlyphOf(byte)), run);
     if (repeat != nullptr && !repeat->empty() && repeat->size() < static_cast<size_t>(run)) {
       // The repeated glyph is ASCII: in the normal character set.
       int8_t& alternate = w.shown.pen.alternate;
