@@ -13,6 +13,7 @@ struct BenchOptions {
   std::string whiptail;
   std::string nano;
   std::string compiler;  // of C, for the floor program
+  bool peersLeftOut = false;  // --no-peers: the peers are not measured even if installed
   int rounds = 15;
   int idleSeconds = 600;
   int keys = 20;  // per round and kind of key

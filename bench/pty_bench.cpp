@@ -103,6 +103,7 @@ bool ParseOptions(int argc, char** argv, BenchOptions& o) {
       o.dialog.clear();
       o.whiptail.clear();
       o.nano.clear();
+      o.peersLeftOut = true;
       continue;
     }
     if (flag == "--help" || i + 1 >= argc || !SetOption(o, flag, argv[i + 1])) return false;
@@ -242,6 +243,10 @@ void NameMissingPeers(const BenchOptions& o, Figures& f) {
   const char* names[] = {"dialog", "whiptail", "nano"};
   for (int i = 0; i < 3; ++i) {
     if (!peers[i].first->empty()) continue;
+    if (o.peersLeftOut) {
+      *peers[i].second = std::string(names[i]) + " left out by --no-peers";
+      continue;
+    }
     *peers[i].second =
         std::string(names[i]) + " is not installed; as root: apt-get install -y " + names[i];
     std::printf("%s is not installed: its columns stay n/a. Install it with:\n"
