@@ -12,7 +12,7 @@ struct BenchOptions {
   std::string dialog;    // each peer empty when it is not installed
   std::string whiptail;
   std::string nano;
-  std::string compiler;  // of C, for the floor program
+  std::string compiler;       // of C, for the floor program
   bool peersLeftOut = false;  // --no-peers: the peers are not measured even if installed
   int rounds = 15;
   int idleSeconds = 600;
