@@ -204,25 +204,11 @@ bool MakeLookChange(const Capabilities& caps, EncoderCaches& made, const Pen& pe
   return offNeeded;
 }
 
-struct LookChangeBytes {
-  const char* bytes;
-  size_t length;
-};
+using LookChangeBytes = KeptBytes;
 
-// The slot of a change of look: where its key is, else the empty slot
-// where it goes. The table is open-addressed and never more than three
-// quarters full: when it would be, it starts afresh.
+// The slot of a change of look (SlotOf).
 inline LookChange& LookChangeSlot(EncoderCaches& made, uint32_t key) {
-  constexpr size_t Slots = EncoderCaches::LookChangeSlots;
-  if (made.lookChangesUsed >= Slots * 3 / 4) {
-    for (LookChange& slot : made.lookChanges) slot.key = 0;
-    made.lookChangesUsed = 0;
-  }
-  size_t index = (key * 0x9E3779B1U) >> 24;  // the product's top bits, the best mixed
-  for (;; ++index) {
-    LookChange& slot = made.lookChanges[index % Slots];
-    if (slot.key == key || slot.key == 0) return slot;
-  }
+  return SlotOf(made.lookChanges, made.lookChangesUsed, key);
 }
 
 // Sets the pen to the look of code (where it is not in it already) and
@@ -445,15 +431,15 @@ int WriteCells(RowWriter& w, int column, int limit) {
   int count = 1;
   if (!w.caps.repeat.empty() && Repeatable(byte)) {
     const int run = RepeatableRun(w, column, limit);
-    const std::string* repeat = nullptr;
+    KeptBytes repeat{nullptr, 0};
     if (RepeatMayPay(w, run))
-      repeat = &RepeatOf(w.caps, w.made, static_cast<int>(GlyphOf(byte)), run);
-    if (repeat != nullptr && !repeat->empty() && repeat->size() < static_cast<size_t>(run)) {
+      repeat = RepeatOf(w.caps, w.made, static_cast<int>(GlyphOf(byte)), run);
+    if (repeat.length != 0 && repeat.length < static_cast<size_t>(run)) {
       // The repeated glyph is ASCII: in the normal character set.
       int8_t& alternate = w.shown.pen.alternate;
       if (NeedsCharsetSwitch(w.caps.glyphs, alternate, byte))
         w.out.Put(CharsetSwitch(w.caps.glyphs, alternate, byte));
-      w.out.Put(*repeat);
+      w.out.Put(repeat.bytes, repeat.length);
       count = run;
     }
   }
