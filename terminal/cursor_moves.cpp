@@ -78,11 +78,19 @@ void WeighAxis(const Axis& axis, int back, int count, int to) {
   toPlace = Weighed(length != 0 ? Step{Way::ToPlace, static_cast<uint32_t>(length)} : Step{});
 }
 
+// The first move of its kind, weighed out of the way of the moves read
+// from what was weighed before.
+[[gnu::noinline]] void WeighFirst(const Capabilities& caps, EncoderCaches& made, bool columns,
+                                  int back, int count, int to) {
+  WeighAxis(columns ? HorizontalAxis(caps, made) : VerticalAxis(caps, made), back, count, to);
+}
+
 // Along the rows (or the columns): nothing to do where the cursor stands
 // already, else the cheapest of the ways along by the count and the
 // absolute position; Way::None when the terminal has none. Read from
 // what was weighed before, but for the first move of its kind.
-Step AxisMove(const Capabilities& caps, EncoderCaches& made, bool columns, int from, int to) {
+inline Step AxisMove(const Capabilities& caps, EncoderCaches& made, bool columns, int from,
+                     int to) {
   const int size = columns ? ScreenColumns : ScreenRows;
   if (from < 0 || to < 0 || from >= size || to >= size) return {};
   if (to == from) return {Way::Stay, 0};
@@ -90,7 +98,7 @@ Step AxisMove(const Capabilities& caps, EncoderCaches& made, bool columns, int f
   const int count = back != 0 ? from - to : to - from;
   const AxisWays& ways = columns ? made.columnWays : made.rowWays;
   if ((ways.along[back][count] & ways.toPlace[to] & WeighedBit) == 0) [[unlikely]]
-    WeighAxis(columns ? HorizontalAxis(caps, made) : VerticalAxis(caps, made), back, count, to);
+    WeighFirst(caps, made, columns, back, count, to);
   Step step = StepOf(ways.along[back][count]);
   const Step toPlace = StepOf(ways.toPlace[to]);
   if (toPlace.way != Way::None && (step.way == Way::None || toPlace.size < step.size))
@@ -123,7 +131,10 @@ Move CheapestMove(const Capabilities& caps, EncoderCaches& made, int fromRow, in
   if (row == 0 && column == 0 && !caps.home.empty() && caps.home.size() < best.size)
     best = {Move::Kind::Home, Way::None, Way::None, static_cast<uint32_t>(caps.home.size())};
   if (fromRow < 0 || fromColumn < 0) return best;
-  const Step vertical = AxisMove(caps, made, false, fromRow, row);
+  // Most moves stay on their row.
+  const Step vertical = fromRow == row && row < ScreenRows
+                            ? Step{Way::Stay, 0}
+                            : AxisMove(caps, made, false, fromRow, row);
   if (vertical.way == Way::None) return best;
   Step horizontal = AxisMove(caps, made, true, fromColumn, column);
   if (horizontal.way != Way::None && vertical.size + horizontal.size < best.size)
@@ -145,7 +156,8 @@ void AppendMove(const Capabilities& caps, EncoderCaches& made, const Move& move,
     case Move::Kind::Home: out.Put(caps.home); return;
     case Move::Kind::Along:
     case Move::Kind::FromRowStart:
-      AppendStep(VerticalAxis(caps, made), move.vertical, fromRow, row, out);
+      if (move.vertical != Way::Stay)
+        AppendStep(VerticalAxis(caps, made), move.vertical, fromRow, row, out);
       if (move.kind == Move::Kind::FromRowStart) out.Put(caps.carriageReturn);
       AppendStep(HorizontalAxis(caps, made), move.horizontal,
                  move.kind == Move::Kind::Along ? fromColumn : 0, column, out);

@@ -39,9 +39,19 @@ const char* CursorAddressText(const EncoderCaches& made, int row, int column) {
   return table.longer.at(row * ScreenColumns + column).c_str();
 }
 
-const std::string& RepeatOf(const Capabilities& caps, EncoderCaches& made, int glyph, int count) {
-  auto [entry, added] =
-      made.repeats.try_emplace(static_cast<uint32_t>(glyph) << 8 | static_cast<uint32_t>(count));
+KeptBytes RepeatOf(const Capabilities& caps, EncoderCaches& made, int glyph, int count) {
+  // The glyph is ASCII, from the blank on: the key is never 0.
+  const uint32_t key = static_cast<uint32_t>(glyph) << 8 | static_cast<uint32_t>(count);
+  RepeatMade& slot = SlotOf(made.repeatsMade, made.repeatsUsed, key);
+  if (slot.key == key) return {slot.bytes, slot.length};
+  auto [entry, added] = made.repeats.try_emplace(key);
   if (added) entry->second = ExpandCapability(caps.repeat, glyph, count);
-  return entry->second;
+  const std::string& text = entry->second;
+  if (text.size() > sizeof slot.bytes) return {text.data(), text.size()};
+  slot.key = key;
+  slot.length = static_cast<uint8_t>(text.size());
+  text.copy(slot.bytes, text.size());
+  ++made.repeatsUsed;
+  made.repeats.erase(entry);
+  return {slot.bytes, slot.length};
 }

@@ -49,6 +49,31 @@ struct LookChange {
   char bytes[26] = {};
 };
 
+// A repeat (rep) the encoder expanded once, kept by its glyph byte << 8 |
+// its count: a screen repeats a few blanks by a few counts many times over.
+struct RepeatMade {
+  uint32_t key = 0;  // 0: an empty slot
+  uint8_t length = 0;
+  char bytes[27] = {};
+};
+
+// The slot of key in a table of things made once, open-addressed by the
+// key's hash: where the key is, else the empty slot where it goes. The
+// table is never more than three quarters full: when it would be, it
+// starts afresh. A key is never 0, which marks an empty slot.
+template <typename Slot, size_t Slots>
+Slot& SlotOf(Slot (&slots)[Slots], size_t& used, uint32_t key) {
+  if (used >= Slots * 3 / 4) {
+    for (Slot& slot : slots) slot.key = 0;
+    used = 0;
+  }
+  size_t index = (key * 0x9E3779B1U) >> 24;  // the product's top bits, the best mixed
+  for (;; ++index) {
+    Slot& slot = slots[index % Slots];
+    if (slot.key == key || slot.key == 0) return slot;
+  }
+}
+
 // The ways along one axis as the frame encoder weighed them when a move
 // first asked for them (0 before): for each count, forward and back, the
 // cheapest of single steps and a step by the count; and each absolute
@@ -70,7 +95,11 @@ struct EncoderCaches {
   AxisWays rowWays;
   AxisWays columnWays;
   std::unique_ptr<CursorAddresses> cursorAddresses;
-  // Repeats (rep) already expanded, by glyph byte << 8 | count.
+  // Repeats (rep) already expanded: in slots, a few cache lines, and
+  // those too long for a slot by glyph byte << 8 | count.
+  static constexpr size_t RepeatSlots = 32;
+  RepeatMade repeatsMade[RepeatSlots];
+  size_t repeatsUsed = 0;
   std::unordered_map<uint32_t, std::string> repeats;
   // How each attribute is shown (frame_encoder.cpp): the code of its look
   // on a glyph and on a blank, made when a frame first asks for this colour
@@ -86,9 +115,6 @@ struct EncoderCaches {
   LookChange lookChanges[LookChangeSlots];
   size_t lookChangesUsed = 0;
   std::string lookChangeText;
-  // The room a frame's bytes are written into before they are appended
-  // to the caller's string, kept so that a frame allocates nothing.
-  std::string frameRoom;
 };
 
 // The format with its number (0 to 80) filled in, expanded when first
@@ -115,5 +141,12 @@ inline size_t CursorAddressLength(const Capabilities& caps, EncoderCaches& made,
 }
 const char* CursorAddressText(const EncoderCaches& made, int row, int column);
 
-// A repeat of a glyph (its byte, as rep takes it) `count` times.
-const std::string& RepeatOf(const Capabilities& caps, EncoderCaches& made, int glyph, int count);
+// Bytes the encoder made once and keeps.
+struct KeptBytes {
+  const char* bytes;
+  size_t length;
+};
+
+// A repeat of a glyph (its byte, as rep takes it) `count` times; no bytes
+// where the terminal lacks it.
+KeptBytes RepeatOf(const Capabilities& caps, EncoderCaches& made, int glyph, int count);

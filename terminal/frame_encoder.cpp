@@ -204,25 +204,11 @@ bool MakeLookChange(const Capabilities& caps, EncoderCaches& made, const Pen& pe
   return offNeeded;
 }
 
-struct LookChangeBytes {
-  const char* bytes;
-  size_t length;
-};
+using LookChangeBytes = KeptBytes;
 
-// The slot of a change of look: where its key is, else the empty slot
-// where it goes. The table is open-addressed and never more than three
-// quarters full: when it would be, it starts afresh.
+// The slot of a change of look (SlotOf).
 inline LookChange& LookChangeSlot(EncoderCaches& made, uint32_t key) {
-  constexpr size_t Slots = EncoderCaches::LookChangeSlots;
-  if (made.lookChangesUsed >= Slots * 3 / 4) {
-    for (LookChange& slot : made.lookChanges) slot.key = 0;
-    made.lookChangesUsed = 0;
-  }
-  size_t index = (key * 0x9E3779B1U) >> 24;  // the product's top bits, the best mixed
-  for (;; ++index) {
-    LookChange& slot = made.lookChanges[index % Slots];
-    if (slot.key == key || slot.key == 0) return slot;
-  }
+  return SlotOf(made.lookChanges, made.lookChangesUsed, key);
 }
 
 // Sets the pen to the look of code (where it is not in it already) and
@@ -258,6 +244,8 @@ inline LookChangeBytes ChangePen(const Capabilities& caps, EncoderCaches& made, 
 
 inline void ChangeLook(const Capabilities& caps, EncoderCaches& made, uint32_t code, Pen& pen,
                        Bytes& out) {
+  // Most cells are written in the look the pen has: no call for them.
+  if (pen.known && pen.look == code) return;
   const LookChangeBytes change = ChangePen(caps, made, code, pen);
   if (change.length == 0) return;
   if (change.length > sizeof LookChange::bytes) {
@@ -310,7 +298,7 @@ inline int RewriteCost(const RowWriter& w, int column, size_t moveCost) {
     const ShownCell cell = shown.cells[w.row][c];
     if (!PenWrites(shown.pen, cell)) return -1;
     if (NeedsCharsetSwitch(w.caps.glyphs, shown.pen.alternate, cell.Glyph())) return -1;
-    cost += TerminalGlyphLength(w.caps.glyphs, cell.Glyph());
+    cost += w.caps.glyphs.glyphs[cell.Glyph()].length;
   }
   return cost < moveCost ? static_cast<int>(cost) : -1;
 }
@@ -358,19 +346,43 @@ int RunLength(const RowWriter& w, int column, int limit) {
   return end - column;
 }
 
+// A glyph a repeat can take: an ASCII one, sent in the normal set.
+inline bool Repeatable(uint8_t byte) {
+  const char32_t glyph = GlyphOf(byte);
+  return glyph >= U' ' && glyph < 0x7F;
+}
+
+// The run from `column` that a repeat could take (RunLength): one that
+// leaves the cursor on the last column stops one cell short, since a
+// repeat there leaves it waiting to wrap on some terminals, so that the
+// next glyph lands a row down.
+inline int RepeatableRun(const RowWriter& w, int column, int limit) {
+  int run = RunLength(w, column, limit);
+  if (column + run == w.shown.columns - 1) --run;
+  return run;
+}
+
+// True when a repeat might be shorter than writing `run` glyphs.
+inline bool RepeatMayPay(const RowWriter& w, int run) {
+  return run > 1 && static_cast<size_t>(run) > w.caps.shortestRepeat;
+}
+
 // The changed cells from `column` on that the pen writes as it stands,
 // with the cursor already there, no switch of character set and no run
-// a repeat could take: each is its glyph's bytes alone, as WriteCells
-// would send them, without weighing a move, a look or a repeat again.
-// The cursor moves along with them, so only the terminal's last column
-// (after which it waits to wrap) ends them early.
+// a repeat could be shorter for: each is its glyph's bytes alone, as
+// WriteCells would send them, without weighing a move, a look or a repeat
+// again. The cursor moves along with them, so only the terminal's last
+// column (after which it waits to wrap) ends them early.
 inline int RunAlong(const RowWriter& w, int column, int limit) {
   const ShownTerminal& shown = w.shown;
   if (shown.cursorRow != w.row || shown.cursorColumn != column) return column;
   const ShownCell* shownRow = shown.cells[w.row];
   const Pen pen = shown.pen;
   const bool repeats = !w.caps.repeat.empty();
+  const int runLimit = limit;
   if (limit > shown.columns) limit = shown.columns;
+  // A run too short for a repeat is too short from each of its cells on.
+  int weighedUntil = column;
   int c = column;
   for (; c < limit; ++c) {
     const ShownCell cell = w.wanted[c];
@@ -379,7 +391,12 @@ inline int RunAlong(const RowWriter& w, int column, int limit) {
     const bool penWrites =
         byte == 0x20 ? CodeToWrite(cell, pen) == pen.look : cell.LookCode() == pen.look;
     if (!penWrites || NeedsCharsetSwitch(w.caps.glyphs, pen.alternate, byte)) break;
-    if (repeats && c + 1 < limit && w.wanted[c + 1] == cell) break;
+    if (repeats && c >= weighedUntil && c + 1 < runLimit && w.wanted[c + 1] == cell &&
+        Repeatable(byte)) {
+      const int run = RepeatableRun(w, c, runLimit);
+      if (RepeatMayPay(w, run)) break;
+      weighedUntil = c + run;
+    }
   }
   return c;
 }
@@ -412,22 +429,17 @@ int WriteCells(RowWriter& w, int column, int limit) {
   ChangeLookFor(w, cell);
   uint8_t byte = cell.Glyph();
   int count = 1;
-  char32_t glyph = GlyphOf(byte);
-  if (!w.caps.repeat.empty() && glyph >= U' ' && glyph < 0x7F) {
-    int run = RunLength(w, column, limit);
-    // A repeat that leaves the cursor on the last column leaves it waiting
-    // to wrap on some terminals, so that the next glyph lands a row down:
-    // such a run stops one cell short.
-    if (column + run == w.shown.columns - 1) --run;
-    const std::string* repeat = nullptr;
-    if (run > 1 && static_cast<size_t>(run) > w.caps.shortestRepeat)
-      repeat = &RepeatOf(w.caps, w.made, static_cast<int>(glyph), run);
-    if (repeat != nullptr && !repeat->empty() && repeat->size() < static_cast<size_t>(run)) {
+  if (!w.caps.repeat.empty() && Repeatable(byte)) {
+    const int run = RepeatableRun(w, column, limit);
+    KeptBytes repeat{nullptr, 0};
+    if (RepeatMayPay(w, run))
+      repeat = RepeatOf(w.caps, w.made, static_cast<int>(GlyphOf(byte)), run);
+    if (repeat.length != 0 && repeat.length < static_cast<size_t>(run)) {
       // The repeated glyph is ASCII: in the normal character set.
       int8_t& alternate = w.shown.pen.alternate;
       if (NeedsCharsetSwitch(w.caps.glyphs, alternate, byte))
         w.out.Put(CharsetSwitch(w.caps.glyphs, alternate, byte));
-      w.out.Put(*repeat);
+      w.out.Put(repeat.bytes, repeat.length);
       count = run;
     }
   }
@@ -587,8 +599,7 @@ void AppendLookChange(const Capabilities& caps, EncoderCaches& made, const Look&
 
 void EncodeFrame(const Capabilities& caps, EncoderCaches& made, const Frame& frame,
                  ShownTerminal& shown, std::string& out) {
-  if (made.frameRoom.size() < 4096) made.frameRoom.resize(4096);
-  Bytes bytes{made.frameRoom};
+  Bytes bytes{out};
   MakeLookTables(caps, made);
   if (frame.bell) bytes.Put(caps.ringBell);
   if (!shown.cellsKnown) StartFromCleared(caps, made, frame, shown, bytes);
@@ -615,7 +626,7 @@ void EncodeFrame(const Capabilities& caps, EncoderCaches& made, const Frame& fra
   if (frame.cursorVisible && frame.cursorRow >= 0 && frame.cursorRow < frame.rows &&
       frame.cursorColumn >= 0 && frame.cursorColumn < ScreenColumns)
     PlaceCursor(caps, made, frame, shown, bytes);
-  out.append(made.frameRoom.data(), bytes.used);
+  bytes.Finish();
 }
 
 void ForgetShown(ShownTerminal& shown) {

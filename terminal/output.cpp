@@ -56,15 +56,29 @@ bool OpenTerminalOutput(TerminalOutput& output) {
   return output.fd >= 0;
 }
 
-void SendBytes(TerminalOutput& output, const std::string& bytes) {
-  if (output.fd < 0) return;
+std::string& QueueEnd(TerminalOutput& output) {
   std::string& pending = output.pending;
   if (output.sent > 0) {
     pending.erase(0, output.sent);
     output.sent = 0;
   }
-  pending += bytes;
+  return pending;
+}
+
+void SendQueued(TerminalOutput& output) {
+  // Without a terminal nothing is kept for one.
+  if (output.fd < 0) {
+    output.pending.clear();
+    output.sent = 0;
+    return;
+  }
   FlushOutput(output, true);
+}
+
+void SendBytes(TerminalOutput& output, const std::string& bytes) {
+  if (output.fd < 0) return;
+  QueueEnd(output) += bytes;
+  SendQueued(output);
 }
 
 bool FlushOutput(TerminalOutput& output, bool yieldToSignals) {

@@ -18,6 +18,11 @@ bool OpenTerminalOutput(TerminalOutput& output);
 // Puts bytes behind any the terminal has not taken yet and sends what it
 // takes now.
 void SendBytes(TerminalOutput& output, const std::string& bytes);
+// The queue, with the bytes already taken let go, for bytes written
+// straight behind those still waiting (a frame, without a copy of its own);
+// SendQueued then sends what the terminal takes now.
+std::string& QueueEnd(TerminalOutput& output);
+void SendQueued(TerminalOutput& output);
 // True while the terminal has not taken all bytes sent.
 inline bool OutputPending(const TerminalOutput& output) {
   return output.sent < output.pending.size();

@@ -32,7 +32,7 @@ bool EnterRawModes() {
   return tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0;
 }
 
-void AppendScreenFrame(Presenter& p, bool bell) {
+void AppendScreenFrame(Presenter& p, bool bell, std::string& bytes) {
   RowsShown rows = RowsOnTerminal(p.shown.rows, CursorRow());
   p.firstRowShown = rows.first;
   Frame frame{ScreenCells + rows.first,
@@ -41,7 +41,7 @@ void AppendScreenFrame(Presenter& p, bool bell) {
               CursorVisible(),
               bell,
               rows.count};
-  EncodeFrame(p.caps, p.made, frame, p.shown, p.frameBytes);
+  EncodeFrame(p.caps, p.made, frame, p.shown, bytes);
 }
 
 }  // namespace
@@ -103,21 +103,24 @@ void BringTerminalUpToDate(Presenter& p) {
   // the screen sets the count back to 0, which is no bell.)
   bool bell = BellCount > p.shownBellCount;
   p.shownBellCount = BellCount;
-  p.frameBytes.clear();
+  // The frame is written straight into the output queue (empty here: the
+  // terminal took the last frame), which the write takes it from.
+  std::string& bytes = QueueEnd(p.output);
   if (!p.fullScreen) {
-    p.frameBytes += p.caps.enterFullScreen + p.modes.on;
-    if (p.caps.glyphs.usesAlternate) p.frameBytes += p.caps.enableAlternate;
+    bytes += p.caps.enterFullScreen;
+    bytes += p.modes.on;
+    if (p.caps.glyphs.usesAlternate) bytes += p.caps.enableAlternate;
   }
   p.fullScreen = true;
   if (!ScreenFits(p.size)) {
-    if (bell) p.frameBytes += p.caps.ringBell;
-    if (!p.noticeShown) AppendSizeNotice(p.caps, p.size, p.frameBytes);
+    if (bell) bytes += p.caps.ringBell;
+    if (!p.noticeShown) AppendSizeNotice(p.caps, p.size, bytes);
     p.noticeShown = true;
     ForgetShown(p.shown);
   } else {
-    AppendScreenFrame(p, bell);
+    AppendScreenFrame(p, bell, bytes);
   }
-  SendBytes(p.output, p.frameBytes);
+  SendQueued(p.output);
 }
 
 std::string TerminalResetBytes(const Presenter& p) {

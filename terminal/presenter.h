@@ -34,7 +34,6 @@ struct Presenter {
   // The model row (0-based) on the terminal's top row in the last frame: 1
   // while a 24-row terminal shows rows 2-25.
   int firstRowShown = 0;
-  std::string frameBytes;  // kept, so that a frame allocates nothing
   bool started = false;
   // Full-screen mode (the alternate screen) is entered by the first frame
   // after the start or a stop, in the same write as its cells.

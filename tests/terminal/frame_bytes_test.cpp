@@ -12,6 +12,7 @@
 #include <string>
 
 #include "terminal/capabilities.h"
+#include "terminal/expansions.h"
 #include "terminal/frame_encoder.h"
 
 namespace {
@@ -235,6 +236,34 @@ TEST(FrameBytes, EachFrameAsPinned) {
     Screen again = screens[2];
     again.bell = false;
     EXPECT_EQ(Encode(caps, made, again, shown), "") << c.type << ": the same screen again";
+  }
+}
+
+// Repeats are kept once made, in slots or, too long for one, apart; the
+// slots start afresh once they fill up. Each kind, asked for again and
+// again across those starts, gives the bytes the terminal's string makes.
+TEST(FrameBytes, KeptRepeatsAreTheTerminalsBytes) {
+  Capabilities caps;
+  std::string whyNot;
+  ASSERT_TRUE(LoadCapabilities("xterm-256color", caps, whyNot)) << whyNot;
+  ASSERT_FALSE(caps.repeat.empty());
+  const std::string formats[] = {caps.repeat,
+                                 "%p1%c\x1b[%p2%{1}%-%d;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0b"};
+  for (const std::string& format : formats) {
+    caps.repeat = format;
+    EncoderCaches made;
+    for (int round = 0; round < 3; ++round) {
+      // More kinds than the slots hold, each asked for twice in a row.
+      for (int count = 2; count < 60; ++count) {
+        const int glyph = count % 2 == 0 ? ' ' : '-';
+        const std::string expected = ExpandCapability(format, glyph, count);
+        for (int twice = 0; twice < 2; ++twice) {
+          const KeptBytes repeat = RepeatOf(caps, made, glyph, count);
+          EXPECT_EQ(std::string(repeat.bytes, repeat.length), expected)
+              << format << ": " << count << " times '" << static_cast<char>(glyph) << "'";
+        }
+      }
+    }
   }
 }
 
