@@ -101,13 +101,15 @@ struct EncoderCaches {
   RepeatMade repeatsMade[RepeatSlots];
   size_t repeatsUsed = 0;
   std::unordered_map<uint32_t, std::string> repeats;
-  // How each attribute is shown (frame_encoder.cpp): the code of its look
-  // on a glyph and on a blank, made when a frame first asks for this colour
-  // depth and these attributes (-1: none yet); and each byte's glyph as
-  // the encoder compares it, the blanks as 0x20.
+  // How each attribute is shown (frame_encoder.cpp), made when a frame
+  // first asks for this colour depth and these attributes (-1: none yet):
+  // the code of its look on a glyph; the byte a shown cell holds for its
+  // look on a glyph and on a blank; and each byte's glyph as the encoder
+  // compares it, the blanks as 0x20. Small, since every frame reads them.
   int lookCodesDepth = -1;
   uint32_t lookCodesBits = 0;
-  uint32_t looks[256][2] = {};
+  uint16_t glyphLooks[256] = {};
+  uint8_t shownLooks[256][2] = {};
   uint8_t shownGlyphs[256] = {};
   // Open-addressed by the key's hash; a change too long for a slot is
   // made again each time, in lookChangeText.

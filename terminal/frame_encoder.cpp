@@ -55,22 +55,54 @@ uint32_t ShownLookBits(const Capabilities& caps) {
   return bits;
 }
 
+// The byte a shown blank holds for its look: the code without its
+// foreground, which a blank's look never keeps (BlankCode; a reversed look
+// has no colours, the only depth that reverses shows none).
+inline uint8_t BlankLookByte(uint32_t blankCode) {
+  return static_cast<uint8_t>(blankCode >> BackgroundShift);
+}
+
+// The first attribute of each attribute's look on a glyph, so that two
+// attributes of one look give a shown cell the same byte: found in a
+// table open-addressed by the code's hash, twice as large as the codes.
+void FindFirstAttributes(EncoderCaches& made) {
+  constexpr uint32_t Slots = 512;
+  int16_t firstOf[Slots];
+  for (int16_t& slot : firstOf) slot = -1;
+  for (int byte = 0; byte < 256; ++byte) {
+    const uint16_t code = made.glyphLooks[byte];
+    uint32_t index = (code * 0x9E3779B1U) >> 23;  // the product's top nine bits
+    while (firstOf[index] >= 0 && made.glyphLooks[firstOf[index]] != code)
+      index = (index + 1) % Slots;
+    if (firstOf[index] < 0) firstOf[index] = static_cast<int16_t>(byte);
+    made.shownLooks[byte][0] = static_cast<uint8_t>(firstOf[index]);
+  }
+}
+
 // How every attribute is shown at the terminal's depth (the look of a
-// glyph, the look of a blank), made when a frame first asks for it; and the
-// byte each glyph is compared by, a blank's 0x20.
+// glyph, and the bytes shown cells hold for it on a glyph and on a blank),
+// made when a frame first asks for it; and the byte each glyph is compared
+// by, a blank's 0x20.
 void MakeLookTables(const Capabilities& caps, EncoderCaches& made) {
   const uint32_t bits = ShownLookBits(caps);
   if (made.lookCodesDepth == static_cast<int>(caps.depth) && made.lookCodesBits == bits) return;
   for (int byte = 0; byte < 256; ++byte) {
     const uint32_t code =
         LookCodeOf(LookOfAttribute(static_cast<uint8_t>(byte), caps.depth)) & bits;
-    made.looks[byte][0] = code;
-    made.looks[byte][1] = BlankCode(code);
+    made.glyphLooks[byte] = static_cast<uint16_t>(code);
+    made.shownLooks[byte][1] = BlankLookByte(BlankCode(code));
     made.shownGlyphs[byte] =
         IsBlankGlyph(static_cast<uint8_t>(byte)) ? 0x20 : static_cast<uint8_t>(byte);
   }
+  FindFirstAttributes(made);
   made.lookCodesDepth = static_cast<int>(caps.depth);
   made.lookCodesBits = bits;
+}
+
+// The code of a shown cell's look.
+inline uint32_t LookCodeOfCell(const EncoderCaches& made, ShownCell cell) {
+  return cell.Glyph() == 0x20 ? static_cast<uint32_t>(cell.Look()) << BackgroundShift
+                              : made.glyphLooks[cell.Look()];
 }
 
 // The cells of a row that the terminal does not show as wanted, a bit
@@ -102,7 +134,7 @@ void WantedRow(const ScreenCell* cells, const EncoderCaches& made, ShownCell* wa
   for (int column = 0; column < ScreenColumns; ++column) {
     const ScreenCell cell = cells[column];
     const uint8_t glyph = made.shownGlyphs[cell.character];
-    wanted[column] = ShownCell::Of(glyph, made.looks[cell.attribute][glyph == 0x20 ? 1 : 0]);
+    wanted[column] = ShownCell::Of(glyph, made.shownLooks[cell.attribute][glyph == 0x20 ? 1 : 0]);
   }
 }
 
@@ -127,8 +159,8 @@ ChangedCells ChangesOf(const ShownCell* shownRow, const ShownCell* wanted) {
 
 // The code of the look a cell is written in: its own, or for a blank the
 // pen's with the blank's background.
-inline uint32_t CodeToWrite(ShownCell cell, const Pen& pen) {
-  const uint32_t code = cell.LookCode();
+inline uint32_t CodeToWrite(const EncoderCaches& made, ShownCell cell, const Pen& pen) {
+  const uint32_t code = LookCodeOfCell(made, cell);
   const uint32_t penCode = pen.look;
   if (cell.Glyph() != 0x20 || (code & ReverseBit) != 0 || !pen.known || (penCode & ReverseBit) != 0)
     return code;
@@ -138,11 +170,11 @@ inline uint32_t CodeToWrite(ShownCell cell, const Pen& pen) {
 }
 
 // True when the pen writes the cell as it is.
-inline bool PenWrites(const Pen& pen, ShownCell cell) {
+inline bool PenWrites(const EncoderCaches& made, const Pen& pen, ShownCell cell) {
   if (!pen.known || cell == UnknownCell) return false;
   const uint32_t penCode = pen.look;
-  return CodeToWrite(cell, pen) == penCode &&
-         (cell.Glyph() == 0x20 ? BlankCode(penCode) : penCode) == cell.LookCode();
+  return CodeToWrite(made, cell, pen) == penCode &&
+         (cell.Glyph() == 0x20 ? BlankCode(penCode) : penCode) == LookCodeOfCell(made, cell);
 }
 
 // ---- the pen ------------------------------------------------------------
@@ -279,7 +311,7 @@ inline void PutTerminalGlyph(RowWriter& w, uint8_t byte) {
 }
 
 inline void ChangeLookFor(RowWriter& w, ShownCell cell) {
-  ChangeLook(w.caps, w.made, CodeToWrite(cell, w.shown.pen), w.shown.pen, w.out);
+  ChangeLook(w.caps, w.made, CodeToWrite(w.made, cell, w.shown.pen), w.shown.pen, w.out);
 }
 
 // Glyphs are written as they stand only this far past the cursor to reach
@@ -296,7 +328,7 @@ inline int RewriteCost(const RowWriter& w, int column, size_t moveCost) {
   size_t cost = 0;
   for (int c = shown.cursorColumn; c < column; ++c) {
     const ShownCell cell = shown.cells[w.row][c];
-    if (!PenWrites(shown.pen, cell)) return -1;
+    if (!PenWrites(w.made, shown.pen, cell)) return -1;
     if (NeedsCharsetSwitch(w.caps.glyphs, shown.pen.alternate, cell.Glyph())) return -1;
     cost += w.caps.glyphs.glyphs[cell.Glyph()].length;
   }
@@ -388,8 +420,8 @@ inline int RunAlong(const RowWriter& w, int column, int limit) {
     const ShownCell cell = w.wanted[c];
     if (cell == shownRow[c]) break;
     const uint8_t byte = cell.Glyph();
-    const bool penWrites =
-        byte == 0x20 ? CodeToWrite(cell, pen) == pen.look : cell.LookCode() == pen.look;
+    const bool penWrites = byte == 0x20 ? CodeToWrite(w.made, cell, pen) == pen.look
+                                        : w.made.glyphLooks[cell.Look()] == pen.look;
     if (!penWrites || NeedsCharsetSwitch(w.caps.glyphs, pen.alternate, byte)) break;
     if (repeats && c >= weighedUntil && c + 1 < runLimit && w.wanted[c + 1] == cell &&
         Repeatable(byte)) {
@@ -471,8 +503,8 @@ BlankTail ErasableTail(const RowWriter& w, const ChangedCells& changed) {
   const BlankTail none{ScreenColumns, ScreenColumns};
   const Capabilities& caps = w.caps;
   const ShownCell last = w.wanted[ScreenColumns - 1];
-  bool erasesToLook =
-      (caps.backgroundErase || last.LookCode() == 0) && (last.LookCode() & ReverseBit) == 0;
+  const uint32_t lastCode = LookCodeOfCell(w.made, last);
+  bool erasesToLook = (caps.backgroundErase || lastCode == 0) && (lastCode & ReverseBit) == 0;
   // Erasing reaches the end of the terminal's row, past the screen's.
   if (caps.eraseToEnd.empty() || !erasesToLook || w.shown.columns != ScreenColumns ||
       last.Glyph() != 0x20)
@@ -538,7 +570,7 @@ uint32_t ClearingLook(const Capabilities& caps, const EncoderCaches& made, const
   for (int row = 0; row < frame.rows; ++row) {
     for (const ScreenCell& cell : frame.cells[row]) {
       if (IsBlankGlyph(cell.character))
-        ++counts[(made.looks[cell.attribute][0] & BackgroundBits) >> BackgroundShift];
+        ++counts[(made.glyphLooks[cell.attribute] & BackgroundBits) >> BackgroundShift];
     }
   }
   int most = 0;
@@ -558,7 +590,7 @@ void StartFromCleared(const Capabilities& caps, EncoderCaches& made, const Frame
     ChangeLook(caps, made, ClearingLook(caps, made, frame), shown.pen, out);
     out.Put(caps.clear);
     // A cleared cell is a blank in the look the terminal was cleared in.
-    cell = ShownCell::Of(0x20, BlankCode(shown.pen.look));
+    cell = ShownCell::Of(0x20, BlankLookByte(BlankCode(shown.pen.look)));
     shown.cursorRow = shown.cursorColumn = 0;
   }
   for (auto& row : shown.cells) {

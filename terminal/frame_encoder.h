@@ -28,26 +28,30 @@ struct Pen {
   int8_t alternate = -1;
 };
 
-// A cell as the terminal shows it, compared as one value: its glyph's byte
-// (the blanks 0x00 and 0xFF as 0x20) and the code of its look (the
-// encoder's LookCode), so that two cells that look alike count as equal.
+// A cell as the terminal shows it, compared as one value of 16 bits (a
+// screen of them is 4 KB, touched every frame): its glyph's byte (the
+// blanks 0x00 and 0xFF as 0x20) and a byte that stands for its look, so
+// that two cells that look alike count as equal. For a glyph that byte is
+// the first attribute of its look; for a blank, whose look keeps no
+// foreground, the look code shifted down past the foreground
+// (frame_encoder.cpp).
 class ShownCell {
  public:
   constexpr ShownCell() = default;
-  static constexpr ShownCell Of(uint8_t glyph, uint32_t lookCode) {
-    return ShownCell(static_cast<uint32_t>(glyph) << GlyphShift | (lookCode & LookBits));
+  static constexpr ShownCell Of(uint8_t glyph, uint8_t look) {
+    return ShownCell(static_cast<uint16_t>(glyph << GlyphShift | look));
   }
-  // Equal to no cell of a frame: what a terminal that cannot clear shows.
-  static constexpr ShownCell Unknown() { return ShownCell(0xFFFFFFFFU); }
+  // Equal to no cell of a frame (0xFF is a blank, shown as 0x20): what a
+  // terminal that cannot clear shows.
+  static constexpr ShownCell Unknown() { return ShownCell(0xFFFFU); }
   constexpr uint8_t Glyph() const { return static_cast<uint8_t>(value_ >> GlyphShift); }
-  constexpr uint32_t LookCode() const { return value_ & LookBits; }
+  constexpr uint8_t Look() const { return static_cast<uint8_t>(value_); }
   constexpr bool operator==(const ShownCell&) const = default;
 
  private:
-  static constexpr int GlyphShift = 16;
-  static constexpr uint32_t LookBits = 0xFFFF;
-  explicit constexpr ShownCell(uint32_t value) : value_(value) {}
-  uint32_t value_ = 0;
+  static constexpr int GlyphShift = 8;
+  explicit constexpr ShownCell(uint16_t value) : value_(value) {}
+  uint16_t value_ = 0;
 };
 
 // What the terminal shows, carried from one frame to the next.

@@ -384,4 +384,43 @@ TEST(FrameSize, SmallChangesCostFewBytes) {
   EXPECT_NE(frame.find("\x1b[92m"), std::string::npos) << frame;
 }
 
+// A cell written again in another attribute costs nothing when it looks
+// the same on the terminal (a blank shows its background alone; without
+// colours only bright and a non-black background show), and its bytes
+// when it does not.
+TEST(FrameSize, AttributesThatLookAlikeCostNothing) {
+  struct Case {
+    const char* terminal;
+    std::string text;
+    uint8_t before;
+    uint8_t after;
+    bool alike;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "      ", 0x17, 0x1F, true},  // blanks on blue
+      {"xterm-256color", std::string("\xFF\x00 ", 3), 0x40, 0x4E, true},
+      {"xterm-256color", "menu", 0x17, 0x1F, false},
+      {"xterm-256color", "      ", 0x17, 0x27, false},
+      {"xterm-mono", "menu", 0x17, 0x27, true},  // reversed either way
+      {"xterm-mono", "menu", 0x07, 0x00, true},
+      {"xterm-mono", "menu", 0x07, 0x70, false},
+      {"xterm", "menu", 0x14, 0x1C, false},  // bright is bold here
+  };
+  for (const Case& c : cases) {
+    Capabilities caps;
+    std::string whyNot;
+    ASSERT_TRUE(LoadCapabilities(c.terminal, caps, whyNot)) << whyNot;
+    DrawEditor();
+    Write(20, 10, c.text, c.before);
+    Screen before = Keep();
+    Write(20, 10, c.text, c.after);
+    Screen after = Keep();
+    ShownTerminal shown;
+    Encode(caps, before, shown);
+    const std::string bytes = Encode(caps, after, shown);
+    EXPECT_EQ(bytes.empty(), c.alike) << c.terminal << " " << c.text << " " << int{c.before}
+                                      << " to " << int{c.after} << ": " << bytes;
+  }
+}
+
 }  // namespace
