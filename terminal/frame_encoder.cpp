@@ -596,7 +596,6 @@ void StartFromCleared(const Capabilities& caps, EncoderCaches& made, const Frame
   for (auto& row : shown.cells) {
     for (ShownCell& c : row) c = cell;
   }
-  for (bool& settled : shown.rowShowsEncoded) settled = false;
   shown.cellsKnown = true;
 }
 
@@ -640,20 +639,16 @@ void EncodeFrame(const Capabilities& caps, EncoderCaches& made, const Frame& fra
     shown.cursorVisible = 0;
   }
   ShownCell wanted[ScreenColumns];
+  // Every row is weighed against what the terminal shows, with no copy of
+  // the last frame's cells to pass rows over by: that copy cost a frame
+  // more memory touched than the rows it spared.
   for (int row = 0; row < frame.rows; ++row) {
-    ScreenCell(&encoded)[ScreenColumns] = shown.encodedRows[row];
-    if (shown.rowShowsEncoded[row] && std::memcmp(encoded, frame.cells[row], sizeof encoded) == 0)
-      continue;
     WantedRow(frame.cells[row], made, wanted);
     const ChangedCells changed = ChangesOf(shown.cells[row], wanted);
-    std::memcpy(encoded, frame.cells[row], sizeof encoded);
     if (changed.Any()) {
       RowWriter writer{caps, made, shown, bytes, row, wanted};
       WriteRow(writer, changed);
     }
-    // WriteRow leaves every cell as wanted but, where it may not be
-    // written, the last.
-    shown.rowShowsEncoded[row] = shown.cells[row][ScreenColumns - 1] == wanted[ScreenColumns - 1];
   }
   if (frame.cursorVisible && frame.cursorRow >= 0 && frame.cursorRow < frame.rows &&
       frame.cursorColumn >= 0 && frame.cursorColumn < ScreenColumns)

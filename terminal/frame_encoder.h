@@ -64,11 +64,6 @@ struct ShownTerminal {
   int cursorVisible = -1;  // 0 or 1; -1 while unknown
   int rows = ScreenRows;   // the terminal's size
   int columns = ScreenColumns;
-  // Each terminal row's cells of the model as last encoded, and whether
-  // the row came to show them whole: such a row, given the same cells
-  // again, is passed over without a look at its glyphs.
-  ScreenCell encodedRows[ScreenRows][ScreenColumns] = {};
-  bool rowShowsEncoded[ScreenRows] = {};
 };
 
 // The rows of the model a frame shows, from cells on: all 25, or 24 on a
