@@ -24,7 +24,10 @@ size_t ExpandCursorAddress(const Capabilities& caps, EncoderCaches& made, int ro
   if (length == 0) {
     const std::string address = ExpandCapability(caps.cursorAddress, row, column);
     if (address.size() < CursorAddresses::Room) {
-      address.copy(table.texts[row][column], address.size());
+      // A place is written once (an empty address adds nothing), so the texts
+      // never run past their room.
+      table.starts[row][column] = static_cast<uint16_t>(table.used);
+      table.used += address.copy(table.texts + table.used, address.size());
     } else {
       table.longer[row * ScreenColumns + column] = address;
     }
@@ -35,7 +38,9 @@ size_t ExpandCursorAddress(const Capabilities& caps, EncoderCaches& made, int ro
 
 const char* CursorAddressText(const EncoderCaches& made, int row, int column) {
   const CursorAddresses& table = *made.cursorAddresses;
-  if (table.lengths[row][column] < CursorAddresses::Room) return table.texts[row][column];
+  if (table.lengths[row][column] < CursorAddresses::Room) {
+    return table.texts + table.starts[row][column];
+  }
   return table.longer.at(row * ScreenColumns + column).c_str();
 }
 

@@ -28,16 +28,21 @@ struct Expansions {
 };
 
 // Cursor addresses (cup) of the screen. The table is made with the first
-// address and its texts are written only as they are asked for, so that
-// the pages of the addresses never used are never touched; the lengths
-// stand apart, in a few cache lines, since most moves only weigh an
-// address.
+// address and its texts are written only as they are asked for, one after
+// the other in the order they were made, so that a screen's few addresses
+// share a few pages and cache lines however far apart their places lie;
+// the lengths stand apart, in a few cache lines, since most moves only
+// weigh an address.
 struct CursorAddresses {
   static constexpr size_t Room = 24;
-  uint8_t lengths[ScreenRows][ScreenColumns] = {};
-  char texts[ScreenRows][ScreenColumns][Room];  // NOLINT: written before read
   std::unordered_map<int, std::string> longer;  // those longer than Room
+  size_t used = 0;                              // bytes of texts written
+  uint8_t lengths[ScreenRows][ScreenColumns] = {};
+  // Where each address made begins in texts.
+  uint16_t starts[ScreenRows][ScreenColumns];     // NOLINT: written before read
+  char texts[ScreenRows * ScreenColumns * Room];  // NOLINT: written before read
 };
+static_assert(sizeof CursorAddresses::texts <= 65536, "a start must fit in 16 bits");
 
 // A change of look the encoder made once (frame_encoder.cpp), kept by the
 // pen's look before and the look after: a screen moves among a few looks
