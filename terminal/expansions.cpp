@@ -10,8 +10,10 @@ uint8_t LengthOf(const std::string& text) {
 }  // namespace
 
 const std::string& Expand(const std::string& format, Expansions& made, int value) {
-  if (!made.texts) made.texts.reset(new std::string[ScreenColumns + 1]);
-  std::string& text = made.texts[value];
+  if (!made.texts) made.texts.reset(new std::unique_ptr<std::string>[ScreenColumns + 1]);
+  std::unique_ptr<std::string>& kept = made.texts[value];
+  if (!kept) kept = std::make_unique<std::string>();
+  std::string& text = *kept;
   if (!format.empty()) text = ExpandCapability(format, value);
   made.lengths[value] = static_cast<uint8_t>(text.size() < 254 ? text.size() + 1 : 255);
   return text;

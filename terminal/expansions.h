@@ -16,12 +16,13 @@
 #include "terminal/capabilities.h"
 
 // One parameterised string of one number (0 to 80), each value expanded
-// when first asked for. The texts are made with the first value expanded:
-// a table of strings built at start and never used would cost more than
-// the moves it saves. The lengths stand apart, in two cache lines, since
-// most moves are only weighed.
+// when first asked for. The table of texts is made with the first value
+// expanded, and each text with its value: a table of strings built at
+// start and never used would cost more than the moves it saves, and the
+// few values a screen uses then lie together on the heap. The lengths
+// stand apart, in two cache lines, since most moves are only weighed.
 struct Expansions {
-  std::unique_ptr<std::string[]> texts;
+  std::unique_ptr<std::unique_ptr<std::string>[]> texts;
   // Each value's length plus one once it is expanded, 0 before; 255 for
   // a text of 254 bytes or more, whose length its text holds.
   uint8_t lengths[ScreenColumns + 1] = {};
@@ -126,7 +127,7 @@ struct EncoderCaches {
 // asked for; empty where the terminal lacks it.
 const std::string& Expand(const std::string& format, Expansions& made, int value);
 inline const std::string& ExpandedOf(const std::string& format, Expansions& made, int value) {
-  return made.lengths[value] != 0 ? made.texts[value] : Expand(format, made, value);
+  return made.lengths[value] != 0 ? *made.texts[value] : Expand(format, made, value);
 }
 // Its length, 0 where the terminal lacks it.
 inline size_t ExpandedLength(const std::string& format, Expansions& made, int value) {
