@@ -10,8 +10,10 @@ uint8_t LengthOf(const std::string& text) {
 }  // namespace
 
 const std::string& Expand(const std::string& format, Expansions& made, int value) {
-  if (!made.texts) made.texts.reset(new std::string[ScreenColumns + 1]);
-  std::string& text = made.texts[value];
+  if (!made.texts) made.texts.reset(new std::unique_ptr<std::string>[ScreenColumns + 1]);
+  std::unique_ptr<std::string>& kept = made.texts[value];
+  if (!kept) kept = std::make_unique<std::string>();
+  std::string& text = *kept;
   if (!format.empty()) text = ExpandCapability(format, value);
   made.lengths[value] = static_cast<uint8_t>(text.size() < 254 ? text.size() + 1 : 255);
   return text;
@@ -24,7 +26,10 @@ size_t ExpandCursorAddress(const Capabilities& caps, EncoderCaches& made, int ro
   if (length == 0) {
     const std::string address = ExpandCapability(caps.cursorAddress, row, column);
     if (address.size() < CursorAddresses::Room) {
-      address.copy(table.texts[row][column], address.size());
+      // A place is written once (an empty address adds nothing), so the texts
+      // never run past their room.
+      table.starts[row][column] = static_cast<uint16_t>(table.used);
+      table.used += address.copy(table.texts + table.used, address.size());
     } else {
       table.longer[row * ScreenColumns + column] = address;
     }
@@ -35,7 +40,9 @@ size_t ExpandCursorAddress(const Capabilities& caps, EncoderCaches& made, int ro
 
 const char* CursorAddressText(const EncoderCaches& made, int row, int column) {
   const CursorAddresses& table = *made.cursorAddresses;
-  if (table.lengths[row][column] < CursorAddresses::Room) return table.texts[row][column];
+  if (table.lengths[row][column] < CursorAddresses::Room) {
+    return table.texts + table.starts[row][column];
+  }
   return table.longer.at(row * ScreenColumns + column).c_str();
 }
 

@@ -16,28 +16,34 @@
 #include "terminal/capabilities.h"
 
 // One parameterised string of one number (0 to 80), each value expanded
-// when first asked for. The texts are made with the first value expanded:
-// a table of strings built at start and never used would cost more than
-// the moves it saves. The lengths stand apart, in two cache lines, since
-// most moves are only weighed.
+// when first asked for. The table of texts is made with the first value
+// expanded, and each text with its value: a table of strings built at
+// start and never used would cost more than the moves it saves, and the
+// few values a screen uses then lie together on the heap. The lengths
+// stand apart, in two cache lines, since most moves are only weighed.
 struct Expansions {
-  std::unique_ptr<std::string[]> texts;
+  std::unique_ptr<std::unique_ptr<std::string>[]> texts;
   // Each value's length plus one once it is expanded, 0 before; 255 for
   // a text of 254 bytes or more, whose length its text holds.
   uint8_t lengths[ScreenColumns + 1] = {};
 };
 
 // Cursor addresses (cup) of the screen. The table is made with the first
-// address and its texts are written only as they are asked for, so that
-// the pages of the addresses never used are never touched; the lengths
-// stand apart, in a few cache lines, since most moves only weigh an
-// address.
+// address and its texts are written only as they are asked for, one after
+// the other in the order they were made, so that a screen's few addresses
+// share a few pages and cache lines however far apart their places lie;
+// the lengths stand apart, in a few cache lines, since most moves only
+// weigh an address.
 struct CursorAddresses {
   static constexpr size_t Room = 24;
-  uint8_t lengths[ScreenRows][ScreenColumns] = {};
-  char texts[ScreenRows][ScreenColumns][Room];  // NOLINT: written before read
   std::unordered_map<int, std::string> longer;  // those longer than Room
+  size_t used = 0;                              // bytes of texts written
+  uint8_t lengths[ScreenRows][ScreenColumns] = {};
+  // Where each address made begins in texts.
+  uint16_t starts[ScreenRows][ScreenColumns];     // NOLINT: written before read
+  char texts[ScreenRows * ScreenColumns * Room];  // NOLINT: written before read
 };
+static_assert(sizeof CursorAddresses::texts <= 65536, "a start must fit in 16 bits");
 
 // A change of look the encoder made once (frame_encoder.cpp), kept by the
 // pen's look before and the look after: a screen moves among a few looks
@@ -123,7 +129,7 @@ struct EncoderCaches {
 // asked for; empty where the terminal lacks it.
 const std::string& Expand(const std::string& format, Expansions& made, int value);
 inline const std::string& ExpandedOf(const std::string& format, Expansions& made, int value) {
-  return made.lengths[value] != 0 ? made.texts[value] : Expand(format, made, value);
+  return made.lengths[value] != 0 ? *made.texts[value] : Expand(format, made, value);
 }
 // Its length, 0 where the terminal lacks it.
 inline size_t ExpandedLength(const std::string& format, Expansions& made, int value) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 
 #include "terminal/terminfo_entry.h"
 
@@ -37,11 +36,14 @@ struct Machine {
   int Pop() { return depth > 0 ? stack[--depth] : 0; }
 };
 
-// The printf flags, width and precision after a %: appended to conversion, and
-// the index of the code that follows them returned. A width or precision
-// too large, or a second '.', leaves conversion a bare "%".
-size_t ParseFormat(const std::string& f, size_t at, std::string& conversion) {
-  conversion = "%";
+// The printf flags, width and precision after a %: conversion set to "%"
+// and them, and the index of the code that follows them returned. A bare
+// "%" is left as an empty conversion, since most codes have no flags and
+// building the text is the most of filling in a string; a width or
+// precision too large, or a second '.', leaves it empty too. Without a
+// conversion to set, only the code's index is found.
+size_t ParseFormat(const std::string& f, size_t at, std::string* conversion) {
+  if (conversion != nullptr) conversion->clear();
   bool minusAllowed = false;
   bool dot = false;
   bool error = false;
@@ -63,10 +65,19 @@ size_t ParseFormat(const std::string& f, size_t at, std::string& conversion) {
     } else if (c != '#' && c != ' ' && !(c == '-' && minusAllowed)) {
       break;
     }
-    conversion += c;
+    if (conversion == nullptr) continue;
+    if (conversion->empty()) *conversion = '%';
+    *conversion += c;
   }
-  if (error) conversion = "%";
+  if (error && conversion != nullptr) conversion->clear();
   return i;
+}
+
+// The printf conversion of a code: its flags (ParseFormat) and the code.
+std::string Conversion(const std::string& flags, char code) {
+  std::string conversion = flags.empty() ? std::string("%") : flags;
+  conversion += code;
+  return conversion;
 }
 
 // A printf conversion of one value (a number, or the empty string %s
@@ -78,15 +89,15 @@ void AppendPrinted(std::string& out, const std::string& conversion, Value value)
   if (length > 0) out.append(buffer, static_cast<size_t>(length));
 }
 
-void AppendNumber(std::string& out, const std::string& conversion, int value) {
+void AppendNumber(std::string& out, const std::string& flags, char code, int value) {
   // Most numbers are a plain %d: no printf for them.
-  if (conversion == "%d") {
+  if (flags.empty() && code == 'd') {
     char digits[16];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, static_cast<size_t>(end - digits));
     return;
   }
-  AppendPrinted(out, conversion, value);
+  AppendPrinted(out, Conversion(flags, code), value);
 }
 
 // From just past a %t or %e whose part is not taken, to just past the
@@ -113,7 +124,28 @@ size_t SkipPart(const std::string& format, size_t at, bool toElse) {
   return at;
 }
 
-bool IsBinary(char code) { return code != '\0' && std::strchr("+-*/m&|^=><AO", code) != nullptr; }
+bool IsBinary(char code) {
+  switch (code) {
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case 'm':
+    case '&':
+    case '|':
+    case '^':
+    case '=':
+    case '>':
+    case '<':
+    case 'A':
+    case 'O': return true;
+    default: return false;
+  }
+}
+
+bool IsPrinted(char code) {
+  return code == 'd' || code == 'o' || code == 'x' || code == 'X' || code == 'c';
+}
 
 // What a look through a string finds before it is filled in: the
 // highest parameter it names (%p1 to %p9), and for a termcap-style string,
@@ -131,13 +163,12 @@ Analysis Analyse(const std::string& f) {
   const auto bump = [&] {
     if (level < 0 && result.pops < 2) ++result.pops;
   };
-  std::string conversion;
   for (size_t at = 0; at < f.size(); ++at) {
     if (f[at] != '%') continue;
-    at = ParseFormat(f, at + 1, conversion);
+    at = ParseFormat(f, at + 1, nullptr);
     if (at >= f.size()) break;
     const char code = f[at];
-    if (code != '\0' && std::strchr("doxXc", code) != nullptr) {
+    if (IsPrinted(code)) {
       if (lastNamed <= 0) bump();
       --level;
       lastNamed = -1;
@@ -223,9 +254,9 @@ void IncrementFirstTwo(Machine& m) {
   }
 }
 
-// The code at `at` (past the % and any flags), conversion its flags; returns
-// where the rest of the string begins.
-size_t Step(Machine& m, size_t at, const std::string& conversion) {
+// The code at `at` (past the % and any flags), flags its conversion's
+// (ParseFormat); returns where the rest of the string begins.
+size_t Step(Machine& m, size_t at, const std::string& flags) {
   const std::string& f = m.format;
   const char code = f[at];
   const char next = at + 1 < f.size() ? f[at + 1] : '\0';
@@ -235,7 +266,7 @@ size_t Step(Machine& m, size_t at, const std::string& conversion) {
     case 'd':
     case 'o':
     case 'x':
-    case 'X': AppendNumber(m.out, conversion + code, m.Pop()); break;
+    case 'X': AppendNumber(m.out, flags, code, m.Pop()); break;
     case 'c': {
       // A NUL cannot go out in a string; terminfo libraries send 0200.
       const int value = m.Pop();
@@ -244,7 +275,7 @@ size_t Step(Machine& m, size_t at, const std::string& conversion) {
     }
     case 's': {
       m.Pop();
-      AppendPrinted(m.out, conversion + 's', "");
+      AppendPrinted(m.out, Conversion(flags, 's'), "");
       break;
     }
     case 'l':
@@ -311,7 +342,7 @@ std::string ExpandTerminfoParameters(const std::string& format, int first, int s
     const size_t literal = percent != std::string::npos ? percent : format.size();
     out.append(format, at, literal - at);
     if (literal >= format.size()) break;
-    const size_t code = ParseFormat(format, literal + 1, conversion);
+    const size_t code = ParseFormat(format, literal + 1, &conversion);
     if (code >= format.size()) break;
     at = Step(m, code, conversion);
   }

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_machine.h"
 
@@ -127,6 +129,48 @@ TEST(TextScreen, ARunInOneGoIsItsBytesOneByOne) {
     EXPECT_EQ(CursorColumn(), column) << c.bytes;
     EXPECT_EQ(CursorRow(), row) << c.bytes;
     EXPECT_EQ(BellCount, bells) << c.bytes;
+  }
+}
+
+std::vector<ScreenCell> AllCells() {
+  const ScreenCell* first = &ScreenCells[0][0];
+  return {first, first + ScreenRows * ScreenColumns};
+}
+
+// Every byte value, in runs of glyphs long and short, from every column and
+// in colours with every bit set somewhere: the run written in one go up to
+// its stop byte (or whole) leaves each cell, character and attribute, and
+// the cursor as the same bytes written one by one.
+TEST(TextScreen, ARunLeavesEveryCellAsItsBytesOneByOne) {
+  std::string bytes;
+  for (int value = 255; value >= 0; --value) bytes += static_cast<char>(value);
+  for (int value = 0; value < 256; value += 3) bytes += std::string(9, static_cast<char>(value));
+  const uint8_t attributes[] = {0x07, 0x9E, 0xF1, 0x00};
+  const int stops[] = {-1, '|', 0xFF, 0x41};
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    for (size_t k = 0; k < std::size(attributes); ++k) {
+      const std::string run = bytes.substr(static_cast<size_t>(column) * 7 % 200);
+      const size_t stopAt =
+          stops[k] < 0 ? run.size() : std::min(run.find(static_cast<char>(stops[k])), run.size());
+      StartTestMachine();
+      TextAttribute = attributes[k];
+      MoveCursor(column, 2);
+      WriteBytes(run.substr(0, stopAt));
+      const std::vector<ScreenCell> byteByByte = AllCells();
+      const int column1 = CursorColumn();
+      const int row1 = CursorRow();
+
+      StartTestMachine();
+      TextAttribute = attributes[k];
+      MoveCursor(column, 2);
+      const int written = WriteScreenCharsBefore(reinterpret_cast<const uint8_t*>(run.data()),
+                                                 static_cast<int>(run.size()), stops[k]);
+      EXPECT_EQ(written, static_cast<int>(stopAt)) << column;
+      EXPECT_TRUE(AllCells() == byteByByte)
+          << "column " << column << " attribute " << int{attributes[k]};
+      EXPECT_EQ(CursorColumn(), column1) << column;
+      EXPECT_EQ(CursorRow(), row1) << column;
+    }
   }
 }
 
