@@ -201,6 +201,19 @@ void StartRows(const Figures& f) {
       [peak](const Round& r) { return peak(r.nano); }, INFINITY, "none: for comparison");
 }
 
+// Each round's start-up of kytcfg and of the floor side by side, so that a
+// ratio of the rows can be told from the order the round ran them in: a
+// star marks a round where the floor ran before kytcfg.
+void StartupPairs(const Figures& f) {
+  std::printf("  start-up by round, kytcfg/floor ms (* the floor ran first):\n   ");
+  for (const Round& r : f.rounds) {
+    if (r.kytcfg.startupMs < 0 || r.floor.startupMs < 0) continue;
+    const bool floorFirst = r.order.find("floor") < r.order.find("kytcfg");
+    std::printf(" %.2f/%.2f%s", r.kytcfg.startupMs, r.floor.startupMs, floorFirst ? "*" : "");
+  }
+  std::printf("\n");
+}
+
 // kytcfg against the floor program: what our own work costs over the
 // bytes alone.
 void FloorRows(const Figures& f) {
@@ -322,6 +335,7 @@ void PrintDetails(const Figures& f) {
               "  screen in one write and for its k-th key the bytes of kytcfg's k-th key\n");
   SeriesLine("floor key to last byte, \"1\" and \"q\"",
              Pooled(f, [](const Round& r) -> const Series& { return r.floor.menuKeyMs; }), "ms");
+  StartupPairs(f);
   for (const std::string* why :
        {&f.dialogWhyNot, &f.whiptailWhyNot, &f.nanoWhyNot, &f.floorWhyNot}) {
     if (!why->empty()) std::printf("  %s\n", why->c_str());
